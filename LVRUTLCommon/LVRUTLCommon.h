@@ -1,0 +1,11 @@
+// LVRUTLCommon: the umbrella header. Includes every public header of the library.
+#pragma once
+
+#include "LVRUTLCommon/LVRUTLExport.h"
+#include "LVRUTLCommon/platform/ZURFileSystem.h"
+#include "LVRUTLCommon/platform/ZURListValZURUnicodeString.h"
+#include "LVRUTLCommon/platform/ZURUnicodeString.h"
+#include "LVRUTLCommon/text/LVRUTLCStringFunctions.h"
+#include "LVRUTLCommon/text/LVRUTLCharFunctions.h"
+#include "LVRUTLCommon/text/LVRUTLConversionFunctions.h"
+#include "LVRUTLCommon/text/LVRUTLStringFunctions.h"

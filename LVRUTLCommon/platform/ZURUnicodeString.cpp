@@ -1,0 +1,167 @@
+#include "LVRUTLCommon/platform/ZURUnicodeString.h"
+
+#include <cassert>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "LVRUTLCommon/platform/internal/LocaleFreeText.h"
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+std::size_t ClampedStart(int start) { return start < 0 ? 0 : static_cast<std::size_t>(start); }
+
+int PositionOrNone(std::size_t pos) {
+    return pos == std::string::npos ? -1 : static_cast<int>(pos);
+}
+
+}  // namespace
+
+ZURUnicodeString::ZURUnicodeString(const char* s) : text_(s == nullptr ? "" : s) {}
+
+ZURUnicodeString::ZURUnicodeString(const char* s, std::size_t n) : text_(s, n) {}
+
+ZURUnicodeString::ZURUnicodeString(ZURUnicodeChar c, std::size_t n) : text_(n, char(c)) {}
+
+ZURUnicodeChar ZURUnicodeString::operator[](int i) const {
+    if (i < 0 || static_cast<std::size_t>(i) >= text_.size()) return ZURUnicodeChar('\0');
+    return ZURUnicodeChar(text_[static_cast<std::size_t>(i)]);
+}
+
+ZURUnicodeString ZURUnicodeString::SubString(int start, int count) const {
+    if (start < 0 || static_cast<std::size_t>(start) >= text_.size()) return ZURUnicodeString();
+    const std::size_t first = static_cast<std::size_t>(start);
+    const std::size_t rest = text_.size() - first;
+    const std::size_t n = count < 0 ? rest : std::min(rest, static_cast<std::size_t>(count));
+    return ZURUnicodeString(text_.data() + first, n);
+}
+
+int ZURUnicodeString::FindPosition(const ZURUnicodeString& s, int start) const {
+    return PositionOrNone(text_.find(s.text_, ClampedStart(start)));
+}
+
+int ZURUnicodeString::SearchSubString(const ZURUnicodeString& s, int start, int mode) const {
+    if (mode != 2) return FindPosition(s, start);
+    const std::size_t from = start < 0 ? std::string::npos : static_cast<std::size_t>(start);
+    return PositionOrNone(text_.rfind(s.text_, from));
+}
+
+int ZURUnicodeString::ReplaceAll(const ZURUnicodeString& what, const ZURUnicodeString& by) {
+    if (what.text_.empty()) return 0;
+    std::string result;
+    int replaced = 0;
+    std::size_t from = 0;
+    for (std::size_t at = text_.find(what.text_); at != std::string::npos;
+         at = text_.find(what.text_, from)) {
+        result.append(text_, from, at - from);
+        result += by.text_;
+        from = at + what.text_.size();
+        ++replaced;
+    }
+    if (replaced == 0) return 0;
+    result.append(text_, from, std::string::npos);
+    text_.swap(result);
+    return replaced;
+}
+
+ZURUnicodeString ZURUnicodeString::Strip(int mode) const {
+    std::size_t first = 0;
+    while (first < text_.size() && IsBlank(text_[first])) ++first;
+    if (first == text_.size()) return mode == 1 ? ZURUnicodeString() : *this;
+    std::size_t end = text_.size();
+    while (IsBlank(text_[end - 1])) --end;
+    return ZURUnicodeString(text_.data() + first, end - first);
+}
+
+int ZURUnicodeString::Compare(const ZURUnicodeString& s) const { return text_ == s.text_ ? 2 : 0; }
+
+int ZURUnicodeString::SortCompare(const ZURUnicodeString& s) const {
+    const int order = text_.compare(s.text_);
+    return (order > 0) - (order < 0);
+}
+
+bool ZURUnicodeString::operator==(const char* s) const {
+    return text_ == (s == nullptr ? "" : s);
+}
+
+ZURUnicodeString& ZURUnicodeString::operator=(const char* s) {
+    text_ = s == nullptr ? "" : s;
+    return *this;
+}
+
+ZURUnicodeString& ZURUnicodeString::operator=(ZURUnicodeChar c) {
+    text_.assign(1, char(c));
+    return *this;
+}
+
+ZURUnicodeString& ZURUnicodeString::operator+=(const ZURUnicodeString& s) {
+    text_ += s.text_;
+    return *this;
+}
+
+ZURUnicodeString& ZURUnicodeString::operator+=(const char* s) {
+    if (s != nullptr) text_ += s;
+    return *this;
+}
+
+ZURUnicodeString& ZURUnicodeString::operator+=(ZURUnicodeChar c) {
+    text_ += char(c);
+    return *this;
+}
+
+ZURUnicodeString ZURUnicodeString::operator+(const ZURUnicodeString& s) const {
+    ZURUnicodeString result(*this);
+    return result += s;
+}
+
+ZURUnicodeString ZURUnicodeString::operator+(const char* s) const {
+    ZURUnicodeString result(*this);
+    return result += s;
+}
+
+ZURUnicodeString ZURUnicodeString::operator+(ZURUnicodeChar c) const {
+    ZURUnicodeString result(*this);
+    return result += c;
+}
+
+int ZURUnicodeString::BuildFromNum(int value, const char* format) {
+    text_ = lvrutl::internal::FormatLocaleFree(format, value);
+    return 0;
+}
+
+int ZURUnicodeString::BuildFromNum(double value, const char* format) {
+    text_ = lvrutl::internal::FormatLocaleFree(format, value);
+    return 0;
+}
+
+int ZURUnicodeString::ConvertToNum(int* value, const char* format) const {
+    assert(std::strcmp(format, "%d") == 0 && "integers are read with %d only");
+    (void)format;
+    const char* start = text_.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long read = std::strtol(start, &end, 10);
+    if (end == start) return 0;
+    if (read > INT_MAX) {
+        *value = INT_MAX;
+    } else if (read < INT_MIN) {
+        *value = INT_MIN;
+    } else {
+        *value = static_cast<int>(read);
+    }
+    return 1;
+}
+
+int ZURUnicodeString::ConvertToNum(double* value, const char* format) const {
+    assert(std::strcmp(format, "%lf") == 0 && "reals are read with %lf only");
+    (void)format;
+    const char* start = text_.c_str();
+    char* end = nullptr;
+    const double read = lvrutl::internal::StrtodLocaleFree(start, &end);
+    if (end == start) return 0;
+    *value = read;
+    return 1;
+}

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Build entry point.
+#   ./build.sh test   install missing build packages, configure, build, run the whole suite
+#   ./build.sh run    build and run the main job on the shipped sample data
+# Environment: PRESET (default: default) picks the CMake preset; LVRUTL_WERROR=ON makes
+# warnings errors.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+readonly PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev locales)
+readonly TEST_LOCALE=de_DE.UTF-8   # decimal comma: proves that number text ignores the locale
+
+missing_packages() {
+    local pkg
+    for pkg in "${PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" \
+            || echo "$pkg"
+    done
+}
+
+install_packages() {
+    local missing
+    missing=$(missing_packages | tr '\n' ' ')
+    [ -z "${missing// /}" ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "build.sh: missing packages; install them with:" >&2
+        echo "  sudo apt-get install -y $missing" >&2
+        exit 1
+    fi
+    echo "build.sh: installing $missing"
+    apt-get update -qq
+    # shellcheck disable=SC2086
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing
+}
+
+# The locale tests skip when the comma locale is absent; as root we can generate it.
+ensure_test_locale() {
+    locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' && return 0
+    [ "$(id -u)" -eq 0 ] || { echo "build.sh: $TEST_LOCALE not generated; its tests will skip"; return 0; }
+    localedef -i de_DE -f UTF-8 "$TEST_LOCALE" || echo "build.sh: could not generate $TEST_LOCALE"
+}
+
+configure_and_build() {
+    local preset=$1
+    cmake --preset "$preset" -DLVRUTL_WERROR="${LVRUTL_WERROR:-OFF}"
+    cmake --build --preset "$preset" --parallel "$(nproc)"
+}
+
+cmd_test() {
+    local preset=${PRESET:-default}
+    install_packages
+    ensure_test_locale
+    configure_and_build "$preset"
+    ctest --preset "$preset" --parallel "$(nproc)"
+}
+
+cmd_run() {
+    echo "build.sh: 'run' is not there yet: it comes with the command-line tool." >&2
+    exit 1
+}
+
+case "${1:-}" in
+    test) cmd_test ;;
+    run) cmd_run ;;
+    *) echo "usage: $0 test|run" >&2; exit 2 ;;
+esac
