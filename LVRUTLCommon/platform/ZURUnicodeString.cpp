@@ -1,5 +1,6 @@
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <climits>

@@ -20,6 +20,8 @@ public:
     }
     operator char() const { return c_; }  // NOLINT: reads back as the byte
     bool operator==(ZURUnicodeChar other) const { return c_ == other.c_; }
+    // Without it, comparing with a char literal is ambiguous with the built-in int comparison.
+    bool operator==(char c) const { return c_ == c; }
 
 private:
     char c_;
