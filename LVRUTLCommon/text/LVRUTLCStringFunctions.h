@@ -36,7 +36,8 @@ public:
     static bool CStringNePrefix(const char* a, const char* b);
     static bool CStringEqNcPrefix(const char* a, const char* b);
 
-    // A block of n + 1 bytes, contents uninitialised; null when the heap is exhausted.
+    // A block of n + 1 bytes, contents uninitialised (not even the NUL); null when the heap is
+    // exhausted or when n + 1 bytes cannot be an allocation size.
     static char* CStringAlloc(unsigned long long n);
     // A copy of s with its NUL; null for a null s or when the heap is exhausted.
     static char* CStringDup(const char* s);
@@ -46,20 +47,24 @@ public:
     // Releases *p and sets it to null; nothing happens when p or *p is null.
     static void CStringFree(char** p);
 
-    // Translates each character of s found in from at index k into to[k], or into the last
-    // character of to when to is shorter; a character is translated once. With an empty to the
-    // characters stay unchanged. s, from and to must not be null.
+    // Translates each character of s whose first occurrence in from is at index k into to[k], or
+    // into the last character of to when to is shorter; a character is translated once, so what
+    // the translation writes is never translated again. With an empty to, s is left unchanged
+    // (there is no character to write). s, from and to must not be null. Uses no state of the
+    // object.
     void CStringReplace(char* s, const char* from, const char* to);
     // Overwrites every byte of s that, read as a signed 8-bit number, equals from with the low
-    // 8 bits of to.
+    // 8 bits of to: the byte 0xE9 matches a from of -23, never 233. s must not be null.
     static void CStringReplaceChar(char* s, int from, int to);
 
-    // Blanks are space and tab only. The trims return a pointer into s and never allocate.
-    // Both ends: returns the first non-blank character; writes at most one NUL after the last.
+    // Blanks are space and tab only (line ends are not). The trims return a pointer into s, never
+    // allocate, and require a non-null s.
+    // Both ends: returns the first non-blank character; writes at most one NUL after the last
+    // non-blank one. An all-blank s yields its terminating NUL and is not written.
     static char* CStringTrim(char* s);
     // Returns the first non-blank character; writes nothing.
     static char* CStringTrimLeading(char* s);
     static const char* CStringTrimLeading(const char* s);
-    // Cuts trailing blanks by writing a NUL; returns s.
+    // Cuts trailing blanks by writing a NUL; returns s. An all-blank s becomes empty.
     static char* CStringTrimTrailing(char* s);
 };
