@@ -1,13 +1,12 @@
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
 
+#include "LVRUTLCommon/platform/internal/LocaleFreeText.h"
+
 #include <algorithm>
 #include <cassert>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-
-#include "LVRUTLCommon/platform/internal/LocaleFreeText.h"
 
 namespace {
 
@@ -143,7 +142,6 @@ int ZURUnicodeString::ConvertToNum(int* value, const char* format) const {
     (void)format;
     const char* start = text_.c_str();
     char* end = nullptr;
-    errno = 0;
     const long read = std::strtol(start, &end, 10);
     if (end == start) return 0;
     if (read > INT_MAX) {
