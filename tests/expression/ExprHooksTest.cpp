@@ -1,0 +1,73 @@
+#include "LVRUTLCommon/expression/LVRUTLExpression.h"
+
+#include "ExprTestHost.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using LVR = LVRUTLExpression;
+
+TEST(ExprHooks, EmptyRecordOffersNoService) {
+    const LVRUTL_EXPR_HOOKS hooks;
+    EXPECT_EQ(hooks.VariableNameValidate, nullptr);
+    EXPECT_EQ(hooks.ExternalFunctionNameValidate, nullptr);
+    EXPECT_EQ(hooks.VariableEvalString, nullptr);
+    EXPECT_EQ(hooks.ExternalFunctionEvalString, nullptr);
+    EXPECT_EQ(hooks.VariableType, nullptr);
+    EXPECT_EQ(hooks.VariableEval, nullptr);
+    EXPECT_EQ(hooks.VariableCleanup, nullptr);
+    EXPECT_EQ(hooks.ExternalFunctionType, nullptr);
+    EXPECT_EQ(hooks.ExternalFunctionEval, nullptr);
+    EXPECT_EQ(hooks.ExternalFunctionCleanup, nullptr);
+    EXPECT_FALSE(hooks.WarnBitXorCaret);
+}
+
+// Hosts fill the record by position, so the order of the fields is part of the interface. Every
+// field has its own signature: a field out of place does not compile.
+TEST(ExprHooks, RecordFillsByPosition) {
+    const LVRUTL_EXPR_HOOKS hooks{
+        [](void*, const char*) { return true; },
+        [](void*, const char*, int*, int*) { return true; },
+        [](void*, const char*, ZURUnicodeString*) { return true; },
+        [](void*, LVRUTL_EXPR*, ZURUnicodeString*) { return true; },
+        [](void*, const char*, void**) { return LVRUTL_TYPE_INT; },
+        [](void*, const char*, void**, LVRUTLExprValue**) -> LVRUTLExprValue* { return nullptr; },
+        [](void*, const char*, void**) {},
+        [](void*, LVRUTL_EXPR*, void**) { return LVRUTL_TYPE_REAL; },
+        [](void*, LVRUTL_EXPR*, void**) -> LVRUTLExprValue* { return nullptr; },
+        [](void*, LVRUTL_EXPR*, void**) {},
+        true,
+    };
+    EXPECT_EQ(hooks.VariableType(nullptr, "x", nullptr), LVRUTL_TYPE_INT);
+    EXPECT_EQ(hooks.ExternalFunctionType(nullptr, nullptr, nullptr), LVRUTL_TYPE_REAL);
+    EXPECT_TRUE(hooks.WarnBitXorCaret);
+}
+
+TEST(ExprHooks, RegistrationReplacesAllFourProductFunctions) {
+    EXPECT_EQ(LVR::ProductFunctionNameValidate, nullptr);
+    {
+        const ExprTestHost::ScopedProductFunctions registered;
+        EXPECT_NE(LVR::ProductFunctionNameValidate, nullptr);
+        EXPECT_NE(LVR::ProductFunctionType, nullptr);
+        EXPECT_NE(LVR::ProductFunctionEval, nullptr);
+        EXPECT_NE(LVR::ProductFunctionCleanup, nullptr);
+
+        ExprTestHost host;
+        host.productFunctions["twice"] = {1, 1, LVRUTL_TYPE_REAL, nullptr};
+        int minArgs = 0;
+        int maxArgs = 0;
+        EXPECT_TRUE(LVR::ProductFunctionNameValidate(host.ctx(), host.hooks(), "twice", &minArgs,
+                                                     &maxArgs));
+        EXPECT_EQ(minArgs, 1);
+        EXPECT_EQ(maxArgs, 1);
+        EXPECT_EQ(host.counts.productNameValidate, 1);
+    }
+    // Null pointers are stored as they are and switch the services off.
+    EXPECT_EQ(LVR::ProductFunctionNameValidate, nullptr);
+    EXPECT_EQ(LVR::ProductFunctionType, nullptr);
+    EXPECT_EQ(LVR::ProductFunctionEval, nullptr);
+    EXPECT_EQ(LVR::ProductFunctionCleanup, nullptr);
+}
+
+}  // namespace
