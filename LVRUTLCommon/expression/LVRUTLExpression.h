@@ -1,12 +1,14 @@
 // LVRUTLExpression: the expression language's operations, all static but the product-function
-// registration: building, reading and releasing trees, and the typed values with their cleanup
-// chain. The caller owns every tree and value it receives (release them with ExprDestroy and
-// ExprValueDelete/ExprCleanup). Distinct trees and chains may be used on different threads; the
-// product-function pointers are process-wide and must be registered before other threads start.
+// registration: building, reading and releasing trees, parsing text into trees, dumping them back
+// to text, evaluating them, and the typed values with their cleanup chain. The caller owns every
+// tree and value it receives (release them with ExprDestroy and ExprValueDelete/ExprCleanup).
+// Distinct trees and chains may be used on different threads; the product-function pointers are
+// process-wide and must be registered before other threads start.
 #pragma once
 
 #include "LVRUTLCommon/LVRUTLExport.h"
 #include "LVRUTLCommon/expression/LVRUTLExprValue.h"
+#include "LVRUTLCommon/expression/LVRUTLExpressionParse.h"
 #include "LVRUTLCommon/expression/LVRUTL_EXPR.h"
 #include "LVRUTLCommon/expression/LVRUTL_EXPR_HOOKS.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
@@ -110,6 +112,82 @@ public:
     // True when v is a number, a boolean or a text that is one number with optional blanks
     // around it (the empty text counts as 0); *r receives the number, 0.0 when false.
     static bool ExprEvalIsReal(LVRUTLExprValue* v, double* r);
+
+    // --- Parsing. Every parse function has one shape: hooks and ctx are the host's (hooks may be
+    // null); pp is the cursor; *out is set to null first and receives the tree (out may be null:
+    // the text is then parsed in full, with the same hook calls and reports, building nothing).
+    // LVRUTL_PARSE_OK: parsed, the cursor is past it. LVRUTL_PARSE_NOMATCH: nothing of this kind
+    // at the cursor, which is unchanged; nothing reported, *out null. LVRUTL_PARSE_ERROR: a syntax
+    // error, reported; *out holds null or a complete tree that the caller destroys with
+    // ExprDestroy, and nothing else built on the way survives; the cursor is only a hint.
+    // True when text holds one whole expression: *text moves past it, *tree receives it.
+    static bool ExprValidate(LVRUTL_EXPR_HOOKS* hooks, void* ctx, const char** text,
+                             LVRUTL_EXPR** tree);
+    static LVRUTL_PARSE_STATUS ParseExpr(LVRUTL_EXPR_HOOKS* hooks, void* ctx, const char** pp,
+                                         LVRUTL_EXPR** out);
+    static LVRUTL_PARSE_STATUS ParseConditional(LVRUTL_EXPR_HOOKS* hooks, void* ctx,
+                                                const char** pp, LVRUTL_EXPR** out);
+    static LVRUTL_PARSE_STATUS ParseOr(LVRUTL_EXPR_HOOKS* hooks, void* ctx, const char** pp,
+                                       LVRUTL_EXPR** out);
+    static LVRUTL_PARSE_STATUS ParseXor(LVRUTL_EXPR_HOOKS* hooks, void* ctx, const char** pp,
+                                        LVRUTL_EXPR** out);
+    static LVRUTL_PARSE_STATUS ParseAnd(LVRUTL_EXPR_HOOKS* hooks, void* ctx, const char** pp,
+                                        LVRUTL_EXPR** out);
+    static LVRUTL_PARSE_STATUS ParseBitor(LVRUTL_EXPR_HOOKS* hooks, void* ctx, const char** pp,
+                                          LVRUTL_EXPR** out);
+    static LVRUTL_PARSE_STATUS ParseBitAnd(LVRUTL_EXPR_HOOKS* hooks, void* ctx, const char** pp,
+                                           LVRUTL_EXPR** out);
+    static LVRUTL_PARSE_STATUS ParseEquality(LVRUTL_EXPR_HOOKS* hooks, void* ctx, const char** pp,
+                                             LVRUTL_EXPR** out);
+    static LVRUTL_PARSE_STATUS ParseRelational(LVRUTL_EXPR_HOOKS* hooks, void* ctx, const char** pp,
+                                               LVRUTL_EXPR** out);
+    static LVRUTL_PARSE_STATUS ParseShift(LVRUTL_EXPR_HOOKS* hooks, void* ctx, const char** pp,
+                                          LVRUTL_EXPR** out);
+    static LVRUTL_PARSE_STATUS ParseAddition(LVRUTL_EXPR_HOOKS* hooks, void* ctx, const char** pp,
+                                             LVRUTL_EXPR** out);
+    static LVRUTL_PARSE_STATUS ParseMultiply(LVRUTL_EXPR_HOOKS* hooks, void* ctx, const char** pp,
+                                             LVRUTL_EXPR** out);
+    static LVRUTL_PARSE_STATUS ParseExp(LVRUTL_EXPR_HOOKS* hooks, void* ctx, const char** pp,
+                                        LVRUTL_EXPR** out);
+    static LVRUTL_PARSE_STATUS ParseUnary(LVRUTL_EXPR_HOOKS* hooks, void* ctx, const char** pp,
+                                          LVRUTL_EXPR** out);
+    static LVRUTL_PARSE_STATUS ParsePrimary(LVRUTL_EXPR_HOOKS* hooks, void* ctx, const char** pp,
+                                            LVRUTL_EXPR** out);
+    static LVRUTL_PARSE_STATUS ParseLValue(LVRUTL_EXPR_HOOKS* hooks, void* ctx, const char** pp,
+                                           LVRUTL_EXPR** out);
+
+    // --- Dump: a tree written back as canonical text, operators in function-call form. Only
+    // reads the tree.
+    // A new string holding the dump of node; empty for a null node.
+    static ZURUnicodeString ExprDump(LVRUTL_EXPR* node);
+    // Appends the dump of node to text; nothing for a null node.
+    static void ExprDumpAppend(ZURUnicodeString& text, LVRUTL_EXPR* node);
+
+    // --- Evaluation. chain is the caller's cleanup chain, from which every scratch value comes
+    // and to which it returns. The tree is never changed, except that hooks may fill the data
+    // words of variable and call nodes.
+    // Value mode (result non-null): result receives the value. Type mode (result null): *type
+    // receives the type without anything being computed. False on failure, with result null and
+    // type null (LVRUTL_TYPE_NULL); false for a null node, which leaves both untouched.
+    static bool ExprEval(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* node,
+                         LVRUTLExprValue* result, LVRUTL_EXPR_TYPE* type, LVRUTLExprValue** chain);
+    // The value in a record taken from the chain, which the caller hands back with
+    // ExprValueDelete; null on failure.
+    static LVRUTLExprValue* ExprEvalValue(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* node,
+                                          LVRUTLExprValue** chain);
+    // The type by type mode; LVRUTL_TYPE_UNSET on failure.
+    static LVRUTL_EXPR_TYPE ExprEvalType(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* node,
+                                         LVRUTLExprValue** chain);
+    // The value converted as ExprValueBool / ExprValueInt / ExprValueReal / ExprValueString do;
+    // on failure false with out untouched. A null value is a success (false, 0, 0.0, "").
+    static bool ExprEvalBool(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* node, bool* out,
+                             LVRUTLExprValue** chain);
+    static bool ExprEvalInt(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* node, int* out,
+                            LVRUTLExprValue** chain);
+    static bool ExprEvalReal(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* node, double* out,
+                             LVRUTLExprValue** chain);
+    static bool ExprEvalString(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* node,
+                               ZURUnicodeString& out, LVRUTLExprValue** chain);
 
     // --- Product functions: a second family of functions, shared by every host of the
     // process. Each receives the hooks record of the call in progress, so that it can evaluate
