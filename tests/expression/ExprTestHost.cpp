@@ -110,7 +110,7 @@ struct ExprTestHostHooks {
         ++host.counts.variableNameValidate;
         host.validatedVariableNames.emplace_back(name);
         const std::vector<std::string>& extra = host.extraVariableNames;
-        return Variable(host, name) != nullptr ||
+        return host.acceptAllVariableNames || Variable(host, name) != nullptr ||
                std::find(extra.begin(), extra.end(), name) != extra.end();
     }
 

@@ -63,6 +63,8 @@ public:
     // Names accepted by VariableNameValidate besides the defined variables, for patterns such
     // as grade[,] or the empty name of an indirect reference.
     std::vector<std::string> extraVariableNames;
+    // When true, VariableNameValidate accepts every name (parser tests need no definitions).
+    bool acceptAllVariableNames = false;
     std::map<std::string, ExprTestValue> variables;
     std::map<std::string, Function> functions;
     std::map<std::string, Function> productFunctions;
