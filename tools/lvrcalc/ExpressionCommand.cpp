@@ -1,0 +1,118 @@
+#include "ExpressionCommand.h"
+
+#include "ExitStatus.h"
+#include "ParsedExpression.h"
+#include "RecordHost.h"
+#include "ReportCollector.h"
+
+#include "LVRUTLCommon/expression/LVRUTLExpression.h"
+
+#include <cstring>
+#include <ostream>
+
+namespace lvrcalc {
+namespace {
+
+using LVR = LVRUTLExpression;
+
+constexpr const char* kLabel = "expression";
+
+constexpr const char* kInteractiveHelp =
+    "Each line is an expression; its value is printed.\n"
+    "  :dump EXPR   print the canonical form of EXPR\n"
+    "  :type EXPR   print the type of EXPR without evaluating it\n"
+    "  :help        this list\n"
+    "End with Ctrl-D.\n";
+
+struct Prefix {
+    const char* text;
+    ShowMode mode;
+};
+
+constexpr Prefix kPrefixes[] = {{":dump", ShowMode::Dump}, {":type", ShowMode::Type}};
+
+bool StartsWithWord(const std::string& line, const char* word) {
+    const std::string prefix = word;
+    if (line.compare(0, prefix.size(), prefix) != 0) {
+        return false;
+    }
+    return line.size() == prefix.size() || line[prefix.size()] == ' ' ||
+           line[prefix.size()] == '\t';
+}
+
+int PrintValue(RecordHost& host, ReportCollector& reports, const ParsedExpression& parsed,
+               std::ostream& out, std::ostream& err) {
+    reports.Clear();
+    LVRUTLExprValue* value =
+        LVR::ExprEvalValue(host.hooks(), host.ctx(), parsed.tree(), host.chain());
+    if (value == nullptr) {
+        err << "lvrcalc: " << kLabel << ": evaluation failed";
+        for (const ReportCollector::Report& report : reports.reports()) {
+            if (!report.subject.empty()) {
+                err << " (" << report.subject << ")";
+            }
+        }
+        err << "\n";
+        return kExitRecordsFailed;
+    }
+    out << LVR::ExprValueString(value).ConvertToChar() << "\n";
+    LVR::ExprValueDelete(value, host.chain());
+    return kExitOk;
+}
+
+}  // namespace
+
+const char* TypeName(LVRUTL_EXPR_TYPE type) {
+    static constexpr const char* kNames[] = {"unset", "null", "bool", "int", "real", "string"};
+    const auto index = static_cast<std::size_t>(type);
+    return index < std::size(kNames) ? kNames[index] : "unknown";
+}
+
+int RunExpression(RecordHost& host, ReportCollector& reports, const std::string& text,
+                  ShowMode mode, std::ostream& out, std::ostream& err) {
+    const ParsedExpression parsed = ParsedExpression::Parse(host, reports, text);
+    if (!parsed.ok()) {
+        err << parsed.ErrorMessage(kLabel);
+        return kExitUsage;
+    }
+    err << parsed.WarningMessage(kLabel);
+    switch (mode) {
+        case ShowMode::Dump:
+            out << LVR::ExprDump(parsed.tree()).ConvertToChar() << "\n";
+            return kExitOk;
+        case ShowMode::Type:
+            out << TypeName(
+                       LVR::ExprEvalType(host.hooks(), host.ctx(), parsed.tree(), host.chain()))
+                << "\n";
+            return kExitOk;
+        case ShowMode::Value:
+            break;
+    }
+    return PrintValue(host, reports, parsed, out, err);
+}
+
+int RunInteractiveLine(RecordHost& host, ReportCollector& reports, const std::string& line,
+                       std::ostream& out, std::ostream& err) {
+    if (line.find_first_not_of(" \t") == std::string::npos) {
+        return kExitOk;
+    }
+    if (StartsWithWord(line, ":help")) {
+        out << kInteractiveHelp;
+        return kExitOk;
+    }
+    for (const Prefix& prefix : kPrefixes) {
+        if (StartsWithWord(line, prefix.text)) {
+            const std::size_t start = line.find_first_not_of(" \t", std::strlen(prefix.text));
+            const std::string text = start == std::string::npos ? "" : line.substr(start);
+            return RunExpression(host, reports, text, prefix.mode, out, err);
+        }
+    }
+    if (line.front() == ':') {
+        err << "lvrcalc: unknown command " << line.substr(0, line.find_first_of(" \t"))
+            << " (:help lists the commands)\n";
+        return kExitUsage;
+    }
+    return RunExpression(host, reports, line, ShowMode::Value, out, err);
+}
+
+}  // namespace lvrcalc

@@ -1,0 +1,44 @@
+#include "Interactive.h"
+
+#include "ExitStatus.h"
+#include "ExpressionCommand.h"
+
+#include <editline/readline.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+
+namespace lvrcalc {
+namespace {
+
+struct FreeLine {
+    void operator()(char* line) const { std::free(line); }
+};
+
+}  // namespace
+
+int RunInteractive(RecordHost& host, ReportCollector& reports) {
+    // Line editing needs to know how many bytes make a character; numbers are not affected,
+    // since only the character classes follow the user's locale.
+    std::setlocale(LC_CTYPE, "");
+    std::cout << "lvrcalc: type an expression, :help for the commands, Ctrl-D to end.\n";
+    for (;;) {
+        const std::unique_ptr<char, FreeLine> line(readline("lvrcalc> "));
+        if (line == nullptr) {
+            break;
+        }
+        const std::string text = line.get();
+        if (text.find_first_not_of(" \t") != std::string::npos) {
+            add_history(line.get());
+        }
+        RunInteractiveLine(host, reports, text, std::cout, std::cerr);
+        std::cout.flush();
+    }
+    std::cout << "\n";
+    return kExitOk;
+}
+
+}  // namespace lvrcalc

@@ -1,0 +1,35 @@
+// ReportCollector: gathers the reports that the expression library sends to its message handler
+// while it parses or evaluates, so that lvrcalc can show them next to the expression. Installs
+// the process-wide listener for its lifetime; one instance at a time, used by one thread.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace lvrcalc {
+
+class ReportCollector {
+public:
+    struct Report {
+        int severity;
+        // The report's subject (remaining input, a variable pattern, a function name); may be
+        // empty.
+        std::string subject;
+    };
+
+    ReportCollector();
+    ~ReportCollector();
+    ReportCollector(const ReportCollector&) = delete;
+    ReportCollector& operator=(const ReportCollector&) = delete;
+
+    // The reports received since the last Clear, oldest first.
+    const std::vector<Report>& reports() const { return reports_; }
+    void Clear() { reports_.clear(); }
+
+private:
+    friend struct ReportCollectorListener;
+
+    std::vector<Report> reports_;
+};
+
+}  // namespace lvrcalc
