@@ -1,0 +1,331 @@
+#include "LVRUTLCommon/expression/internal/ExprEvalInternal.h"
+
+#include "LVRUTLCommon/expression/LVRUTLExpression.h"
+#include "LVRUTLCommon/platform/ZURUnicodeString.h"
+#include "LVRUTLCommon/text/LVRUTLCStringFunctions.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace lvrutl::internal {
+namespace {
+
+using LVR = LVRUTLExpression;
+
+bool Bool(LVRUTLExprValue* v) {
+    return LVR::ExprValueBool(v);
+}
+
+int Int(LVRUTLExprValue* v) {
+    return LVR::ExprValueInt(v);
+}
+
+double Real(LVRUTLExprValue* v) {
+    return LVR::ExprValueReal(v);
+}
+
+ZURUnicodeString Str(LVRUTLExprValue* v) {
+    return LVR::ExprValueString(v);
+}
+
+int SignOf(int order) {
+    return (order > 0) - (order < 0);
+}
+
+// --- Shifts work on the 32-bit pattern, so that no shift is of a negative value or by more
+// than the width.
+
+std::uint32_t Magnitude(int n) {
+    const std::uint32_t bits = static_cast<std::uint32_t>(n);
+    return n < 0 ? 0u - bits : bits;
+}
+
+// The pattern read back as a signed int, without relying on an out-of-range conversion.
+int FromPattern(std::uint32_t bits) {
+    if (bits <= static_cast<std::uint32_t>(INT32_MAX))
+        return static_cast<int>(bits);
+    return -static_cast<int>(~bits) - 1;
+}
+
+// --- Comparisons. Each of the six relations accepts a set of outcomes; a NaN compares
+// unordered, which only "not equal" accepts.
+
+enum Outcome : unsigned { kLess = 1, kEqual = 2, kGreater = 4, kUnordered = 8 };
+
+// In code order: lt, gt, le, ge, eq, ne (and strlt ... strne).
+constexpr unsigned kAccepted[] = {
+    kLess, kGreater, kLess | kEqual, kGreater | kEqual, kEqual, kLess | kGreater | kUnordered,
+};
+static_assert(LVRUTL_OP_NE - LVRUTL_OP_LT + 1 == sizeof(kAccepted) / sizeof(kAccepted[0]),
+              "one reading per relation");
+static_assert(LVRUTL_OP_STRLT - LVRUTL_OP_LT == LVRUTL_OP_STRNE - LVRUTL_OP_NE,
+              "the string relations follow the order of the others");
+
+Outcome OutcomeOf(double x, double y) {
+    if (x < y)
+        return kLess;
+    if (x > y)
+        return kGreater;
+    if (x == y)
+        return kEqual;
+    return kUnordered;
+}
+
+Outcome OutcomeOf(int order) {
+    if (order < 0)
+        return kLess;
+    return order > 0 ? kGreater : kEqual;
+}
+
+bool Accepts(int relation, Outcome outcome) {
+    return (kAccepted[relation] & outcome) != 0;
+}
+
+// The byte-string order: bytes read as signed, so 0x80-0xFF sort before ASCII.
+int SignedTextOrder(LVRUTLExprValue* a, LVRUTLExprValue* b) {
+    const ZURUnicodeString left = Str(a);
+    const ZURUnicodeString right = Str(b);
+    return LVRUTLCStringFunctions::CStringCompare(left.ConvertToChar(), right.ConvertToChar());
+}
+
+// strcmp's order: bytes read as unsigned.
+int UnsignedTextOrder(LVRUTLExprValue* a, LVRUTLExprValue* b) {
+    const ZURUnicodeString left = Str(a);
+    const ZURUnicodeString right = Str(b);
+    return SignOf(std::strcmp(left.ConvertToChar(), right.ConvertToChar()));
+}
+
+bool BothNumbers(LVRUTLExprValue* a, LVRUTLExprValue* b, double* x, double* y) {
+    return LVR::ExprEvalIsReal(a, x) && LVR::ExprEvalIsReal(b, y);
+}
+
+int Cmp(LVRUTLExprValue* a, LVRUTLExprValue* b) {
+    double x = 0.0;
+    double y = 0.0;
+    if (!BothNumbers(a, b, &x, &y))
+        return UnsignedTextOrder(a, b);
+    if (x < y)
+        return -1;
+    return x > y ? 1 : 0;
+}
+
+// --- The conditional.
+
+LVRUTL_EXPR_TYPE MergeBranchTypes(LVRUTL_EXPR_TYPE then, LVRUTL_EXPR_TYPE otherwise) {
+    if (then == otherwise)
+        return then;
+    const bool intAndReal = (then == LVRUTL_TYPE_INT && otherwise == LVRUTL_TYPE_REAL) ||
+                            (then == LVRUTL_TYPE_REAL && otherwise == LVRUTL_TYPE_INT);
+    return intAndReal ? LVRUTL_TYPE_REAL : LVRUTL_TYPE_STRING;
+}
+
+// Null and unset, when both branches agree on them, are stored as text like every other type
+// that is not a number or a boolean.
+void StoreAs(LVRUTL_EXPR_TYPE type, LVRUTLExprValue* value, LVRUTLExprValue* result) {
+    switch (type) {
+        case LVRUTL_TYPE_BOOL:
+            LVR::ExprValueSetBool(result, Bool(value));
+            return;
+        case LVRUTL_TYPE_INT:
+            LVR::ExprValueSetInt(result, Int(value));
+            return;
+        case LVRUTL_TYPE_REAL:
+            LVR::ExprValueSetReal(result, Real(value));
+            return;
+        default:
+            LVR::ExprValueSetString(result, Str(value));
+            return;
+    }
+}
+
+// The branch types of both branches, then and else, in type mode.
+LVRUTL_EXPR_TYPE BranchType(const ExprEvalScope& scope, LVRUTL_EXPR* node) {
+    const LVRUTL_EXPR_TYPE then = ExprEvalNodeType(scope, node->args[1]);
+    return MergeBranchTypes(then, ExprEvalNodeType(scope, node->args[2]));
+}
+
+}  // namespace
+
+bool ExprEvalNot(const ExprOperation& op, LVRUTLExprValue* result) {
+    LVR::ExprValueSetBool(result, !Bool(op.a));
+    return true;
+}
+
+bool ExprEvalBitnot(const ExprOperation& op, LVRUTLExprValue* result) {
+    LVR::ExprValueSetInt(result, ~Int(op.a));
+    return true;
+}
+
+// Negation flips the sign bit: 0.0 becomes -0.0, and an int operand gives a real.
+bool ExprEvalNegate(const ExprOperation& op, LVRUTLExprValue* result) {
+    LVR::ExprValueSetReal(result, -Real(op.a));
+    return true;
+}
+
+bool ExprEvalPow(const ExprOperation& op, LVRUTLExprValue* result) {
+    const double base = Real(op.a);
+    const double exponent = Real(op.b);
+    errno = 0;
+    const double power = std::pow(base, exponent);
+    if (ExprMathErrorReported("POW"))
+        return false;
+    LVR::ExprValueSetReal(result, power);
+    return true;
+}
+
+bool ExprEvalDivision(const ExprOperation& op, LVRUTLExprValue* result) {
+    const double dividend = Real(op.a);
+    const double divisor = Real(op.b);
+    if (divisor == 0.0) {
+        ExprReportEvalError("");
+        return false;
+    }
+    if (op.node->op == LVRUTL_OP_DIV) {
+        LVR::ExprValueSetReal(result, dividend / divisor);
+        return true;
+    }
+    errno = 0;
+    const double remainder = std::fmod(dividend, divisor);
+    if (ExprMathErrorReported("MOD"))
+        return false;
+    LVR::ExprValueSetReal(result, remainder);
+    return true;
+}
+
+bool ExprEvalSub(const ExprOperation& op, LVRUTLExprValue* result) {
+    LVR::ExprValueSetReal(result, Real(op.a) - Real(op.b));
+    return true;
+}
+
+// Each operand goes back to the chain before the next is evaluated.
+bool ExprEvalArithmeticChain(const ExprOperation& op, LVRUTLExprValue* result) {
+    const bool adding = op.node->op == LVRUTL_OP_ADD;
+    double total = 0.0;
+    for (std::size_t i = 0; i < op.node->args.size(); ++i) {
+        ExprScratch operand(op.scope);
+        if (!operand.Eval(op.node->args[i]))
+            return false;
+        const double x = Real(operand.value());
+        if (i == 0)
+            total = x;
+        else
+            total = adding ? total + x : total * x;
+    }
+    LVR::ExprValueSetReal(result, total);
+    return true;
+}
+
+bool ExprEvalStrcat(const ExprOperation& op, LVRUTLExprValue* result) {
+    ZURUnicodeString text;
+    for (LVRUTL_EXPR* child : op.node->args) {
+        ExprScratch operand(op.scope);
+        if (!operand.Eval(child))
+            return false;
+        text += Str(operand.value());
+    }
+    LVR::ExprValueSetString(result, text);
+    return true;
+}
+
+// Only the low five bits of the distance count; a negative distance shifts the other way.
+// Right shifts are logical: zeros enter at the top.
+bool ExprEvalShift(const ExprOperation& op, LVRUTLExprValue* result) {
+    const std::uint32_t bits = static_cast<std::uint32_t>(Int(op.a));
+    const int n = Int(op.b);
+    const std::uint32_t distance = Magnitude(n) & 31u;
+    const bool leftward = (op.node->op == LVRUTL_OP_SHIFTL) == (n >= 0);
+    LVR::ExprValueSetInt(result, FromPattern(leftward ? bits << distance : bits >> distance));
+    return true;
+}
+
+bool ExprEvalRelational(const ExprOperation& op, LVRUTLExprValue* result) {
+    const int relation = op.node->op - LVRUTL_OP_LT;
+    double x = 0.0;
+    double y = 0.0;
+    const Outcome outcome =
+        BothNumbers(op.a, op.b, &x, &y) ? OutcomeOf(x, y) : OutcomeOf(SignedTextOrder(op.a, op.b));
+    LVR::ExprValueSetBool(result, Accepts(relation, outcome));
+    return true;
+}
+
+bool ExprEvalStringRelational(const ExprOperation& op, LVRUTLExprValue* result) {
+    const int relation = op.node->op - LVRUTL_OP_STRLT;
+    LVR::ExprValueSetBool(result, Accepts(relation, OutcomeOf(SignedTextOrder(op.a, op.b))));
+    return true;
+}
+
+bool ExprEvalThreeWay(const ExprOperation& op, LVRUTLExprValue* result) {
+    switch (op.node->op) {
+        case LVRUTL_OP_CMP:
+            LVR::ExprValueSetInt(result, Cmp(op.a, op.b));
+            return true;
+        case LVRUTL_OP_STRCMP:
+            LVR::ExprValueSetInt(result, UnsignedTextOrder(op.a, op.b));
+            return true;
+        default: {
+            const ZURUnicodeString left = Str(op.a);
+            const ZURUnicodeString right = Str(op.b);
+            LVR::ExprValueSetInt(result, SignOf(LVRUTLCStringFunctions::CStringCompareNC(
+                                             left.ConvertToChar(), right.ConvertToChar())));
+            return true;
+        }
+    }
+}
+
+bool ExprEvalBitwise(const ExprOperation& op, LVRUTLExprValue* result) {
+    const int x = Int(op.a);
+    const int y = Int(op.b);
+    switch (op.node->op) {
+        case LVRUTL_OP_BITAND:
+            LVR::ExprValueSetInt(result, x & y);
+            return true;
+        case LVRUTL_OP_BITOR:
+            LVR::ExprValueSetInt(result, x | y);
+            return true;
+        default:
+            LVR::ExprValueSetInt(result, x ^ y);
+            return true;
+    }
+}
+
+// and and or hold only their first operand here: the second is evaluated only when it decides
+// the result, so a failing or costly second operand is never touched otherwise.
+bool ExprEvalLogical(const ExprOperation& op, LVRUTLExprValue* result) {
+    const bool first = Bool(op.a);
+    if (op.node->op == LVRUTL_OP_XOR) {
+        LVR::ExprValueSetBool(result, first != Bool(op.b));
+        return true;
+    }
+    const bool decided = op.node->op == LVRUTL_OP_AND ? !first : first;
+    if (decided) {
+        LVR::ExprValueSetBool(result, first);
+        return true;
+    }
+    ExprScratch second(op.scope);
+    if (!second.Eval(op.node->args[1]))
+        return false;
+    LVR::ExprValueSetBool(result, Bool(second.value()));
+    return true;
+}
+
+// The result type comes from both branches before either is computed, so that it does not
+// depend on which branch the condition picks; only the chosen branch is then evaluated.
+bool ExprEvalConditional(const ExprOperation& op, LVRUTLExprValue* result) {
+    const LVRUTL_EXPR_TYPE type = BranchType(op.scope, op.node);
+    LVRUTL_EXPR* chosen = Bool(op.a) ? op.node->args[1] : op.node->args[2];
+    ExprScratch value(op.scope);
+    if (!value.Eval(chosen))
+        return false;
+    StoreAs(type, value.value(), result);
+    return true;
+}
+
+LVRUTL_EXPR_TYPE ExprConditionalType(const ExprEvalScope& scope, LVRUTL_EXPR* node) {
+    ExprEvalNodeType(scope, node->args[0]);
+    return BranchType(scope, node);
+}
+
+}  // namespace lvrutl::internal
