@@ -63,8 +63,11 @@ TEST_F(LvrcalcCsv, FieldsBecomeTypedVariables) {
               " 3 ,3,3,3\n");
 }
 
+// The file starts with the byte-order mark that spreadsheets write; it is not part of a name.
 TEST_F(LvrcalcCsv, BracketedNamesReachColumnsThatAreNotIdentifiers) {
-    runner.Write("in.csv", "Cu %,au g/t\n0.5,2\n");
+    runner.Write("in.csv",
+                 "\xEF\xBB\xBF"
+                 "Cu %,au g/t\n0.5,2\n");
     const LvrcalcRun run = runner.Run({"--csv", "in.csv", "--add", "sum=[Cu %] * 2 + [au g/t]"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "Cu %,au g/t,sum\n0.5,2,3\n");

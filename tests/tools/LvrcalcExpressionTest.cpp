@@ -15,18 +15,22 @@ using ::testing::HasSubstr;
 TEST(LvrcalcExpression, PrintsValueDumpOrType) {
     const LvrcalcRunner runner;
     struct Case {
+        const char* what;
         std::vector<std::string> args;
         std::string out;
     };
     const Case cases[] = {
-        {{"1 + 2 * 3"}, "7\n"},          {{"-D", "x=4", "-D", "name=ab", "x * 2 . name"}, "8ab\n"},
-        {{"-D", "x=", "x"}, "\n"},  // null prints as nothing
-        {{"--", "-2 ** 2"}, "4\n"},      {{"--dump", "1 + 2 * 3"}, "add(1,mul(2,3))\n"},
-        {{"--type", "7 / 2"}, "real\n"}, {{"-D", "s=abc", "--type", "s"}, "string\n"},
-        {{"--type", "1 < 2"}, "bool\n"},
+        {"value", {"1 + 2 * 3"}, "7\n"},
+        {"variables", {"-D", "x=4", "-D", "name=ab", "x * 2 . name"}, "8ab\n"},
+        {"null prints as nothing", {"-D", "x=", "x"}, "\n"},
+        {"leading minus after --", {"--", "-2 ** 2"}, "4\n"},
+        {"dump, which needs no variables", {"--dump", "a + b * 2"}, "add(a,mul(b,2))\n"},
+        {"type of an operator", {"--type", "7 / 2"}, "real\n"},
+        {"type of a variable", {"-D", "s=abc", "--type", "s"}, "string\n"},
+        {"type of a comparison", {"--type", "1 < 2"}, "bool\n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.args.back());
+        SCOPED_TRACE(c.what);
         const LvrcalcRun run = runner.Run(c.args);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, c.out);

@@ -97,9 +97,11 @@ TEST_F(LvrcalcInteractive, PrefixesChooseWhatIsShown) {
         const char* out;
     };
     const Case cases[] = {
-        {"x * 2", "6\n"},     {":dump x * 2", "mul(x,2)\n"},
-        {":type x", "int\n"}, {":type x / 2", "real\n"},
-        {"   ", ""},
+        {"x * 2", "6\n"},               // an expression is evaluated
+        {":dump x * 2", "mul(x,2)\n"},  // the canonical form
+        {":type x", "int\n"},           // the type, from the variable's value
+        {":type x / 2", "real\n"},      // and from the operator
+        {"   ", ""},                    // a blank line does nothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -70,7 +70,10 @@ const char* TypeName(LVRUTL_EXPR_TYPE type) {
 
 int RunExpression(RecordHost& host, ReportCollector& reports, const std::string& text,
                   ShowMode mode, std::ostream& out, std::ostream& err) {
-    const ParsedExpression parsed = ParsedExpression::Parse(host, reports, text);
+    // The canonical form needs no values, so any name will do there.
+    RecordHost anyNames(RecordHost::Names::Any);
+    RecordHost& parser = mode == ShowMode::Dump ? anyNames : host;
+    const ParsedExpression parsed = ParsedExpression::Parse(parser, reports, text);
     if (!parsed.ok()) {
         err << parsed.ErrorMessage(kLabel);
         return kExitUsage;

@@ -19,7 +19,8 @@ enum class ShowMode { Value, Dump, Type };
 const char* TypeName(LVRUTL_EXPR_TYPE type);
 
 // Parses text and prints its value (in the language's string form), its dump or its type,
-// followed by a newline, to out; errors and warnings go to err. Returns the exit status: 0, 1
+// followed by a newline, to out; errors and warnings go to err. For the dump any variable name
+// is accepted, since no value is needed. Returns the exit status: 0, 1
 // when the evaluation fails, 2 when the text does not parse.
 int RunExpression(RecordHost& host, ReportCollector& reports, const std::string& text,
                   ShowMode mode, std::ostream& out, std::ostream& err);

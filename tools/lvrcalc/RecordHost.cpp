@@ -18,7 +18,7 @@ bool IsSubscriptPattern(const std::string& name) {
 
 }  // namespace
 
-RecordHost::RecordHost() {
+RecordHost::RecordHost(Names names) : names_(names) {
     hooks_.VariableNameValidate = &RecordHost::VariableNameValidate;
     hooks_.VariableType = &RecordHost::VariableType;
     hooks_.VariableEval = &RecordHost::VariableEval;
@@ -79,7 +79,7 @@ bool RecordHost::VariableNameValidate(void* ctx, const char* name) {
     auto* self = static_cast<RecordHost*>(ctx);
     const std::string text = name;
     // An indirect reference (empty pattern) names its variable only when it is evaluated.
-    if (text.empty() || self->Find(name) != nullptr) {
+    if (self->names_ == Names::Any || text.empty() || self->Find(name) != nullptr) {
         return true;
     }
     if (IsSubscriptPattern(text) && self->HasSubscripted(text)) {

@@ -18,7 +18,11 @@ namespace lvrcalc {
 
 class RecordHost {
 public:
-    RecordHost();
+    // Which names the parser may use as variables: only the host's own, or any name at all
+    // (for printing the canonical form, which needs no values; such names evaluate to nothing).
+    enum class Names { Known, Any };
+
+    explicit RecordHost(Names names = Names::Known);
     ~RecordHost();
     RecordHost(const RecordHost&) = delete;
     RecordHost& operator=(const RecordHost&) = delete;
@@ -54,6 +58,7 @@ private:
     static LVRUTLExprValue* VariableEval(void* ctx, const char* name, void** data,
                                          LVRUTLExprValue** chain);
 
+    Names names_;
     LVRUTL_EXPR_HOOKS hooks_;
     LVRUTLExprValue* chain_ = nullptr;
     std::deque<Variable> variables_;  // a deque, so that addresses in data words stay valid

@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <iostream>
 
 namespace {
@@ -25,13 +26,21 @@ ShowMode ModeOf(const Options& options) {
     return options.type ? ShowMode::Type : ShowMode::Value;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    Options options;
-    if (const std::optional<int> status = ParseOptions(argc, argv, options)) {
-        return *status;
+// A value printed to a full disk or a closed pipe is not a success. A run that failed on a
+// file has said so already.
+int CheckStandardOutput(int status) {
+    if (status == kExitInputOutput) {
+        return status;
     }
+    std::cout.flush();
+    if (std::cout && std::fflush(stdout) == 0 && std::ferror(stdout) == 0) {
+        return status;
+    }
+    std::cerr << "lvrcalc: cannot write standard output\n";
+    return kExitInputOutput;
+}
+
+int Run(const Options& options) {
     ReportCollector reports;
     RecordHost host;
     if (!DefineVariables(host, options.defines, std::cerr)) {
@@ -49,4 +58,14 @@ int main(int argc, char** argv) {
     }
     std::cerr << "lvrcalc: no expression and no --csv file; run lvrcalc --help for the usage\n";
     return kExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (const std::optional<int> status = ParseOptions(argc, argv, options)) {
+        return *status;
+    }
+    return CheckStandardOutput(Run(options));
 }
