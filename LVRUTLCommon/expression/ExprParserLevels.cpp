@@ -1,0 +1,343 @@
+#include "LVRUTLCommon/expression/internal/ExprParser.h"
+
+#include "LVRUTLCommon/expression/LVRUTLExpression.h"
+
+#include <array>
+#include <cstddef>
+#include <iterator>
+
+namespace lvrutl::internal {
+namespace {
+
+using Scanner = LVRUTLExpressionParse;
+
+// Symbols match as plain prefixes, words only when no identifier character follows them.
+enum class Form { Symbol, Word };
+
+// A chain level takes any number of operators (left-associative); a single level takes at most
+// one, so a == b == c leaves "== c" unparsed.
+enum class Shape { Chain, Single };
+
+struct BinaryOperator {
+    const char* text;  // null marks an unused slot
+    Form form;
+    LVRUTL_EXPR_OP op;
+};
+
+struct BinaryLevel {
+    ExprLevel level;
+    Shape shape;
+    // Text that belongs to a looser level although one of this level's operators is a prefix of
+    // it; the level ends there without taking an operator.
+    std::array<const char*, 2> stops;
+    // Tried in order; the first that matches wins.
+    std::array<BinaryOperator, 8> operators;
+};
+
+constexpr Form kSym = Form::Symbol;
+constexpr Form kWord = Form::Word;
+
+// or       := xor { ( '||' | 'or' ) xor }
+// xor      := and { ( '^^' | 'xor' ) and }
+// and      := bitor { ( '&&' | 'and' ) bitor }
+// bitor    := bitand { ( '|' | '^' ) bitand }
+// bitand   := equality { '&' equality }
+// equality := relational [ ( '==' | '=' | '!=' | '<>' | '<=>' | 'cmp' | 'eq' | 'ne' ) relational ]
+// relation := shift [ ( '<=' | '<' | '>=' | '>' | 'le' | 'lt' | 'ge' | 'gt' ) shift ]
+// shift    := addition { ( '>>' | '<<' ) addition }
+// addition := multiply { ( '+' | '-' | '.' | 'cat' ) multiply }
+// multiply := exp { ( '*' | '/' | '%' ) exp }
+// Symbols compare numerically and words as text: '<' builds lt, 'lt' builds strlt.
+constexpr BinaryLevel kBinaryLevels[] = {
+    {ExprLevel::Or, Shape::Chain, {}, {{{"||", kSym, LVRUTL_OP_OR}, {"or", kWord, LVRUTL_OP_OR}}}},
+    {ExprLevel::Xor,
+     Shape::Chain,
+     {},
+     {{{"^^", kSym, LVRUTL_OP_XOR}, {"xor", kWord, LVRUTL_OP_XOR}}}},
+    {ExprLevel::And,
+     Shape::Chain,
+     {},
+     {{{"&&", kSym, LVRUTL_OP_AND}, {"and", kWord, LVRUTL_OP_AND}}}},
+    {ExprLevel::Bitor,
+     Shape::Chain,
+     {{"^^", "||"}},
+     {{{"|", kSym, LVRUTL_OP_BITOR}, {"^", kSym, LVRUTL_OP_BITXOR}}}},
+    {ExprLevel::BitAnd, Shape::Chain, {{"&&"}}, {{{"&", kSym, LVRUTL_OP_BITAND}}}},
+    {ExprLevel::Equality,
+     Shape::Single,
+     {},
+     {{{"==", kSym, LVRUTL_OP_EQ},
+       {"=", kSym, LVRUTL_OP_EQ},
+       {"!=", kSym, LVRUTL_OP_NE},
+       {"<>", kSym, LVRUTL_OP_NE},
+       {"<=>", kSym, LVRUTL_OP_CMP},
+       {"cmp", kWord, LVRUTL_OP_STRCMP},
+       {"eq", kWord, LVRUTL_OP_STREQ},
+       {"ne", kWord, LVRUTL_OP_STRNE}}}},
+    {ExprLevel::Relational,
+     Shape::Single,
+     {{"<=>", "<>"}},
+     {{{"<=", kSym, LVRUTL_OP_LE},
+       {"<", kSym, LVRUTL_OP_LT},
+       {">=", kSym, LVRUTL_OP_GE},
+       {">", kSym, LVRUTL_OP_GT},
+       {"le", kWord, LVRUTL_OP_STRLE},
+       {"lt", kWord, LVRUTL_OP_STRLT},
+       {"ge", kWord, LVRUTL_OP_STRGE},
+       {"gt", kWord, LVRUTL_OP_STRGT}}}},
+    {ExprLevel::Shift,
+     Shape::Chain,
+     {},
+     {{{">>", kSym, LVRUTL_OP_SHIFTR}, {"<<", kSym, LVRUTL_OP_SHIFTL}}}},
+    {ExprLevel::Addition,
+     Shape::Chain,
+     {},
+     {{{"+", kSym, LVRUTL_OP_ADD},
+       {"-", kSym, LVRUTL_OP_SUB},
+       {".", kSym, LVRUTL_OP_STRCAT},
+       {"cat", kWord, LVRUTL_OP_STRCAT}}}},
+    {ExprLevel::Multiply,
+     Shape::Chain,
+     {},
+     {{{"*", kSym, LVRUTL_OP_MUL}, {"/", kSym, LVRUTL_OP_DIV}, {"%", kSym, LVRUTL_OP_MOD}}}},
+};
+
+constexpr std::size_t IndexOf(ExprLevel level) {
+    return static_cast<std::size_t>(level) - static_cast<std::size_t>(ExprLevel::Or);
+}
+
+constexpr bool RowsFollowTheLevels() {
+    for (std::size_t i = 0; i < std::size(kBinaryLevels); ++i) {
+        if (IndexOf(kBinaryLevels[i].level) != i)
+            return false;
+    }
+    return true;
+}
+
+static_assert(std::size(kBinaryLevels) == IndexOf(ExprLevel::Exp),
+              "one row per binary level, Or to Multiply");
+static_assert(RowsFollowTheLevels(), "rows in the order of ExprLevel");
+
+struct UnaryOperator {
+    const char* text;
+    LVRUTL_EXPR_OP op;
+};
+
+// unary := ( '+' | '-' | '~' | '!' ) unary | primary; the prefix plus makes its operand a real.
+constexpr UnaryOperator kUnaryOperators[] = {
+    {"+", LVRUTL_OP_REAL},
+    {"-", LVRUTL_OP_NEGATE},
+    {"~", LVRUTL_OP_BITNOT},
+    {"!", LVRUTL_OP_NOT},
+};
+
+constexpr std::size_t kBinaryLevelCount = std::size(kBinaryLevels);
+
+bool Matches(const char** pp, const char* text, Form form) {
+    if (form == Form::Word)
+        return Scanner::ParseTestKeyword(pp, text) == LVRUTL_PARSE_OK;
+    return Scanner::ParseTestToken(pp, text) == LVRUTL_PARSE_OK;
+}
+
+bool AtStop(const BinaryLevel& row, const char* p) {
+    for (const char* stop : row.stops) {
+        if (stop != nullptr && Matches(&p, stop, Form::Symbol))
+            return true;
+    }
+    return false;
+}
+
+// The binary levels whose operator may follow the current operand; a single level that has
+// taken its operator stays closed until a looser operator starts a new operand.
+class OpenLevels {
+public:
+    explicit OpenLevels(ExprLevel loosest) : loosest_(IndexOf(loosest)) {}
+
+    std::size_t Loosest() const { return loosest_; }
+    bool IsOpen(std::size_t index) const { return (closed_ & Bit(index)) == 0; }
+
+    // An operator of the level at index was taken: the tighter levels start afresh for its
+    // right operand.
+    void Take(std::size_t index) {
+        closed_ &= Bit(index) - 1;
+        if (kBinaryLevels[index].shape == Shape::Single)
+            closed_ |= Bit(index);
+    }
+
+private:
+    static unsigned Bit(std::size_t index) { return 1u << index; }
+
+    std::size_t loosest_;
+    unsigned closed_ = 0;
+};
+
+struct OperatorMatch {
+    const BinaryOperator* op = nullptr;
+    std::size_t level = 0;  // index into kBinaryLevels
+};
+
+// The operator at *pp, which it moves past, tried as the descent through the levels would try
+// it: the tightest open level first. None (cursor unchanged) when no open level has one.
+OperatorMatch MatchBinary(const OpenLevels& open, const char** pp) {
+    for (std::size_t index = kBinaryLevelCount; index-- > open.Loosest();) {
+        const BinaryLevel& row = kBinaryLevels[index];
+        if (!open.IsOpen(index) || AtStop(row, *pp))
+            continue;
+        for (const BinaryOperator& candidate : row.operators) {
+            if (candidate.text != nullptr && Matches(pp, candidate.text, candidate.form))
+                return OperatorMatch{&candidate, index};
+        }
+    }
+    return OperatorMatch{};
+}
+
+const UnaryOperator* MatchUnary(const char** pp) {
+    for (const UnaryOperator& candidate : kUnaryOperators) {
+        if (Matches(pp, candidate.text, Form::Symbol))
+            return &candidate;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// The binary levels from level to Multiply, parsed in one loop rather than one recursion per
+// level, so that a parenthesis costs a few stack frames instead of a dozen. The loop keeps the
+// left operands whose operator waits for its right operand, loosest first; each waits at a
+// tighter level than the one below it, so there are never more of them than levels. Reducing
+// them as a tighter-or-equal operator or the end arrives builds the tree that the level-by-level
+// descent of the grammar builds, in the same order, with the same reports and partial results.
+ExprParsed ExprParser::Binary(ExprLevel level, const char** pp) {
+    std::array<Waiting, kBinaryLevelCount> waiting;
+    std::size_t count = 0;
+    OpenLevels open(level);
+    ExprParsed operand = Exp(pp);
+    if (operand.status != LVRUTL_PARSE_OK)
+        return operand;
+    for (;;) {
+        const char* beforeOperator = *pp;
+        const OperatorMatch match = MatchBinary(open, pp);
+        while (count > 0 && (match.op == nullptr || waiting[count - 1].level >= match.level)) {
+            --count;
+            operand = CheckDepth(Combine(waiting[count].op, waiting[count].left, operand),
+                                 beforeOperator);
+            if (operand.status != LVRUTL_PARSE_OK) {
+                *pp = beforeOperator;
+                return Abandon(waiting.data(), count);
+            }
+        }
+        if (match.op == nullptr)
+            return operand;
+        if (match.op->op == LVRUTL_OP_BITXOR && hooks_ != nullptr && hooks_->WarnBitXorCaret)
+            Report(*pp);
+        waiting[count++] = Waiting{operand, match.op->op, match.level};
+        open.Take(match.level);
+
+        operand = Exp(pp);
+        if (operand.status == LVRUTL_PARSE_NOMATCH) {
+            Discard(waiting[--count].left);
+            Report(*pp);
+            return Abandon(waiting.data(), count);
+        }
+        if (operand.status == LVRUTL_PARSE_ERROR) {
+            Discard(operand);
+            return Abandon(waiting.data(), count);
+        }
+    }
+}
+
+// A failure inside the binary levels: as in the descent, the loosest waiting left operand
+// survives as the partial result and the others go, the tightest first.
+ExprParsed ExprParser::Abandon(const Waiting* waiting, std::size_t count) const {
+    if (count == 0)
+        return ExprParsed{LVRUTL_PARSE_ERROR};
+    for (std::size_t i = count - 1; i > 0; --i)
+        Discard(waiting[i].left);
+    return Partial(waiting[0].left);
+}
+
+// exp := unary [ '**' exp ], so 2 ** 3 ** 2 is 2 ** (3 ** 2) and -2 ** 2 is (-2) ** 2.
+ExprParsed ExprParser::Exp(const char** pp) {
+    const ExprParsed left = Unary(pp);
+    if (left.status != LVRUTL_PARSE_OK || Scanner::ParseTestToken(pp, "**") != LVRUTL_PARSE_OK)
+        return left;
+    const ExprParsed right = Nested(&ExprParser::Exp, pp);
+    return JoinRight(LVRUTL_OP_POW, left, right, *pp);
+}
+
+ExprParsed ExprParser::Unary(const char** pp) {
+    const UnaryOperator* op = MatchUnary(pp);
+    if (op == nullptr)
+        return Primary(pp);
+    const ExprParsed operand = Nested(&ExprParser::Unary, pp);
+    if (operand.status == LVRUTL_PARSE_NOMATCH)
+        return Fail(*pp);
+    if (operand.status == LVRUTL_PARSE_ERROR)
+        return operand;
+    return CheckDepth(Wrap(op->op, operand), *pp);
+}
+
+}  // namespace lvrutl::internal
+
+using lvrutl::internal::ExprLevel;
+using lvrutl::internal::ExprParser;
+
+LVRUTL_PARSE_STATUS LVRUTLExpression::ParseOr(LVRUTL_EXPR_HOOKS* hooks, void* ctx, const char** pp,
+                                              LVRUTL_EXPR** out) {
+    return ExprParser::Run(ExprLevel::Or, hooks, ctx, pp, out);
+}
+
+LVRUTL_PARSE_STATUS LVRUTLExpression::ParseXor(LVRUTL_EXPR_HOOKS* hooks, void* ctx, const char** pp,
+                                               LVRUTL_EXPR** out) {
+    return ExprParser::Run(ExprLevel::Xor, hooks, ctx, pp, out);
+}
+
+LVRUTL_PARSE_STATUS LVRUTLExpression::ParseAnd(LVRUTL_EXPR_HOOKS* hooks, void* ctx, const char** pp,
+                                               LVRUTL_EXPR** out) {
+    return ExprParser::Run(ExprLevel::And, hooks, ctx, pp, out);
+}
+
+LVRUTL_PARSE_STATUS LVRUTLExpression::ParseBitor(LVRUTL_EXPR_HOOKS* hooks, void* ctx,
+                                                 const char** pp, LVRUTL_EXPR** out) {
+    return ExprParser::Run(ExprLevel::Bitor, hooks, ctx, pp, out);
+}
+
+LVRUTL_PARSE_STATUS LVRUTLExpression::ParseBitAnd(LVRUTL_EXPR_HOOKS* hooks, void* ctx,
+                                                  const char** pp, LVRUTL_EXPR** out) {
+    return ExprParser::Run(ExprLevel::BitAnd, hooks, ctx, pp, out);
+}
+
+LVRUTL_PARSE_STATUS LVRUTLExpression::ParseEquality(LVRUTL_EXPR_HOOKS* hooks, void* ctx,
+                                                    const char** pp, LVRUTL_EXPR** out) {
+    return ExprParser::Run(ExprLevel::Equality, hooks, ctx, pp, out);
+}
+
+LVRUTL_PARSE_STATUS LVRUTLExpression::ParseRelational(LVRUTL_EXPR_HOOKS* hooks, void* ctx,
+                                                      const char** pp, LVRUTL_EXPR** out) {
+    return ExprParser::Run(ExprLevel::Relational, hooks, ctx, pp, out);
+}
+
+LVRUTL_PARSE_STATUS LVRUTLExpression::ParseShift(LVRUTL_EXPR_HOOKS* hooks, void* ctx,
+                                                 const char** pp, LVRUTL_EXPR** out) {
+    return ExprParser::Run(ExprLevel::Shift, hooks, ctx, pp, out);
+}
+
+LVRUTL_PARSE_STATUS LVRUTLExpression::ParseAddition(LVRUTL_EXPR_HOOKS* hooks, void* ctx,
+                                                    const char** pp, LVRUTL_EXPR** out) {
+    return ExprParser::Run(ExprLevel::Addition, hooks, ctx, pp, out);
+}
+
+LVRUTL_PARSE_STATUS LVRUTLExpression::ParseMultiply(LVRUTL_EXPR_HOOKS* hooks, void* ctx,
+                                                    const char** pp, LVRUTL_EXPR** out) {
+    return ExprParser::Run(ExprLevel::Multiply, hooks, ctx, pp, out);
+}
+
+LVRUTL_PARSE_STATUS LVRUTLExpression::ParseExp(LVRUTL_EXPR_HOOKS* hooks, void* ctx, const char** pp,
+                                               LVRUTL_EXPR** out) {
+    return ExprParser::Run(ExprLevel::Exp, hooks, ctx, pp, out);
+}
+
+LVRUTL_PARSE_STATUS LVRUTLExpression::ParseUnary(LVRUTL_EXPR_HOOKS* hooks, void* ctx,
+                                                 const char** pp, LVRUTL_EXPR** out) {
+    return ExprParser::Run(ExprLevel::Unary, hooks, ctx, pp, out);
+}
