@@ -41,10 +41,9 @@ struct FirstFailure {
     std::vector<ReportCollector::Report> reports;
 };
 
-std::string DescribeFailure(std::uint64_t row, const std::string& label,
-                            const std::vector<ReportCollector::Report>& reports) {
-    std::string text = "row " + std::to_string(row) + ", " + label;
-    for (const ReportCollector::Report& report : reports) {
+std::string Describe(const FirstFailure& failure) {
+    std::string text = "row " + std::to_string(failure.row) + ", " + failure.label;
+    for (const ReportCollector::Report& report : failure.reports) {
         if (!report.subject.empty()) {
             text += " (" + report.subject + ")";
         }
@@ -229,9 +228,7 @@ std::optional<int> CsvJob::Process(const CsvReader::Record& record) {
     if (rowFailed_) {
         ++rowsFailed_;
         if (options_.strict) {
-            std::cerr << "lvrcalc: stopped at the first failure: "
-                      << DescribeFailure(firstFailure_.row, firstFailure_.label,
-                                         firstFailure_.reports)
+            std::cerr << "lvrcalc: stopped at the first failure: " << Describe(firstFailure_)
                       << "\n";
             return kExitRecordsFailed;
         }
@@ -288,8 +285,7 @@ int CsvJob::Finish() {
         return kExitOk;
     }
     std::cerr << "lvrcalc: " << rowsFailed_ << (rowsFailed_ == 1 ? " row" : " rows")
-              << " failed to evaluate (fields left empty); the first: "
-              << DescribeFailure(firstFailure_.row, firstFailure_.label, firstFailure_.reports)
+              << " failed to evaluate (fields left empty); the first: " << Describe(firstFailure_)
               << "\n";
     return kExitRecordsFailed;
 }

@@ -21,6 +21,8 @@ struct CsvReaderCallbacks {
         auto* self = static_cast<CsvReader*>(reader);
         self->ready_.push_back(std::move(self->current_));
         self->current_.clear();
+        // Records have the same width as a rule: spare the next one its reallocations.
+        self->current_.reserve(self->ready_.back().size());
     }
 
     // RFC 4180 keeps blanks as part of the field; libcsv would trim them from unquoted fields.
