@@ -119,8 +119,12 @@ public:
     // LVRUTL_PARSE_OK: parsed, the cursor is past it. LVRUTL_PARSE_NOMATCH: nothing of this kind
     // at the cursor, which is unchanged; nothing reported, *out null. LVRUTL_PARSE_ERROR: a syntax
     // error, reported; *out holds null or a complete tree that the caller destroys with
-    // ExprDestroy, and nothing else built on the way survives; the cursor is only a hint.
-    // True when text holds one whole expression: *text moves past it, *tree receives it.
+    // ExprDestroy, and nothing else built on the way survives; the cursor is only a hint. Text
+    // nested, or a tree grown, deeper than the library's fixed limits (far beyond real formulas)
+    // is such an error, so that hostile text cannot exhaust the stack.
+    // True when text holds one whole expression and nothing but blanks after it. Either way
+    // *text is left at the first character not consumed, and *tree may hold a tree to destroy
+    // (the parsed first part of "x y").
     static bool ExprValidate(LVRUTL_EXPR_HOOKS* hooks, void* ctx, const char** text,
                              LVRUTL_EXPR** tree);
     static LVRUTL_PARSE_STATUS ParseExpr(LVRUTL_EXPR_HOOKS* hooks, void* ctx, const char** pp,
@@ -156,8 +160,12 @@ public:
     static LVRUTL_PARSE_STATUS ParseLValue(LVRUTL_EXPR_HOOKS* hooks, void* ctx, const char** pp,
                                            LVRUTL_EXPR** out);
 
-    // --- Dump: a tree written back as canonical text, operators in function-call form. Only
-    // reads the tree.
+    // --- Dump: a tree written back as canonical text, operators in function-call form (a + b
+    // is add(a,b)), reals as "%16g" and integers as "%ld"; a call without arguments is name(),
+    // a code without a name "????" and its number. Parsing the dump gives the same tree back,
+    // except that a whole real reads back as an integer, a string's backslash as an escape, and
+    // that a long chain (1+1+...+1), written as nested calls, may nest deeper than the parser
+    // allows. Only reads the tree; any depth of tree is fine.
     // A new string holding the dump of node; empty for a null node.
     static ZURUnicodeString ExprDump(LVRUTL_EXPR* node);
     // Appends the dump of node to text; nothing for a null node.
