@@ -3,6 +3,7 @@
 #include "LVRUTLCommon/expression/internal/ExprLimits.h"
 
 #include "ExprEvalTestSupport.h"
+#include "ExprParseTestSupport.h"
 #include "ExprTestHost.h"
 
 #include <gmock/gmock.h>
@@ -25,6 +26,7 @@ using exprtest::RawNode;
 using exprtest::Text;
 using exprtest::Tree;
 using exprtest::Var;
+using exprtest::VarOf;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -406,6 +408,43 @@ TEST_F(ExprEvalCore, DepthCarriesThroughHostCalls) {
     EXPECT_FALSE(LVR::ExprEvalReal(host.hooks(), host.ctx(), swallowed.get(), &r, &chain));
     EXPECT_THAT(reports.Subjects(), ElementsAre("", ""));
     EXPECT_EQ(host.counts.externalFunctionEval, 3);
+}
+
+// The depth limit is sized for threads with a small stack: the deepest trees of the shapes
+// whose levels cost the most stack evaluate there, in both modes.
+TEST_F(ExprEvalCore, DeepestTreesFitASmallStack) {
+    host.variables["name"] = std::string("name");
+    using Wrap = LVRUTL_EXPR* (*)(LVRUTL_EXPR*);
+    const struct {
+        const char* label;
+        Wrap wrap;
+    } shapes[] = {
+        {"negate", [](LVRUTL_EXPR* n) { return Node(LVRUTL_OP_NEGATE, {n}); }},
+        {"add", [](LVRUTL_EXPR* n) { return Node(LVRUTL_OP_ADD, {n}); }},
+        {"strcat", [](LVRUTL_EXPR* n) { return Node(LVRUTL_OP_STRCAT, {n}); }},
+        {"and",
+         [](LVRUTL_EXPR* n) {
+             return Node(LVRUTL_OP_AND, {Int(1), n});
+         }},
+        {"iif", [](LVRUTL_EXPR* n) { return LVR::ExpreIIF(Int(1), n, Int(2)); }},
+        {"identity", [](LVRUTL_EXPR* n) { return Node(LVRUTL_OP_IDENTITY, {n}); }},
+        {"computed variable name", [](LVRUTL_EXPR* n) { return VarOf(n); }},
+    };
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.label);
+        LVRUTL_EXPR* root = Var("name");  // two levels: the variable and its name
+        for (int level = 2; level < kMaxDepth; ++level)
+            root = shape.wrap(root);
+        Tree tree(host, root);
+        parsetest::RunOnStack(parsetest::kSmallStack, [&] {
+            ZURUnicodeString text;
+            EXPECT_TRUE(LVR::ExprEvalString(host.hooks(), host.ctx(), tree.get(), text, &chain));
+            LVRUTL_EXPR_TYPE type = LVRUTL_TYPE_UNSET;
+            EXPECT_TRUE(
+                LVR::ExprEval(host.hooks(), host.ctx(), tree.get(), nullptr, &type, &chain));
+        });
+    }
+    EXPECT_THAT(reports.reports, IsEmpty());
 }
 
 }  // namespace
