@@ -172,8 +172,10 @@ public:
     static void ExprDumpAppend(ZURUnicodeString& text, LVRUTL_EXPR* node);
 
     // --- Evaluation. chain is the caller's cleanup chain, from which every scratch value comes
-    // and to which it returns. The tree is never changed, except that hooks may fill the data
-    // words of variable and call nodes.
+    // and to which it returns, on success and on failure. The tree is never changed, except that
+    // hooks may fill the data words of variable and call nodes. A tree deeper than the parser
+    // accepts (the levels of nested evaluations that hooks start on the same thread counting as
+    // deeper levels) fails with a report instead of exhausting the stack.
     // Value mode (result non-null): result receives the value. Type mode (result null): *type
     // receives the type without anything being computed. False on failure, with result null and
     // type null (LVRUTL_TYPE_NULL); false for a null node, which leaves both untouched.
