@@ -7,7 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-readonly PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev locales)
+readonly PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev locales
+                   libcli11-dev libcsv-dev libedit-dev)
 readonly TEST_LOCALE=de_DE.UTF-8   # decimal comma: proves that number text ignores the locale
 
 missing_packages() {
