@@ -11,6 +11,7 @@
 #include "LVRUTLCommon/expression/LVRUTLExpressionParse.h"
 #include "LVRUTLCommon/expression/LVRUTL_EXPR.h"
 #include "LVRUTLCommon/expression/LVRUTL_EXPR_HOOKS.h"
+#include "LVRUTLCommon/platform/ZURListValZURUnicodeString.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
 
 class LVRUTL_API LVRUTLExpression {
@@ -198,6 +199,15 @@ public:
                              LVRUTLExprValue** chain);
     static bool ExprEvalString(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* node,
                                ZURUnicodeString& out, LVRUTLExprValue** chain);
+
+    // --- Helpers behind the built-in functions, offered to hosts too.
+    // A pseudo-random number in [0, 1), the same kind that frandom() gives: rand() * 2^-31.
+    static double Randomf();
+    // Appends the fields of text, cut at every occurrence of separator, to fields (entries
+    // already there stay in front). Returns whether fields is non-empty afterwards, which is
+    // always the case since at least one field is appended.
+    static bool SplitString(const ZURUnicodeString& text, const ZURUnicodeString& separator,
+                            ZURListValZURUnicodeString& fields);
 
     // --- Product functions: a second family of functions, shared by every host of the
     // process. Each receives the hooks record of the call in progress, so that it can evaluate
