@@ -1,6 +1,7 @@
 // CsvReader: reads CSV text (RFC 4180: comma separated, fields with commas, quotes or line ends
 // quoted, quotes doubled) record by record from a file or standard input, through libcsv.
-// Fields are kept byte for byte, blanks included. Owns its file; one thread.
+// Fields are kept byte for byte, blanks included; a UTF-8 byte-order mark before the first
+// record is dropped. Owns its file; one thread.
 #pragma once
 
 #include <cstdint>

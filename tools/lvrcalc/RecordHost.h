@@ -19,7 +19,8 @@ namespace lvrcalc {
 class RecordHost {
 public:
     // Which names the parser may use as variables: only the host's own, or any name at all
-    // (for printing the canonical form, which needs no values; such names evaluate to nothing).
+    // (for printing the canonical form, which needs no values; evaluating a name the host does
+    // not hold fails).
     enum class Names { Known, Any };
 
     explicit RecordHost(Names names = Names::Known);
