@@ -1,0 +1,107 @@
+#include "LVRUTLCommon/expression/internal/ExprSystemFunctions.h"
+
+#include "LVRUTLCommon/expression/LVRUTLExpression.h"
+#include "LVRUTLCommon/platform/ZURUnicodeString.h"
+#include "LVRUTLCommon/platform/internal/LocaleFreeText.h"
+#include "LVRUTLCommon/text/LVRUTLConversionFunctions.h"
+
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+namespace lvrutl::internal {
+namespace {
+
+using LVR = LVRUTLExpression;
+
+// The names that the asctime form uses, in the order of std::tm's tm_wday and tm_mon. Ours
+// rather than the locale's, so that the text reads the same on every machine.
+constexpr const char* kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+static_assert(sizeof(kWeekdays) / sizeof(kWeekdays[0]) == 7, "one name per weekday");
+static_assert(sizeof(kMonths) / sizeof(kMonths[0]) == 12, "one name per month");
+
+// Room for any date text the conversion may write: at most 255 bytes and the NUL.
+constexpr unsigned int kDateBufferSize = 256;
+
+// The exit status that shells report for a command killed by a signal is this plus the signal.
+constexpr int kSignalledStatusBase = 128;
+
+// The asctime form without its closing line feed.
+std::string AsctimeText(const std::tm& local) {
+    // The year is widened first: tm_year + 1900 cannot overflow then, whatever the clock says.
+    const long long year = static_cast<long long>(local.tm_year) + 1900;
+    return FormatLocaleFree("%s %s %2d %02d:%02d:%02d %lld", kWeekdays[local.tm_wday],
+                            kMonths[local.tm_mon], local.tm_mday, local.tm_hour, local.tm_min,
+                            local.tm_sec, year);
+}
+
+// What std::system answered, read as the command's own status: a wait status on this
+// platform, which packs the exit status or the signal that ended the command.
+int CommandStatus(int waitStatus) {
+    if (WIFEXITED(waitStatus))
+        return WEXITSTATUS(waitStatus);
+    if (WIFSIGNALED(waitStatus))
+        return kSignalledStatusBase + WTERMSIG(waitStatus);
+    return waitStatus;
+}
+
+}  // namespace
+
+bool ExprEvalUnreadClock(const ExprOperation& /*op*/, LVRUTLExprValue* /*result*/) {
+    return true;
+}
+
+bool ExprEvalTime(const ExprOperation& /*op*/, LVRUTLExprValue* result) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    // localtime_r fills our own record, so evaluations on other threads cannot overwrite it,
+    // but unlike localtime it need not look at TZ again: a zone the host set since is read here.
+    tzset();
+    if (now == static_cast<std::time_t>(-1) || localtime_r(&now, &local) == nullptr) {
+        ExprReportEvalError("TIME");
+        return false;
+    }
+    LVR::ExprValueSetString(result, ZURUnicodeString(AsctimeText(local).c_str()));
+    return true;
+}
+
+bool ExprEvalJulianToDate(const ExprOperation& op, LVRUTLExprValue* result) {
+    // Zeroed, so that a conversion that succeeded without writing still leaves a text.
+    char buffer[kDateBufferSize] = {};
+    if (LVRUTLConversionFunctions::ConvertJulianToDateStr(LVR::ExprValueInt(op.a), buffer,
+                                                          kDateBufferSize) < 0) {
+        ExprReportEvalError("");
+        return false;
+    }
+    LVR::ExprValueSetString(result, ZURUnicodeString(buffer));
+    return true;
+}
+
+bool ExprEvalDateToJulian(const ExprOperation& op, LVRUTLExprValue* result) {
+    const ZURUnicodeString date = LVR::ExprValueString(op.a);
+    int julian = 0;
+    if (LVRUTLConversionFunctions::ConvertDateStrToJulian(date.ConvertToChar(), &julian) < 0) {
+        ExprReportEvalError(date.ConvertToChar());
+        ExprReportEvalError("");
+        return false;
+    }
+    LVR::ExprValueSetInt(result, julian);
+    return true;
+}
+
+bool ExprEvalSystem(const ExprOperation& op, LVRUTLExprValue* result) {
+    const ZURUnicodeString command = LVR::ExprValueString(op.a);
+    errno = 0;
+    const int waitStatus = std::system(command.ConvertToChar());
+    if (ExprMathErrorReported("SYSTEM"))
+        return false;
+    LVR::ExprValueSetInt(result, CommandStatus(waitStatus));
+    return true;
+}
+
+}  // namespace lvrutl::internal
