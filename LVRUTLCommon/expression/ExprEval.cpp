@@ -2,6 +2,7 @@
 
 #include "LVRUTLCommon/diagnostics/LVRUTLMessage.h"
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
+#include "LVRUTLCommon/expression/internal/ExprSystemFunctions.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
 
 #include <cerrno>
@@ -402,6 +403,17 @@ bool Compute(const ExprOperation& op, LVRUTLExprValue* result) {
             return ExprEvalLogical(op, result);
         case LVRUTL_OP_IFEXPR:
             return ExprEvalConditional(op, result);
+        case LVRUTL_OP_CPUTIME:
+        case LVRUTL_OP_ELAPSEDTIME:
+            return ExprEvalUnreadClock(op, result);
+        case LVRUTL_OP_TIME:
+            return ExprEvalTime(op, result);
+        case LVRUTL_OP_JULIAN_TO_DATE:
+            return ExprEvalJulianToDate(op, result);
+        case LVRUTL_OP_DATE_TO_JULIAN:
+            return ExprEvalDateToJulian(op, result);
+        case LVRUTL_OP_SYSTEM:
+            return ExprEvalSystem(op, result);
         default:
             // The numeric, string, time and system built-ins are not offered yet.
             return Refuse();
