@@ -203,8 +203,12 @@ public:
     // --- Helpers behind the built-in functions, offered to hosts too.
     // A pseudo-random number in [0, 1), the same kind that frandom() gives: rand() * 2^-31.
     static double Randomf();
-    // Appends the fields of text, cut at every occurrence of separator, to fields (entries
-    // already there stay in front). Returns whether fields is non-empty afterwards, which is
+    // Appends the fields of text to fields, behind the entries already there. The text is
+    // searched for separator from left to right: each occurrence ends a field, and the next
+    // field begins one character after the occurrence began, whatever the separator's length
+    // (so "a::b" at "::" gives "a" and ":b"). A text without the separator, and any text at an
+    // empty separator, is one field; a separator at the end leaves an empty last field; the
+    // empty text is one empty field. Returns whether fields is non-empty afterwards, which is
     // always the case since at least one field is appended.
     static bool SplitString(const ZURUnicodeString& text, const ZURUnicodeString& separator,
                             ZURListValZURUnicodeString& fields);

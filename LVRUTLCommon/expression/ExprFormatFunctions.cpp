@@ -1,0 +1,140 @@
+#include "LVRUTLCommon/expression/internal/ExprStringFunctions.h"
+
+#include "LVRUTLCommon/expression/LVRUTLExpression.h"
+#include "LVRUTLCommon/platform/ZURUnicodeString.h"
+#include "LVRUTLCommon/platform/internal/LocaleFreeText.h"
+
+#include <cstring>
+#include <string>
+
+namespace lvrutl::internal {
+namespace {
+
+using LVR = LVRUTLExpression;
+
+bool Refuse(const char* name) {
+    ExprReportEvalError(name);
+    return false;
+}
+
+bool SetText(LVRUTLExprValue* result, const std::string& text) {
+    LVR::ExprValueSetString(result, ZURUnicodeString(text.data(), text.size()));
+    return true;
+}
+
+// --- The formats that sprintf accepts. The format is the formula's text, so it is scanned before
+// the printer sees it: a conversion that takes anything but one double would read or write
+// memory the call never passed.
+
+bool IsFlag(char c) {
+    return c != '\0' && std::strchr("-+ #0", c) != nullptr;
+}
+
+bool IsRealConversion(char c) {
+    return c != '\0' && std::strchr("aAeEfFgG", c) != nullptr;
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// digits := { '0'-'9' }, moving *p past them; false once the number exceeds the widest field.
+// The check comes before the next digit is taken in, so the number never overflows.
+bool SkipBoundedDigits(const char** p) {
+    int value = 0;
+    for (; IsDigit(**p); ++*p) {
+        value = value * 10 + (**p - '0');
+        if (value > kExprMaxFormatField)
+            return false;
+    }
+    return true;
+}
+
+// conversion := { flag } [ digits ] [ '.' [ digits ] ] real-letter, read from just after its
+// '%'. A '*', a length modifier or any other letter ends the match.
+bool SkipRealConversion(const char** p) {
+    while (IsFlag(**p))
+        ++*p;
+    if (!SkipBoundedDigits(p))
+        return false;
+    if (**p == '.') {
+        ++*p;
+        if (!SkipBoundedDigits(p))
+            return false;
+    }
+    if (!IsRealConversion(**p))
+        return false;
+    ++*p;
+    return true;
+}
+
+// format := { literal | "%%" | conversion }, holding exactly one conversion.
+bool IsOneRealFormat(const char* format) {
+    int conversions = 0;
+    for (const char* p = format; *p != '\0';) {
+        if (*p++ != '%')
+            continue;
+        if (*p == '%') {
+            ++p;
+            continue;
+        }
+        if (!SkipRealConversion(&p))
+            return false;
+        ++conversions;
+    }
+    return conversions == 1;
+}
+
+// --- The format selection of format(x, w, p), by the sign of p. Each form takes its width and
+// its decimals through '*'. A width of 0 pads nothing, which is how a width w <= 0 prints (a
+// negative one passed through '*' would left-align instead), and the forms for p <= 0 print no
+// decimals.
+
+struct DecimalsForm {
+    const char* format;
+    bool printsDecimals;  // p decimals; otherwise none
+};
+
+// p < 0, p = 0, p > 0.
+constexpr DecimalsForm kDecimalsForms[] = {
+    {"%*.*f", false},   // a whole number without a decimal point
+    {"%#*.*f", false},  // a whole number followed by the decimal point
+    {"%*.*f", true},    // p decimals
+};
+
+const DecimalsForm& FormFor(int decimals) {
+    return kDecimalsForms[(decimals > 0) - (decimals < 0) + 1];
+}
+
+}  // namespace
+
+bool ExprEvalToString(const ExprOperation& op, LVRUTLExprValue* result) {
+    LVR::ExprValueSetString(result, LVR::ExprValueString(op.a));
+    return true;
+}
+
+bool ExprEvalSprintf(const ExprOperation& op, LVRUTLExprValue* result) {
+    const ZURUnicodeString format = LVR::ExprValueString(op.a);
+    if (!IsOneRealFormat(format.ConvertToChar()))
+        return Refuse("SPRINTF");
+    // A conversion always prints something, so empty text is the printer's own failure.
+    const std::string text = FormatLocaleFree(format.ConvertToChar(), LVR::ExprValueReal(op.b));
+    if (text.empty())
+        return Refuse("SPRINTF");
+    return SetText(result, text);
+}
+
+bool ExprEvalFormat(const ExprOperation& op, LVRUTLExprValue* result) {
+    const bool widthGiven = op.node->args.size() == 3;
+    const int width = widthGiven ? LVR::ExprValueInt(op.b) : 0;
+    const int decimals = LVR::ExprValueInt(widthGiven ? op.c : op.b);
+    if (width > kExprMaxFormatField || decimals > kExprMaxFormatField)
+        return Refuse("FORMAT");
+    const DecimalsForm& form = FormFor(decimals);
+    const std::string text =
+        FormatLocaleFree(form.format, width > 0 ? width : 0, form.printsDecimals ? decimals : 0,
+                         LVR::ExprValueReal(op.a));
+    return SetText(result, text);
+}
+
+}  // namespace lvrutl::internal
