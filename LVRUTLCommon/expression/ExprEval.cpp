@@ -3,6 +3,7 @@
 #include "LVRUTLCommon/diagnostics/LVRUTLMessage.h"
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 #include "LVRUTLCommon/expression/internal/ExprSystemFunctions.h"
+#include "LVRUTLCommon/expression/internal/ExprStringFunctions.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
 
 #include <cerrno>
@@ -414,6 +415,32 @@ bool Compute(const ExprOperation& op, LVRUTLExprValue* result) {
             return ExprEvalDateToJulian(op, result);
         case LVRUTL_OP_SYSTEM:
             return ExprEvalSystem(op, result);
+        case LVRUTL_OP_STRING:
+            return ExprEvalToString(op, result);
+        case LVRUTL_OP_SPRINTF:
+            return ExprEvalSprintf(op, result);
+        case LVRUTL_OP_FORMAT:
+            return ExprEvalFormat(op, result);
+        case LVRUTL_OP_STRLEN:
+            return ExprEvalStrlen(op, result);
+        case LVRUTL_OP_INDEX:
+            return ExprEvalIndex(op, result);
+        case LVRUTL_OP_RINDEX:
+            return ExprEvalRindex(op, result);
+        case LVRUTL_OP_SCAN:
+            return ExprEvalScan(op, result);
+        case LVRUTL_OP_SUBSTR:
+            return ExprEvalSubstr(op, result);
+        case LVRUTL_OP_PARSE:
+            return ExprEvalParse(op, result);
+        case LVRUTL_OP_CHAR:
+            return ExprEvalChar(op, result);
+        case LVRUTL_OP_ICHAR:
+            return ExprEvalIchar(op, result);
+        case LVRUTL_OP_TRIM:
+        case LVRUTL_OP_TRIML:
+        case LVRUTL_OP_TRIMR:
+            return ExprEvalTrim(op, result);
         default:
             // The numeric, string, time and system built-ins are not offered yet.
             return Refuse();
