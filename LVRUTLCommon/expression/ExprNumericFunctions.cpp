@@ -1,0 +1,190 @@
+#include "LVRUTLCommon/expression/internal/ExprNumericFunctions.h"
+
+#include "LVRUTLCommon/expression/LVRUTLExpression.h"
+
+#include <cassert>
+#include <cerrno>
+#include <cmath>
+#include <cstddef>
+
+namespace lvrutl::internal {
+namespace {
+
+using LVR = LVRUTLExpression;
+
+double IntegerPart(double x) {
+    double whole = 0.0;
+    std::modf(x, &whole);
+    return whole;
+}
+
+double FractionalPart(double x) {
+    double whole = 0.0;
+    return std::modf(x, &whole);
+}
+
+// Halves go toward zero, every other value to the nearest whole number. Whole numbers come back
+// unchanged, odd ones beyond 2^52 included, which ceil(x - 0.5) would round down; a zero result
+// keeps the sign of x, as the standard rounding functions do, rather than the -0.0 that
+// ceil(x - 0.5) gives for 0.0 and 0.3.
+double NearestWholeHalvesTowardZero(double x) {
+    const double whole = std::trunc(x);
+    if (std::fabs(x - whole) == 0.5)
+        return whole;
+    return std::round(x);
+}
+
+struct MathFunction {
+    LVRUTL_EXPR_OP op;
+    double (*compute)(double);
+    const char* errorName;  // the report's subject when the routine sets errno
+};
+
+// The arithmetic around a routine runs between clearing and reading errno, as the routine does.
+constexpr MathFunction kMathFunctions[] = {
+    {LVRUTL_OP_SIN, [](double x) { return std::sin(x); }, "SIN"},
+    {LVRUTL_OP_COS, [](double x) { return std::cos(x); }, "COS"},
+    {LVRUTL_OP_TAN, [](double x) { return std::tan(x); }, "TAN"},
+    {LVRUTL_OP_ASIN, [](double x) { return std::asin(x); }, "ASIN"},
+    {LVRUTL_OP_ACOS, [](double x) { return std::acos(x); }, "ACOS"},
+    {LVRUTL_OP_ATAN, [](double x) { return std::atan(x); }, "ATAN"},
+    {LVRUTL_OP_SIND, [](double x) { return std::sin(x * kExprRadiansPerDegree); }, "SIND"},
+    {LVRUTL_OP_COSD, [](double x) { return std::cos(x * kExprRadiansPerDegree); }, "COSD"},
+    {LVRUTL_OP_TAND, [](double x) { return std::tan(x * kExprRadiansPerDegree); }, "TAND"},
+    {LVRUTL_OP_ASIND, [](double x) { return std::asin(x) * kExprDegreesPerRadian; }, "ASIND"},
+    {LVRUTL_OP_ACOSD, [](double x) { return std::acos(x) * kExprDegreesPerRadian; }, "ACOSD"},
+    {LVRUTL_OP_ATAND, [](double x) { return std::atan(x) * kExprDegreesPerRadian; }, "ATAND"},
+    {LVRUTL_OP_EXP, [](double x) { return std::exp(x); }, "EXP"},
+    {LVRUTL_OP_EXP2, [](double x) { return std::pow(2.0, x); }, "EXP2"},
+    {LVRUTL_OP_EXP10, [](double x) { return std::pow(10.0, x); }, "EXP10"},
+    {LVRUTL_OP_LOG, [](double x) { return std::log(x); }, "LOG"},
+    // Two natural logarithms and a division, so its failures are the logarithm's.
+    {LVRUTL_OP_LOG2, [](double x) { return std::log(x) / std::log(2.0); }, "LOG"},
+    {LVRUTL_OP_LOG10, [](double x) { return std::log10(x); }, "LOG10"},
+    {LVRUTL_OP_INT, IntegerPart, "INT"},
+    {LVRUTL_OP_FRAC, FractionalPart, "FRAC"},
+    {LVRUTL_OP_FLOOR, [](double x) { return std::floor(x); }, "FLOOR"},
+    {LVRUTL_OP_CEIL, [](double x) { return std::ceil(x); }, "CEIL"},
+    {LVRUTL_OP_NINT, NearestWholeHalvesTowardZero, "NINT"},
+    {LVRUTL_OP_SQRT, [](double x) { return std::sqrt(x); }, "SQRT"},
+};
+
+const MathFunction* FindMathFunction(LVRUTL_EXPR_OP op) {
+    for (const MathFunction& row : kMathFunctions) {
+        if (row.op == op)
+            return &row;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool ExprEvalMathFunction(const ExprOperation& op, LVRUTLExprValue* result) {
+    const MathFunction* function = FindMathFunction(op.node->op);
+    assert(function != nullptr && "a code without a math routine reached its handler");
+    // Read first: a string argument goes through atof, which may set errno itself.
+    const double x = LVR::ExprValueReal(op.a);
+    errno = 0;
+    const double y = function->compute(x);
+    if (ExprMathErrorReported(function->errorName))
+        return false;
+    LVR::ExprValueSetReal(result, y);
+    return true;
+}
+
+bool ExprEvalArcTangent2(const ExprOperation& op, LVRUTLExprValue* result) {
+    const bool degrees = op.node->op == LVRUTL_OP_ATAN2D;
+    const double ordinate = LVR::ExprValueReal(op.a);
+    const double abscissa = LVR::ExprValueReal(op.b);
+    errno = 0;
+    double angle = std::atan2(ordinate, abscissa);
+    if (degrees)
+        angle *= kExprDegreesPerRadian;
+    if (ExprMathErrorReported(degrees ? "ATAN2D" : "ATAN2"))
+        return false;
+    LVR::ExprValueSetReal(result, angle);
+    return true;
+}
+
+bool ExprEvalToReal(const ExprOperation& op, LVRUTLExprValue* result) {
+    LVR::ExprValueSetReal(result, LVR::ExprValueReal(op.a));
+    return true;
+}
+
+bool ExprEvalToInteger(const ExprOperation& op, LVRUTLExprValue* result) {
+    LVR::ExprValueSetInt(result, LVR::ExprValueInt(op.a));
+    return true;
+}
+
+bool ExprEvalConstant(const ExprOperation& op, LVRUTLExprValue* result) {
+    LVR::ExprValueSetReal(result, op.node->op == LVRUTL_OP_PI ? kExprPi : kExprE);
+    return true;
+}
+
+// With lo > hi every x below lo gives lo and every other x gives hi. A NaN x fails both tests
+// and comes back; a NaN bound is never chosen.
+bool ExprEvalCut(const ExprOperation& op, LVRUTLExprValue* result) {
+    const double x = LVR::ExprValueReal(op.a);
+    const double lo = LVR::ExprValueReal(op.b);
+    const double hi = LVR::ExprValueReal(op.c);
+    if (lo > x) {
+        LVR::ExprValueSetReal(result, lo);
+        return true;
+    }
+    LVR::ExprValueSetReal(result, hi < x ? hi : x);
+    return true;
+}
+
+bool ExprEvalCutBound(const ExprOperation& op, LVRUTLExprValue* result) {
+    const double x = LVR::ExprValueReal(op.a);
+    const double bound = LVR::ExprValueReal(op.b);
+    const bool crossed = op.node->op == LVRUTL_OP_CUTLO ? bound > x : bound < x;
+    LVR::ExprValueSetReal(result, crossed ? bound : x);
+    return true;
+}
+
+// One operation per statement, so that no compiler fuses the multiplication and the addition
+// into one rounding.
+bool ExprEvalScale(const ExprOperation& op, LVRUTLExprValue* result) {
+    const double x = LVR::ExprValueReal(op.a);
+    const double factor = LVR::ExprValueReal(op.b);
+    const double origin = LVR::ExprValueReal(op.c);
+    const double shifted = x - origin;
+    const double scaled = shifted * factor;
+    LVR::ExprValueSetReal(result, scaled + origin);
+    return true;
+}
+
+// Each argument goes back to the chain before the next is evaluated. Only a strictly smaller
+// (larger) argument replaces the one held, so a NaN after the first is never chosen and a NaN
+// first argument stays.
+bool ExprEvalExtremum(const ExprOperation& op, LVRUTLExprValue* result) {
+    const bool smallest = op.node->op == LVRUTL_OP_MIN;
+    double extreme = 0.0;
+    for (std::size_t i = 0; i < op.node->args.size(); ++i) {
+        ExprScratch argument(op.scope);
+        if (!argument.Eval(op.node->args[i]))
+            return false;
+        const double x = LVR::ExprValueReal(argument.value());
+        if (i == 0 || (smallest ? x < extreme : x > extreme))
+            extreme = x;
+    }
+    LVR::ExprValueSetReal(result, extreme);
+    return true;
+}
+
+// Clears the sign bit: -0.0 gives 0.0, a NaN stays a NaN.
+bool ExprEvalAbs(const ExprOperation& op, LVRUTLExprValue* result) {
+    LVR::ExprValueSetReal(result, std::fabs(LVR::ExprValueReal(op.a)));
+    return true;
+}
+
+// A y of -0.0 or NaN is not negative.
+bool ExprEvalSign(const ExprOperation& op, LVRUTLExprValue* result) {
+    const double magnitude = std::fabs(LVR::ExprValueReal(op.a));
+    const double y = LVR::ExprValueReal(op.b);
+    LVR::ExprValueSetReal(result, y < 0.0 ? -magnitude : magnitude);
+    return true;
+}
+
+}  // namespace lvrutl::internal

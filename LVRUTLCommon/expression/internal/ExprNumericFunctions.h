@@ -1,0 +1,49 @@
+// Value-mode handlers of the numeric built-ins (trigonometry, exponentials and logarithms,
+// rounding, angle units, packed D.MMSS angles, random numbers, clamping, extremes and signs), and
+// the constants they share. Handlers follow the evaluator's contract of ExprEvalInternal.h; they
+// keep no state except the standard library's random generator. Not installed.
+#pragma once
+
+#include "LVRUTLCommon/expression/LVRUTLExprValue.h"
+#include "LVRUTLCommon/expression/internal/ExprEvalInternal.h"
+
+namespace lvrutl::internal {
+
+// Each the double nearest to the exact value.
+inline constexpr double kExprPi = 3.141592653589793;
+inline constexpr double kExprE = 2.718281828459045;
+inline constexpr double kExprRadiansPerDegree = 0.017453292519943295;
+inline constexpr double kExprDegreesPerRadian = 57.29577951308232;
+
+// One real through a mathematics-library routine, failing under the math-error rule with the
+// function's upper-case name: sin ... atand, exp ... log10, int, frac, floor, ceil, nint, sqrt.
+bool ExprEvalMathFunction(const ExprOperation& op, LVRUTLExprValue* result);
+// atan2, atan2d: the ordinate comes first.
+bool ExprEvalArcTangent2(const ExprOperation& op, LVRUTLExprValue* result);
+// real: the argument read as a real.
+bool ExprEvalToReal(const ExprOperation& op, LVRUTLExprValue* result);
+// integer: the argument read as an int, truncated toward zero.
+bool ExprEvalToInteger(const ExprOperation& op, LVRUTLExprValue* result);
+// pi, e.
+bool ExprEvalConstant(const ExprOperation& op, LVRUTLExprValue* result);
+// cut(x, lo, hi): the lower bound is tested first.
+bool ExprEvalCut(const ExprOperation& op, LVRUTLExprValue* result);
+// cutlo(x, lo), cuthi(x, hi).
+bool ExprEvalCutBound(const ExprOperation& op, LVRUTLExprValue* result);
+// scale(x, factor, origin).
+bool ExprEvalScale(const ExprOperation& op, LVRUTLExprValue* result);
+// min, max: one or more arguments, evaluated one at a time; ties keep the earlier one.
+bool ExprEvalExtremum(const ExprOperation& op, LVRUTLExprValue* result);
+bool ExprEvalAbs(const ExprOperation& op, LVRUTLExprValue* result);
+// sign(x, y): |x|, negated when y < 0.
+bool ExprEvalSign(const ExprOperation& op, LVRUTLExprValue* result);
+
+// rtod, dtor, rtog, gtor, gtod, dtog: plain arithmetic, which cannot fail.
+bool ExprEvalAngleUnit(const ExprOperation& op, LVRUTLExprValue* result);
+// degtodms, dmstodeg: fail without a report when the packed angle cannot be converted.
+bool ExprEvalPackedAngle(const ExprOperation& op, LVRUTLExprValue* result);
+
+// frandom, srandom: the standard library's process-wide generator.
+bool ExprEvalRandom(const ExprOperation& op, LVRUTLExprValue* result);
+
+}  // namespace lvrutl::internal
