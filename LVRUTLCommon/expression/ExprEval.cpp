@@ -2,6 +2,7 @@
 
 #include "LVRUTLCommon/diagnostics/LVRUTLMessage.h"
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
+#include "LVRUTLCommon/expression/internal/ExprNumericFunctions.h"
 #include "LVRUTLCommon/expression/internal/ExprSystemFunctions.h"
 #include "LVRUTLCommon/expression/internal/ExprStringFunctions.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
@@ -441,8 +442,71 @@ bool Compute(const ExprOperation& op, LVRUTLExprValue* result) {
         case LVRUTL_OP_TRIML:
         case LVRUTL_OP_TRIMR:
             return ExprEvalTrim(op, result);
+        case LVRUTL_OP_SIN:
+        case LVRUTL_OP_COS:
+        case LVRUTL_OP_TAN:
+        case LVRUTL_OP_ASIN:
+        case LVRUTL_OP_ACOS:
+        case LVRUTL_OP_ATAN:
+        case LVRUTL_OP_SIND:
+        case LVRUTL_OP_COSD:
+        case LVRUTL_OP_TAND:
+        case LVRUTL_OP_ASIND:
+        case LVRUTL_OP_ACOSD:
+        case LVRUTL_OP_ATAND:
+        case LVRUTL_OP_EXP:
+        case LVRUTL_OP_EXP2:
+        case LVRUTL_OP_EXP10:
+        case LVRUTL_OP_LOG:
+        case LVRUTL_OP_LOG2:
+        case LVRUTL_OP_LOG10:
+        case LVRUTL_OP_INT:
+        case LVRUTL_OP_FRAC:
+        case LVRUTL_OP_FLOOR:
+        case LVRUTL_OP_CEIL:
+        case LVRUTL_OP_NINT:
+        case LVRUTL_OP_SQRT:
+            return ExprEvalMathFunction(op, result);
+        case LVRUTL_OP_ATAN2:
+        case LVRUTL_OP_ATAN2D:
+            return ExprEvalArcTangent2(op, result);
+        case LVRUTL_OP_REAL:
+            return ExprEvalToReal(op, result);
+        case LVRUTL_OP_INTEGER:
+            return ExprEvalToInteger(op, result);
+        case LVRUTL_OP_PI:
+        case LVRUTL_OP_E:
+            return ExprEvalConstant(op, result);
+        case LVRUTL_OP_CUT:
+            return ExprEvalCut(op, result);
+        case LVRUTL_OP_CUTLO:
+        case LVRUTL_OP_CUTHI:
+            return ExprEvalCutBound(op, result);
+        case LVRUTL_OP_SCALE:
+            return ExprEvalScale(op, result);
+        case LVRUTL_OP_MIN:
+        case LVRUTL_OP_MAX:
+            return ExprEvalExtremum(op, result);
+        case LVRUTL_OP_ABS:
+            return ExprEvalAbs(op, result);
+        case LVRUTL_OP_SIGN:
+            return ExprEvalSign(op, result);
+        case LVRUTL_OP_RTOD:
+        case LVRUTL_OP_DTOR:
+        case LVRUTL_OP_RTOG:
+        case LVRUTL_OP_GTOR:
+        case LVRUTL_OP_GTOD:
+        case LVRUTL_OP_DTOG:
+            return ExprEvalAngleUnit(op, result);
+        case LVRUTL_OP_DEGTODMS:
+        case LVRUTL_OP_DMSTODEG:
+            return ExprEvalPackedAngle(op, result);
+        case LVRUTL_OP_FRANDOM:
+        case LVRUTL_OP_SRANDOM:
+            return ExprEvalRandom(op, result);
         default:
-            // The numeric, string, time and system built-ins are not offered yet.
+            // Every code that the code table accepts has its case above; a code added to the table
+            // without a handler fails here instead of computing nothing.
             return Refuse();
     }
 }
