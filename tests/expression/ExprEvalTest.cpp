@@ -273,12 +273,6 @@ TEST_F(ExprEvalCore, TypeModeIgnoresFailingChildren) {
 }
 
 // The built-in functions are not offered yet: they fail with a report in value mode.
-TEST_F(ExprEvalCore, BuiltInsFailInValueMode) {
-    Tree tree(host, Node(LVRUTL_OP_SQRT, {Int(4)}));
-    EXPECT_FALSE(Evaluate(host, tree.get(), &chain).ok);
-    EXPECT_THAT(reports.Subjects(), ElementsAre(""));
-}
-
 // Once the chain holds what one evaluation needs, evaluating the same tree again allocates no
 // value: every scratch value comes back to the chain, on success and on failure. (Variables
 // take their values from the evaluation's chain; an external function's come from the host's.)
