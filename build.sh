@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Build entry point.
 #   ./build.sh test   install missing build packages, configure, build, run the whole suite
-#   ./build.sh run    build and run the main job on the shipped sample data
+#   ./build.sh run    install missing build packages, build, run lvrcalc on the sample data
 # Environment: PRESET (default: default) picks the CMake preset; LVRUTL_WERROR=ON makes
 # warnings errors.
 set -euo pipefail
@@ -55,9 +55,24 @@ cmd_test() {
     ctest --preset "$preset" --parallel "$(nproc)"
 }
 
+# The main job: lvrcalc computes a few columns for every interval of the sample assay table
+# and keeps the rock below the overburden.
 cmd_run() {
-    echo "build.sh: 'run' is not there yet: it comes with the command-line tool." >&2
-    exit 1
+    local preset=${PRESET:-default}
+    install_packages
+    configure_and_build "$preset"
+    local output="build/$preset/assays-computed.csv"
+    "build/$preset/tools/lvrcalc/lvrcalc" --csv examples/assays.csv \
+        --add 'length=to - from' \
+        --add 'cueq=iif(cu_pct eq "", "", format(cu_pct + 0.6 * au_gpt, 3))' \
+        --add 'class=iif(cueq eq "", "no assay", iif(cueq >= 0.5, "ore", "waste"))' \
+        --add 'label=hole_id . " " . format(from, 1) . "-" . format(to, 1) . " m"' \
+        --where 'lithology ne "overburden"' \
+        --summary -o "$output"
+    echo
+    head -n 11 "$output"
+    echo "..."
+    echo "build.sh: the whole table is in $output"
 }
 
 case "${1:-}" in
