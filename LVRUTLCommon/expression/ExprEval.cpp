@@ -231,8 +231,13 @@ bool Refuse() {
 
 // --- Leaves and the identity.
 
+// The literal's own string, NUL bytes included, copied without a temporary.
 bool EvalStringLiteral(LVRUTL_EXPR* node, LVRUTLExprValue* result) {
-    LVR::ExprValueSetString(result, ZURUnicodeString(LVR::ExprSimpleString(node)));
+    if (node->value.string == nullptr) {
+        LVR::ExprValueSetString(result, ZURUnicodeString());
+        return true;
+    }
+    LVR::ExprValueSetString(result, *node->value.string);
     return true;
 }
 

@@ -93,6 +93,7 @@ TEST_F(ExprStringFunctions, LengthCountsTheBytesOfTheStringForm) {
             {R"(strlen("\xE9t\xE9"))", 3},
             {"strlen(char(0))", 1},
             {R"(strlen("a" . char(0) . "b"))", 3},
+            {R"(strlen("a\0b"))", 3},
         },
         LVRUTL_TYPE_INT);
 }
