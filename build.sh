@@ -2,6 +2,8 @@
 # Build entry point.
 #   ./build.sh test   install missing build packages, configure, build, run the whole suite
 #   ./build.sh run    install missing build packages, build, run lvrcalc on the sample data
+#   ./build.sh bench  also install the benchmark packages, build the release preset with the
+#                     benchmarks, run them and print the table (arguments go to the program)
 # Environment: PRESET (default: default) picks the CMake preset; LVRUTL_WERROR=ON makes
 # warnings errors.
 set -euo pipefail
@@ -9,11 +11,14 @@ cd "$(dirname "$0")"
 
 readonly PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev locales
                    libcli11-dev libcsv-dev libedit-dev)
+# Only the benchmarks need these: Google Benchmark and the two peer libraries they compare with.
+readonly BENCH_PACKAGES=(libbenchmark-dev libmuparser-dev libmuparserx-dev)
 readonly TEST_LOCALE=de_DE.UTF-8   # decimal comma: proves that number text ignores the locale
 
+# The packages among the arguments that are not installed.
 missing_packages() {
     local pkg
-    for pkg in "${PACKAGES[@]}"; do
+    for pkg in "$@"; do
         dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" \
             || echo "$pkg"
     done
@@ -21,7 +26,7 @@ missing_packages() {
 
 install_packages() {
     local missing
-    missing=$(missing_packages | tr '\n' ' ')
+    missing=$(missing_packages "$@" | tr '\n' ' ')
     [ -z "${missing// /}" ] && return 0
     if [ "$(id -u)" -ne 0 ]; then
         echo "build.sh: missing packages; install them with:" >&2
@@ -49,7 +54,7 @@ configure_and_build() {
 
 cmd_test() {
     local preset=${PRESET:-default}
-    install_packages
+    install_packages "${PACKAGES[@]}"
     ensure_test_locale
     configure_and_build "$preset"
     ctest --preset "$preset" --parallel "$(nproc)"
@@ -59,7 +64,7 @@ cmd_test() {
 # and keeps the rock below the overburden.
 cmd_run() {
     local preset=${PRESET:-default}
-    install_packages
+    install_packages "${PACKAGES[@]}"
     configure_and_build "$preset"
     local output="build/$preset/assays-computed.csv"
     "build/$preset/tools/lvrcalc/lvrcalc" --csv examples/assays.csv \
@@ -75,8 +80,18 @@ cmd_run() {
     echo "build.sh: the whole table is in $output"
 }
 
+# Evaluation speed of the expression language beside muparser, muparserx and compiled C++:
+# always the release build, whatever PRESET says.
+cmd_bench() {
+    install_packages "${PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
+    cmake --preset release -DLVRUTL_WERROR="${LVRUTL_WERROR:-OFF}" -DLVRUTL_BUILD_BENCHMARKS=ON
+    cmake --build --preset release --parallel "$(nproc)" --target LVRUTLBenchmarks
+    build/release/bench/LVRUTLBenchmarks "$@"
+}
+
 case "${1:-}" in
     test) cmd_test ;;
     run) cmd_run ;;
-    *) echo "usage: $0 test|run" >&2; exit 2 ;;
+    bench) shift; cmd_bench "$@" ;;
+    *) echo "usage: $0 test|run|bench" >&2; exit 2 ;;
 esac
