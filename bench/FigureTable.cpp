@@ -44,6 +44,16 @@ void FigureTable::ReportRuns(const std::vector<Run>& runs) {
     }
 }
 
+bool FigureTable::HasRun(const std::string& formulaId) const {
+    for (const auto& entry : figures_) {
+        const std::string& name = entry.first;
+        if (name == "parse/" + formulaId || name.rfind("eval/" + formulaId + "/", 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 const FigureTable::Figure* FigureTable::Find(const std::string& name) const {
     const auto found = figures_.find(name);
     if (found == figures_.end() || !found->second.error.empty()) {
@@ -83,8 +93,10 @@ void FigureTable::Print(std::ostream& out) const {
     }
     out << "---|---|\n";
 
-    std::vector<std::string> skipped;
     for (const BenchFormula& formula : BenchFormulas()) {
+        if (!HasRun(formula.id)) {
+            continue;
+        }
         const std::string parseName = "parse/" + std::string(formula.id);
         const Figure* parse = Find(parseName);
         out << "| " << formula.id << " | "

@@ -27,6 +27,9 @@ private:
         std::string error;  // non-empty when the benchmark was skipped
     };
 
+    // Whether any benchmark of the formula ran (or was skipped), so that a filtered run prints
+    // only its own rows.
+    bool HasRun(const std::string& formulaId) const;
     const Figure* Find(const std::string& name) const;
     std::string Cell(const std::string& name) const;
     std::string Ratio(const std::string& name, const std::string& peerName) const;
