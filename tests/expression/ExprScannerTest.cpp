@@ -3,9 +3,10 @@
 #include "LVRUTLCommon/diagnostics/LVRUTLMessage.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
 
+#include "support/CommaLocale.h"
+
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -272,14 +273,12 @@ TEST(ExprScanner, NumberReadsNotANumber) {
 
 // A host may run in a locale whose decimal separator is a comma; formulas still use the point.
 TEST(ExprScanner, NumberIgnoresTheProcessLocale) {
-    const std::string previous = std::setlocale(LC_ALL, nullptr);
-    if (std::setlocale(LC_ALL, "de_DE.utf8") == nullptr) {
-        GTEST_SKIP() << "no decimal-comma locale installed";
-    }
+    const lvrutltest::ScopedCommaLocale comma;
+    if (comma.unavailable() != nullptr)
+        GTEST_SKIP() << comma.unavailable();
     double number = 0.0;
     const Scan got =
         ScanWith("1.5,2", [&](const char** pp) { return Scanner::ParseTestNumber(pp, &number); });
-    std::setlocale(LC_ALL, previous.c_str());
     EXPECT_EQ(got.status, LVRUTL_PARSE_OK);
     EXPECT_EQ(got.advance, 3);
     EXPECT_EQ(number, 1.5);

@@ -1,10 +1,10 @@
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 
+#include "support/CommaLocale.h"
+
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -314,14 +314,12 @@ TEST_F(ExprValuesTest, EvalIsRealOfNonStrings) {
 class ExprValuesCommaLocale : public ExprValuesTest {
 protected:
     void SetUp() override {
-        if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
-            GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
-        }
-        if (std::strcmp(std::localeconv()->decimal_point, ",") != 0) {
-            GTEST_SKIP() << "de_DE.UTF-8 does not use a decimal comma here";
-        }
+        if (comma_.unavailable() != nullptr)
+            GTEST_SKIP() << comma_.unavailable();
     }
-    void TearDown() override { std::setlocale(LC_ALL, "C"); }
+
+private:
+    lvrutltest::ScopedCommaLocale comma_;
 };
 
 TEST_F(ExprValuesCommaLocale, NumbersKeepTheDecimalPoint) {

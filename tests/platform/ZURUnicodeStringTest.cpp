@@ -1,10 +1,10 @@
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
 
+#include "support/CommaLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <clocale>
-#include <cstring>
 
 namespace {
 
@@ -302,14 +302,12 @@ TEST(ZURUnicodeString, ConvertToNumReadsARealLikeScanf) {
 class ZURUnicodeStringCommaLocale : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
-            GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
-        }
-        if (std::strcmp(std::localeconv()->decimal_point, ",") != 0) {
-            GTEST_SKIP() << "de_DE.UTF-8 does not use a decimal comma here";
-        }
+        if (comma_.unavailable() != nullptr)
+            GTEST_SKIP() << comma_.unavailable();
     }
-    void TearDown() override { std::setlocale(LC_ALL, "C"); }
+
+private:
+    lvrutltest::ScopedCommaLocale comma_;
 };
 
 TEST_F(ZURUnicodeStringCommaLocale, NumbersKeepTheDecimalPoint) {

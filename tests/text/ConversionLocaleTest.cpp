@@ -1,9 +1,9 @@
 #include "LVRUTLCommon/text/LVRUTLConversionFunctions.h"
 
+#include "support/CommaLocale.h"
+
 #include <gtest/gtest.h>
 
-#include <clocale>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -15,14 +15,12 @@ using Conv = LVRUTLConversionFunctions;
 class ConversionCommaLocale : public testing::Test {
 protected:
     void SetUp() override {
-        if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
-            GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
-        }
-        if (std::strcmp(std::localeconv()->decimal_point, ",") != 0) {
-            GTEST_SKIP() << "de_DE.UTF-8 does not use a decimal comma here";
-        }
+        if (comma_.unavailable() != nullptr)
+            GTEST_SKIP() << comma_.unavailable();
     }
-    void TearDown() override { std::setlocale(LC_ALL, "C"); }
+
+private:
+    lvrutltest::ScopedCommaLocale comma_;
 };
 
 TEST_F(ConversionCommaLocale, NumbersToTextUseAPoint) {
