@@ -124,6 +124,11 @@ ExprParsed ExprParser::StringNode(const char* text) const {
     return Leaf(build_ ? LVRUTLExpression::ExprStringCStr(text) : nullptr);
 }
 
+ExprParsed ExprParser::StringNode(NameSpan name) const {
+    return Leaf(build_ ? LVRUTLExpression::ExprString(ZURUnicodeString(name.begin, name.length))
+                       : nullptr);
+}
+
 ExprParsed ExprParser::Wrap(LVRUTL_EXPR_OP op, ExprParsed child) const {
     LVRUTL_EXPR* node = build_ ? LVRUTLExpression::ExprUnary(op, child.node) : nullptr;
     return ExprParsed{LVRUTL_PARSE_OK, child.height + 1, node};
@@ -138,6 +143,16 @@ ExprParsed ExprParser::Append(ExprParsed call, ExprParsed arg) const {
     if (build_)
         LVRUTLExpression::ExprFunctionAddArg(call.node, arg.node);
     return ExprParsed{call.status, std::max(call.height, arg.height + 1), call.node};
+}
+
+ExprParsed ExprParser::AppendString(ExprParsed call, const char* text) const {
+    return Append(call, StringNode(text));
+}
+
+ExprParsed ExprParser::SubscriptList(NameSpan name) const {
+    const ExprParsed list =
+        Leaf(build_ ? LVRUTLExpression::ExprInternalFunction(LVRUTL_OP_STRCAT) : nullptr);
+    return AppendString(Append(list, StringNode(name)), "[");
 }
 
 void ExprParser::Discard(ExprParsed tree) const {
@@ -157,6 +172,11 @@ void ExprParser::Report(const char* subject) {
 ExprParsed ExprParser::Fail(const char* subject) {
     Report(subject);
     return ExprParsed{LVRUTL_PARSE_ERROR, 0, nullptr};
+}
+
+ExprParsed ExprParser::Fail(NameSpan subject) {
+    const ZURUnicodeString name(subject.begin, subject.length);
+    return Fail(name.ConvertToChar());
 }
 
 }  // namespace lvrutl::internal

@@ -203,78 +203,106 @@ const UnaryOperator* MatchUnary(const char** pp) {
 
 // The binary levels from level to Multiply, parsed in one loop rather than one recursion per
 // level, so that a parenthesis costs a few stack frames instead of a dozen. The loop keeps the
-// left operands whose operator waits for its right operand, loosest first; each waits at a
-// tighter level than the one below it, so there are never more of them than levels. Reducing
-// them as a tighter-or-equal operator or the end arrives builds the tree that the level-by-level
-// descent of the grammar builds, in the same order, with the same reports and partial results.
+// left operands whose operator waits for its right operand, loosest first, on top of waiting_;
+// each waits at a tighter level than the one below it, so there are never more of them than
+// levels. Reducing them as a tighter-or-equal operator or the end arrives builds the tree that
+// the level-by-level descent of the grammar builds, in the same order, with the same reports
+// and partial results. Every return leaves waiting_ as it found it.
 ExprParsed ExprParser::Binary(ExprLevel level, const char** pp) {
-    std::array<Waiting, kBinaryLevelCount> waiting;
-    std::size_t count = 0;
+    const std::size_t base = waiting_.size();
     OpenLevels open(level);
-    ExprParsed operand = Exp(pp);
+    ExprParsed operand = Power(Unary(pp), pp);
     if (operand.status != LVRUTL_PARSE_OK)
         return operand;
     for (;;) {
         const char* beforeOperator = *pp;
         const OperatorMatch match = MatchBinary(open, pp);
-        while (count > 0 && (match.op == nullptr || waiting[count - 1].level >= match.level)) {
-            --count;
-            operand = CheckDepth(Combine(waiting[count].op, waiting[count].left, operand),
-                                 beforeOperator);
-            if (operand.status != LVRUTL_PARSE_OK) {
-                *pp = beforeOperator;
-                return Abandon(waiting.data(), count);
-            }
+        // With no operator every waiting operand is reduced, as by one of the loosest level.
+        operand = Reduce(base, match.op != nullptr ? match.level : 0, operand, beforeOperator);
+        if (operand.status != LVRUTL_PARSE_OK) {
+            *pp = beforeOperator;
+            return operand;
         }
         if (match.op == nullptr)
             return operand;
         if (match.op->op == LVRUTL_OP_BITXOR && hooks_ != nullptr && hooks_->WarnBitXorCaret)
             Report(*pp);
-        waiting[count++] = Waiting{operand, match.op->op, match.level};
+        waiting_.push_back(Waiting{operand, match.op->op, match.level});
         open.Take(match.level);
 
-        operand = Exp(pp);
-        if (operand.status == LVRUTL_PARSE_NOMATCH) {
-            Discard(waiting[--count].left);
-            Report(*pp);
-            return Abandon(waiting.data(), count);
-        }
-        if (operand.status == LVRUTL_PARSE_ERROR) {
-            Discard(operand);
-            return Abandon(waiting.data(), count);
-        }
+        operand = Power(Unary(pp), pp);
+        if (operand.status != LVRUTL_PARSE_OK)
+            return AbandonRight(base, operand, *pp);
     }
+}
+
+// Combines operand with the waiting left operands of level and tighter, the tightest first. A
+// tree grown too deep is reported at rest and abandons the chain.
+ExprParsed ExprParser::Reduce(std::size_t base, std::size_t level, ExprParsed operand,
+                              const char* rest) {
+    while (waiting_.size() > base && waiting_.back().level >= level) {
+        const Waiting top = waiting_.back();
+        waiting_.pop_back();
+        operand = CheckDepth(Combine(top.op, top.left, operand), rest);
+        if (operand.status != LVRUTL_PARSE_OK)
+            return Abandon(base);
+    }
+    return operand;
+}
+
+// The right operand of the operator on top of waiting_ failed (it has reported) or is absent
+// (reported at rest, and the left operand goes with the chain).
+ExprParsed ExprParser::AbandonRight(std::size_t base, ExprParsed right, const char* rest) {
+    if (right.status == LVRUTL_PARSE_ERROR) {
+        Discard(right);
+        return Abandon(base);
+    }
+    Discard(waiting_.back().left);
+    waiting_.pop_back();
+    Report(rest);
+    return Abandon(base);
 }
 
 // A failure inside the binary levels: as in the descent, the loosest waiting left operand
 // survives as the partial result and the others go, the tightest first.
-ExprParsed ExprParser::Abandon(const Waiting* waiting, std::size_t count) const {
-    if (count == 0)
+ExprParsed ExprParser::Abandon(std::size_t base) {
+    if (waiting_.size() == base)
         return ExprParsed{LVRUTL_PARSE_ERROR};
-    for (std::size_t i = count - 1; i > 0; --i)
-        Discard(waiting[i].left);
-    return Partial(waiting[0].left);
+    for (std::size_t i = waiting_.size() - 1; i > base; --i)
+        Discard(waiting_[i].left);
+    const ExprParsed loosest = waiting_[base].left;
+    waiting_.resize(base);
+    return Partial(loosest);
 }
 
 // exp := unary [ '**' exp ], so 2 ** 3 ** 2 is 2 ** (3 ** 2) and -2 ** 2 is (-2) ** 2.
 ExprParsed ExprParser::Exp(const char** pp) {
-    const ExprParsed left = Unary(pp);
+    return Power(Unary(pp), pp);
+}
+
+// The '**' exp that may follow the unary operand left.
+ExprParsed ExprParser::Power(ExprParsed left, const char** pp) {
     if (left.status != LVRUTL_PARSE_OK || Scanner::ParseTestToken(pp, "**") != LVRUTL_PARSE_OK)
         return left;
     const ExprParsed right = Nested(&ExprParser::Exp, pp);
     return JoinRight(LVRUTL_OP_POW, left, right, *pp);
 }
 
+// unary := ( '+' | '-' | '~' | '!' ) unary | primary
 ExprParsed ExprParser::Unary(const char** pp) {
     const UnaryOperator* op = MatchUnary(pp);
-    if (op == nullptr)
-        return Primary(pp);
+    return op == nullptr ? Primary(pp) : Prefixed(op->op, pp);
+}
+
+// The unary operand after a prefix operator and the node over it. An absent operand is
+// reported where it should have started.
+ExprParsed ExprParser::Prefixed(LVRUTL_EXPR_OP op, const char** pp) {
     const ExprParsed operand = Nested(&ExprParser::Unary, pp);
     if (operand.status == LVRUTL_PARSE_NOMATCH)
         return Fail(*pp);
     if (operand.status == LVRUTL_PARSE_ERROR)
         return operand;
-    return CheckDepth(Wrap(op->op, operand), *pp);
+    return CheckDepth(Wrap(op, operand), *pp);
 }
 
 }  // namespace lvrutl::internal

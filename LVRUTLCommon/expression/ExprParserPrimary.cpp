@@ -59,26 +59,9 @@ LVRUTL_EXPR* NewCallNode(const Callee& callee, ZURUnicodeString* name) {
     return node;
 }
 
-bool WithinBounds(std::size_t count, const Callee& callee) {
-    return (callee.minArgs < 0 || count >= static_cast<std::size_t>(callee.minArgs)) &&
-           (callee.maxArgs < 0 || count <= static_cast<std::size_t>(callee.maxArgs));
-}
-
-// name := identifier | '[' { any character but ']' } [ ']' ]. A bracketed name runs to the
-// end of the text when its closing bracket is missing.
-bool ReadVariableName(const char** pp, ZURUnicodeString* name) {
-    ZURUnicodeString* slot = name;
-    if (Scanner::ParseTestIdent(pp, &slot) == LVRUTL_PARSE_OK)
-        return true;
-    const char* p = *pp;
-    if (Scanner::ParseTestToken(&p, "[") != LVRUTL_PARSE_OK)
-        return false;
-    const char* close = std::strchr(p, ']');
-    const std::size_t length =
-        close != nullptr ? static_cast<std::size_t>(close - p) : std::strlen(p);
-    *name = ZURUnicodeString(p, length);
-    *pp = p + length + (close != nullptr ? 1 : 0);
-    return true;
+bool WithinBounds(std::size_t count, int minArgs, int maxArgs) {
+    return (minArgs < 0 || count >= static_cast<std::size_t>(minArgs)) &&
+           (maxArgs < 0 || count <= static_cast<std::size_t>(maxArgs));
 }
 
 // A whole number in the 32-bit range, written without a point or an exponent, is an integer;
@@ -100,9 +83,9 @@ bool IsIntegerLiteral(double value, const char* first, const char* last) {
 // primary := lvalue | call | '(' conditional ')' | number | string
 // A failure discards whatever the operand built and is reported once more where it stopped.
 ExprParsed ExprParser::Primary(const char** pp) {
-    static constexpr Step kOperands[] = {&ExprParser::LValue, &ExprParser::Call,
-                                         &ExprParser::Parenthesised, &ExprParser::Number,
-                                         &ExprParser::StringLiteral};
+    static constexpr Step kOperands[] = {&ExprParser::NamedReference, &ExprParser::Indirect,
+                                         &ExprParser::Call,           &ExprParser::Parenthesised,
+                                         &ExprParser::Number,         &ExprParser::StringLiteral};
     for (const Step operand : kOperands) {
         const ExprParsed parsed = (this->*operand)(pp);
         if (parsed.status == LVRUTL_PARSE_OK)
@@ -115,53 +98,57 @@ ExprParsed ExprParser::Primary(const char** pp) {
     return ExprParsed{};
 }
 
-// call := identifier '(' [ conditional { ',' conditional } ] ')'
-ExprParsed ExprParser::Call(const char** pp) {
+// identifier '(' at *pp, which moves past the parenthesis when both are there. A name that no
+// resolver knows is reported.
+ExprParser::CallHead ExprParser::ReadCallHead(const char** pp) const {
     const char* p = *pp;
     ZURUnicodeString name;
     ZURUnicodeString* slot = &name;
-    if (Scanner::ParseTestIdent(&p, &slot) != LVRUTL_PARSE_OK ||
-        Scanner::ParseTestToken(&p, "(") != LVRUTL_PARSE_OK) {
-        return ExprParsed{};
-    }
+    if (Scanner::ParseTestIdent(&p, &slot) != LVRUTL_PARSE_OK)
+        return CallHead{};
+    const auto length = static_cast<std::size_t>(name.GetLengthInByte());
+    const NameSpan span{p - length, length};
+    if (Scanner::ParseTestToken(&p, "(") != LVRUTL_PARSE_OK)
+        return CallHead{};
     *pp = p;
     const Callee callee = Resolve(hooks_, ctx_, name.ConvertToChar());
     if (!callee.found)
-        return Fail(name.ConvertToChar());
-
-    std::size_t count = 0;
-    const ExprParsed call = Arguments(pp, name.ConvertToChar(),
-                                      Leaf(build_ ? NewCallNode(callee, &name) : nullptr), &count);
-    if (call.status != LVRUTL_PARSE_OK)
-        return call;
-    if (!WithinBounds(count, callee)) {
-        Discard(call);
-        return Fail(name.ConvertToChar());
-    }
-    return CheckDepth(call, *pp);
+        return CallHead{Fail(span), -1, -1, span};
+    const ExprParsed call = Leaf(build_ ? NewCallNode(callee, &name) : nullptr);
+    return CallHead{call, callee.minArgs, callee.maxArgs, span};
 }
 
-// The argument list after '(', each argument appended to call in order and counted.
-ExprParsed ExprParser::Arguments(const char** pp, const char* name, ExprParsed call,
-                                 std::size_t* count) {
-    if (Scanner::ParseTestToken(pp, ")") == LVRUTL_PARSE_OK)
-        return call;
-    for (;;) {
+// call := identifier '(' [ conditional { ',' conditional } ] ')'
+// Each argument is appended to the call in order; the count is checked once the list is closed.
+ExprParsed ExprParser::Call(const char** pp) {
+    CallHead head = ReadCallHead(pp);
+    if (head.call.status != LVRUTL_PARSE_OK)
+        return head.call;
+    std::size_t count = 0;
+    bool closed = Scanner::ParseTestToken(pp, ")") == LVRUTL_PARSE_OK;
+    while (!closed) {
         const ExprParsed arg = Nested(&ExprParser::Conditional, pp);
-        if (arg.status != LVRUTL_PARSE_OK) {
-            Discard(arg);
-            Discard(call);
-            return arg.status == LVRUTL_PARSE_NOMATCH ? Fail(name) : ExprParsed{arg.status};
-        }
-        call = Append(call, arg);
-        ++*count;
-        if (Scanner::ParseTestToken(pp, ")") == LVRUTL_PARSE_OK)
-            return call;
-        if (Scanner::ParseTestToken(pp, ",") != LVRUTL_PARSE_OK) {
-            Discard(call);
-            return Fail(name);
-        }
+        if (arg.status != LVRUTL_PARSE_OK)
+            return AbandonCall(head, arg);
+        head.call = Append(head.call, arg);
+        ++count;
+        closed = Scanner::ParseTestToken(pp, ")") == LVRUTL_PARSE_OK;
+        if (!closed && Scanner::ParseTestToken(pp, ",") != LVRUTL_PARSE_OK)
+            return AbandonCall(head, ExprParsed{});
     }
+    if (!WithinBounds(count, head.minArgs, head.maxArgs))
+        return AbandonCall(head, ExprParsed{});
+    return CheckDepth(head.call, *pp);
+}
+
+// The call and failed go. An argument that failed has reported; otherwise (failed holds nothing)
+// the call's own text is wrong, which reports its name.
+ExprParsed ExprParser::AbandonCall(const CallHead& head, ExprParsed failed) const {
+    Discard(failed);
+    Discard(head.call);
+    if (failed.status == LVRUTL_PARSE_ERROR)
+        return ExprParsed{LVRUTL_PARSE_ERROR};
+    return Fail(head.name);
 }
 
 // '(' conditional ')': the inner tree itself; no node stands for the parentheses.
@@ -206,87 +193,116 @@ ExprParsed ExprParser::StringLiteral(const char** pp) {
     return Leaf(build_ ? LVRUTLExpression::ExprString(text) : nullptr);
 }
 
-// lvalue := name [ '[' conditional { ',' conditional } ']' ] | '*' unary
-// A name followed by '(' is a call, left to Call. The cursor moves only on success.
+// lvalue := reference | indirect
 ExprParsed ExprParser::LValue(const char** pp) {
-    const char* p = *pp;
-    ZURUnicodeString name;
-    if (!ReadVariableName(&p, &name))
-        return Indirect(pp);
-    if (Follows(p, "("))
-        return ExprParsed{};
-
-    ExprParsed reference = Leaf(build_ ? LVRUTLExpression::ExprString(name) : nullptr);
-    ZURUnicodeString pattern = name;
-    if (Scanner::ParseTestToken(&p, "[") == LVRUTL_PARSE_OK) {
-        reference = Subscripts(&p, reference, &pattern);
-        if (reference.status != LVRUTL_PARSE_OK)
-            return reference;
-    }
-    const ExprParsed parsed = Reference(pattern, p, reference);
-    if (parsed.status == LVRUTL_PARSE_OK)
-        *pp = p;
-    return parsed;
+    const ExprParsed named = NamedReference(pp);
+    return named.status == LVRUTL_PARSE_NOMATCH ? Indirect(pp) : named;
 }
 
-// The indexes after '[': the name becomes strcat(name, "[", i1, ",", i2, ..., "]"), whose value
-// names the element (grade[2,3]), and the pattern that the host validates becomes grade[,]. A
-// missing or faulty index, or a missing ']', fails without a report of its own.
-ExprParsed ExprParser::Subscripts(const char** pp, ExprParsed name, ZURUnicodeString* pattern) {
-    ExprParsed list =
-        Leaf(build_ ? LVRUTLExpression::ExprInternalFunction(LVRUTL_OP_STRCAT) : nullptr);
-    list = Append(list, name);
-    list = Append(list, StringNode("["));
-    *pattern += "[";
+// reference := name [ '[' conditional { ',' conditional } ']' ]
+// The indexes make the name strcat(name, "[", i1, ",", i2, ..., "]"), whose value names the
+// element (grade[2,3]). A name followed by '(' is a call, left to Call. A missing or faulty
+// index, or a missing ']', fails without a report of its own. The cursor moves only on success.
+// The indexes are parsed here rather than by a function of their own, since each of them is a
+// nesting level that passes through this frame.
+ExprParsed ExprParser::NamedReference(const char** pp) {
+    const char* const start = *pp;
+    const NameSpan name = ReadVariableName(pp);
+    if (name.begin == nullptr || Follows(*pp, "(")) {
+        *pp = start;
+        return ExprParsed{};
+    }
+    if (Scanner::ParseTestToken(pp, "[") != LVRUTL_PARSE_OK)
+        return Restore(pp, start, Reference(name, 0, *pp, StringNode(name)));
+    ExprParsed list = SubscriptList(name);
+    std::size_t indexes = 0;
     for (;;) {
         const ExprParsed index = Nested(&ExprParser::Conditional, pp);
         if (index.status != LVRUTL_PARSE_OK) {
             Discard(index);
             Discard(list);
+            *pp = start;
             return ExprParsed{LVRUTL_PARSE_ERROR};
         }
         list = Append(list, index);
+        ++indexes;
         if (Scanner::ParseTestToken(pp, "]") == LVRUTL_PARSE_OK)
-            break;
+            return Restore(pp, start, Reference(name, indexes, *pp, AppendString(list, "]")));
         if (Scanner::ParseTestToken(pp, ",") != LVRUTL_PARSE_OK) {
             Discard(list);
+            *pp = start;
             return ExprParsed{LVRUTL_PARSE_ERROR};
         }
-        list = Append(list, StringNode(","));
-        *pattern += ",";
+        list = AppendString(list, ",");
     }
-    *pattern += "]";
-    return Append(list, StringNode("]"));
 }
 
-// indirect := '*' unary: the operand's value names the variable that is read.
-ExprParsed ExprParser::Indirect(const char** pp) {
+ExprParsed ExprParser::Restore(const char** pp, const char* start, ExprParsed parsed) {
+    if (parsed.status != LVRUTL_PARSE_OK)
+        *pp = start;
+    return parsed;
+}
+
+// name := identifier | '[' { any character but ']' } [ ']' ]: where the name stands, with *pp
+// moved past it; no name, and *pp unchanged, when neither form is there. A bracketed name runs
+// to the end of the text when its closing bracket is missing.
+ExprParser::NameSpan ExprParser::ReadVariableName(const char** pp) {
+    ZURUnicodeString ident;
+    ZURUnicodeString* slot = &ident;
+    if (Scanner::ParseTestIdent(pp, &slot) == LVRUTL_PARSE_OK) {
+        const auto length = static_cast<std::size_t>(ident.GetLengthInByte());
+        return NameSpan{*pp - length, length};
+    }
     const char* p = *pp;
-    if (Scanner::ParseTestToken(&p, "*") != LVRUTL_PARSE_OK)
+    if (Scanner::ParseTestToken(&p, "[") != LVRUTL_PARSE_OK)
+        return NameSpan{};
+    const char* close = std::strchr(p, ']');
+    const std::size_t length =
+        close != nullptr ? static_cast<std::size_t>(close - p) : std::strlen(p);
+    *pp = p + length + (close != nullptr ? 1 : 0);
+    return NameSpan{p, length};
+}
+
+// indirect := '*' unary: the operand's value names the variable that is read. The cursor moves
+// only on success.
+ExprParsed ExprParser::Indirect(const char** pp) {
+    const char* const start = *pp;
+    if (Scanner::ParseTestToken(pp, "*") != LVRUTL_PARSE_OK)
         return ExprParsed{};
-    const ExprParsed target = Nested(&ExprParser::Unary, &p);
+    const ExprParsed target = Nested(&ExprParser::Unary, pp);
+    const char* const rest = *pp;
+    *pp = start;
     if (target.status == LVRUTL_PARSE_NOMATCH)
-        return Fail(p);
+        return Fail(rest);
     if (target.status == LVRUTL_PARSE_ERROR) {
         Discard(target);
         return ExprParsed{LVRUTL_PARSE_ERROR};
     }
-    const ExprParsed parsed = Reference("", p, target);
+    const ExprParsed parsed = Reference(NameSpan{"", 0}, 0, rest, target);
     if (parsed.status == LVRUTL_PARSE_OK)
-        *pp = p;
+        *pp = rest;
     return parsed;
 }
 
-// The host decides whether pattern may be used as a variable; without a hook nothing may.
-ExprParsed ExprParser::Reference(const ZURUnicodeString& pattern, const char* rest,
-                                 ExprParsed name) {
+// The pattern is the name, then for a subscripted name '[', a comma between indexes and ']'
+// (grade[,]); an indirect reference has the empty pattern. The host decides whether it may be
+// used as a variable; without a hook nothing may.
+ExprParsed ExprParser::Reference(NameSpan name, std::size_t indexes, const char* rest,
+                                 ExprParsed tree) {
+    ZURUnicodeString pattern(name.begin, name.length);
+    if (indexes > 0) {
+        pattern += "[";
+        for (std::size_t i = 1; i < indexes; ++i)
+            pattern += ",";
+        pattern += "]";
+    }
     const bool accepted = hooks_ != nullptr && hooks_->VariableNameValidate != nullptr &&
                           hooks_->VariableNameValidate(ctx_, pattern.ConvertToChar());
     if (!accepted) {
-        Discard(name);
+        Discard(tree);
         return Fail(pattern.ConvertToChar());
     }
-    return CheckDepth(Wrap(LVRUTL_OP_VAR, name), rest);
+    return CheckDepth(Wrap(LVRUTL_OP_VAR, tree), rest);
 }
 
 }  // namespace lvrutl::internal

@@ -1,6 +1,7 @@
 // ExprParser: the parser behind LVRUTLExpression's parse functions. One object
 // serves one public parse call: it carries the host's hooks and context, whether nodes are
-// built at all, and how deep the parse is nested. Not installed; one thread per object.
+// built at all, how deep the parse is nested and the operands its operator chains hold. Not
+// installed; one thread per object.
 #pragma once
 
 #include "LVRUTLCommon/expression/LVRUTLExpressionParse.h"
@@ -8,8 +9,7 @@
 #include "LVRUTLCommon/expression/LVRUTL_EXPR_HOOKS.h"
 
 #include <cstddef>
-
-class ZURUnicodeString;
+#include <vector>
 
 namespace lvrutl::internal {
 
@@ -62,25 +62,56 @@ private:
 
     ExprParsed Parse(ExprLevel level, const char** pp);
 
+    // A parse nests by recursion. The costliest levels, parentheses, call arguments and
+    // subscripts, pass through the frames of Nested, Conditional, Binary, Unary, Primary and an
+    // operand of Primary, so these are kept lean: no string or other object with a destructor
+    // lives in them, and work that needs more is left to helpers that return before the
+    // recursion goes deeper.
     ExprParsed Conditional(const char** pp);
     ExprParsed Branches(ExprParsed condition, const char** pp);
     ExprParsed Binary(ExprLevel level, const char** pp);
     ExprParsed Exp(const char** pp);
     ExprParsed Unary(const char** pp);
+    // The halves of Exp and Unary past their first decision: the binary levels parse their
+    // operands as Power(Unary()), and Unary hands over at once to Primary or Prefixed, so that
+    // neither Exp's frame nor Unary's stays on the stack below a nested operand.
+    ExprParsed Power(ExprParsed left, const char** pp);
+    ExprParsed Prefixed(LVRUTL_EXPR_OP op, const char** pp);
     ExprParsed Primary(const char** pp);
     ExprParsed LValue(const char** pp);
 
-    // The operands of Primary, tried in order.
+    // The operands of Primary, tried in order; NamedReference and Indirect make up LValue.
+    ExprParsed NamedReference(const char** pp);
+    ExprParsed Indirect(const char** pp);
     ExprParsed Call(const char** pp);
     ExprParsed Parenthesised(const char** pp);
     ExprParsed Number(const char** pp);
     ExprParsed StringLiteral(const char** pp);
 
+    // A name as it stands in the text: length bytes from begin.
+    struct NameSpan {
+        const char* begin = nullptr;  // null: no name
+        std::size_t length = 0;
+    };
+
+    // A call up to its '(': the node that calls the named function (null when nothing is
+    // built), the argument counts allowed (-1: no limit) and the name, for the reports.
+    struct CallHead {
+        ExprParsed call;
+        int minArgs = -1;
+        int maxArgs = -1;
+        NameSpan name;
+    };
+
     // The parts of a call and of a variable reference.
-    ExprParsed Arguments(const char** pp, const char* name, ExprParsed call, std::size_t* count);
-    ExprParsed Subscripts(const char** pp, ExprParsed name, ZURUnicodeString* pattern);
-    ExprParsed Indirect(const char** pp);
-    ExprParsed Reference(const ZURUnicodeString& pattern, const char* rest, ExprParsed name);
+    CallHead ReadCallHead(const char** pp) const;
+    ExprParsed AbandonCall(const CallHead& head, ExprParsed failed) const;
+    static NameSpan ReadVariableName(const char** pp);
+    // tree as the variable that the pattern of name with indexes subscripts denotes, once the
+    // host accepts the pattern; rest is where a failure is reported.
+    ExprParsed Reference(NameSpan name, std::size_t indexes, const char* rest, ExprParsed tree);
+    // parsed, with *pp put back to start unless it succeeded.
+    static ExprParsed Restore(const char** pp, const char* start, ExprParsed parsed);
 
     // A left operand of the binary levels whose operator waits for its right operand.
     struct Waiting {
@@ -88,9 +119,12 @@ private:
         LVRUTL_EXPR_OP op = LVRUTL_OP_EXTERNAL_CALL;
         std::size_t level = 0;  // index of the operator's binary level, loosest 0
     };
-    // The failure of the binary levels once count operators were waiting: the loosest waiting
-    // left operand is the partial result, the others are discarded.
-    ExprParsed Abandon(const Waiting* waiting, std::size_t count) const;
+    // The steps of Binary, whose waiting operands start at waiting_[base].
+    ExprParsed Reduce(std::size_t base, std::size_t level, ExprParsed operand, const char* rest);
+    ExprParsed AbandonRight(std::size_t base, ExprParsed right, const char* rest);
+    // The failure of the chain: the loosest waiting operand is the partial result, the others
+    // are discarded, and all leave waiting_.
+    ExprParsed Abandon(std::size_t base);
 
     // Runs step one nesting level deeper; past kExprMaxNesting it reports and fails instead.
     ExprParsed Nested(Step step, const char** pp);
@@ -105,9 +139,13 @@ private:
     // Node builders that build nothing when this parse builds nothing; heights are kept.
     ExprParsed Leaf(LVRUTL_EXPR* node) const;
     ExprParsed StringNode(const char* text) const;
+    ExprParsed StringNode(NameSpan name) const;
     ExprParsed Wrap(LVRUTL_EXPR_OP op, ExprParsed child) const;
     ExprParsed Combine(LVRUTL_EXPR_OP op, ExprParsed left, ExprParsed right) const;
     ExprParsed Append(ExprParsed call, ExprParsed arg) const;
+    ExprParsed AppendString(ExprParsed call, const char* text) const;
+    // strcat(name, "["), the start of a subscripted name.
+    ExprParsed SubscriptList(NameSpan name) const;
     void Discard(ExprParsed tree) const;
     // A failure that leaves tree to the caller as the partial result.
     static ExprParsed Partial(ExprParsed tree);
@@ -116,11 +154,15 @@ private:
     static void Report(const char* subject);
     // Reports subject and gives an empty LVRUTL_PARSE_ERROR.
     static ExprParsed Fail(const char* subject);
+    static ExprParsed Fail(NameSpan subject);
 
     LVRUTL_EXPR_HOOKS* hooks_;
     void* ctx_;
     bool build_;
     int nesting_ = 0;
+    // The waiting operands of every binary chain under way, the innermost chain's on top: kept
+    // here rather than in Binary's frame, which is on the stack once per nesting level.
+    std::vector<Waiting> waiting_;
 };
 
 }  // namespace lvrutl::internal
