@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -17,22 +18,53 @@ using lvrutl::internal::kExprMaxNesting;
 using lvrutl::internal::kExprMaxTreeDepth;
 using parsetest::Repeat;
 
-// A way of nesting text: the text nested the given number of levels deep.
+// A way of nesting text: the text nested the given number of levels deep, and how deep its tree
+// grows, in node levels per nesting level and for the innermost operand.
 struct NestingForm {
     const char* name;
     std::string (*text)(int levels);
+    int levelsPerNesting;
+    int innermostLevels;
+
+    int TreeDepth(int levels) const { return levels * levelsPerNesting + innermostLevels; }
+
+    // The deepest nesting of this form that both limits allow.
+    int Deepest() const {
+        if (levelsPerNesting == 0)
+            return kExprMaxNesting;
+        return std::min(kExprMaxNesting, (kExprMaxTreeDepth - innermostLevels) / levelsPerNesting);
+    }
 };
 
 const NestingForm kNestingForms[] = {
-    {"parentheses", [](int n) { return Repeat("(", n) + "1" + Repeat(")", n); }},
-    {"prefix operators", [](int n) { return Repeat("-", n) + "1"; }},
-    {"exponents", [](int n) { return Repeat("2 ** ", n) + "2"; }},
-    {"call arguments", [](int n) { return Repeat("abs(", n) + "1" + Repeat(")", n); }},
-    {"subscripts", [](int n) { return Repeat("a[", n) + "1" + Repeat("]", n); }},
-    {"indirect references", [](int n) { return Repeat("*", n) + "x"; }},
-    {"then-branches", [](int n) { return Repeat("1 ? ", n) + "1" + Repeat(" : 1", n); }},
-    {"else-branches", [](int n) { return Repeat("1 ? 1 : ", n) + "1"; }},
+    {"parentheses", [](int n) { return Repeat("(", n) + "1" + Repeat(")", n); }, 0, 1},
+    {"prefix operators", [](int n) { return Repeat("-", n) + "1"; }, 1, 1},
+    {"exponents", [](int n) { return Repeat("2 ** ", n) + "2"; }, 1, 1},
+    {"call arguments", [](int n) { return Repeat("abs(", n) + "1" + Repeat(")", n); }, 1, 1},
+    // Each subscript is a variable over its computed name.
+    {"subscripts", [](int n) { return Repeat("a[", n) + "1" + Repeat("]", n); }, 2, 1},
+    // The innermost variable is two levels, its name and the reference.
+    {"indirect references", [](int n) { return Repeat("*", n) + "x"; }, 1, 2},
+    {"then-branches", [](int n) { return Repeat("1 ? ", n) + "1" + Repeat(" : 1", n); }, 1, 1},
+    {"else-branches", [](int n) { return Repeat("1 ? 1 : ", n) + "1"; }, 1, 1},
 };
+
+// text inside enough parentheses to bring its nesting from levels to the nesting limit.
+std::string AtTheNestingLimit(const std::string& text, int levels) {
+    const int missing = kExprMaxNesting - levels;
+    return Repeat("(", missing) + text + Repeat(")", missing);
+}
+
+// The address sanitizer's redzones make frames several times larger (see ExprLimits.h); its
+// builds give the small-stack threads eight times the stack.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+constexpr std::size_t kStack = parsetest::kSmallStack * (kAddressSanitizer ? 8 : 1);
 
 // A left-associative chain of the given number of terms, a tree that many levels deep.
 std::string Chain(int terms) {
@@ -45,19 +77,23 @@ struct Outcome {
     bool consumedAll;
 };
 
-// Parses text on a thread with the small stack, building the tree or not.
+// Parses text on the calling thread, building the tree or not.
+Outcome ParseHere(const std::string& text, bool build) {
+    ExprTestHost host;
+    host.acceptAllVariableNames = true;
+    parsetest::ScopedReports reports;
+    const parsetest::Parsed parsed = parsetest::ParseWith(LVR::ParseConditional, host, text, build);
+    return Outcome{parsed.status, reports.reports.size(), parsed.rest.empty()};
+}
+
+// The same on a thread with the small stack.
 Outcome ParseOnSmallStack(const std::string& text, bool build) {
     Outcome outcome{};
-    parsetest::RunOnStack(parsetest::kSmallStack, [&] {
-        ExprTestHost host;
-        host.acceptAllVariableNames = true;
-        parsetest::ScopedReports reports;
-        const parsetest::Parsed parsed =
-            parsetest::ParseWith(LVR::ParseConditional, host, text, build);
-        outcome = Outcome{parsed.status, reports.reports.size(), parsed.rest.empty()};
-    });
+    parsetest::RunOnStack(kStack, [&] { outcome = ParseHere(text, build); });
     return outcome;
 }
+
+using Parser = Outcome (*)(const std::string& text, bool build);
 
 void ExpectParses(const std::string& text) {
     for (const bool build : {true, false}) {
@@ -69,27 +105,46 @@ void ExpectParses(const std::string& text) {
     }
 }
 
-void ExpectRejected(const std::string& text) {
+void ExpectRejected(const std::string& text, Parser parse = ParseOnSmallStack) {
     for (const bool build : {true, false}) {
         SCOPED_TRACE(build ? "building" : "not building");
-        const Outcome outcome = ParseOnSmallStack(text, build);
+        const Outcome outcome = parse(text, build);
         EXPECT_EQ(outcome.status, LVRUTL_PARSE_ERROR);
         EXPECT_GT(outcome.reports, 0u);
     }
 }
 
-TEST(ExprParserLimits, NestingUpToTheLimitParsesOnASmallStack) {
+// Every form parses as deep as the limits allow, on its own and brought to the nesting limit,
+// where the stack holds the most frames.
+TEST(ExprParserLimits, NestingUpToTheLimitsParsesOnASmallStack) {
     for (const NestingForm& form : kNestingForms) {
         SCOPED_TRACE(form.name);
-        ExpectParses(form.text(kExprMaxNesting));
+        const int deepest = form.Deepest();
+        ASSERT_LE(form.TreeDepth(deepest), kExprMaxTreeDepth);
+        ExpectParses(form.text(deepest));
+        ExpectParses(AtTheNestingLimit(form.text(deepest), deepest));
     }
 }
 
+// One level more fails, whichever limit it passes: the nesting, or the tree depth that most
+// forms reach first.
 TEST(ExprParserLimits, DeeperNestingFailsWithAReport) {
     for (const NestingForm& form : kNestingForms) {
         SCOPED_TRACE(form.name);
+        const int deepest = form.Deepest();
+        ExpectRejected(form.text(deepest + 1));
+        ExpectRejected("(" + AtTheNestingLimit(form.text(deepest), deepest) + ")");
         ExpectRejected(form.text(kExprMaxNesting + 1));
         ExpectRejected(form.text(1000000));
+    }
+}
+
+// The nesting limit, not the size of the stack, is what stops deep text: on the calling thread
+// too, whatever its stack and the build.
+TEST(ExprParserLimits, MillionLevelTextFailsOnTheCallingThread) {
+    for (const NestingForm& form : kNestingForms) {
+        SCOPED_TRACE(form.name);
+        ExpectRejected(form.text(1000000), ParseHere);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
+#include "LVRUTLCommon/expression/internal/ExprLimits.h"
 
 #include "ExprParseTestSupport.h"
 #include "ExprTestHost.h"
@@ -10,7 +11,10 @@
 
 namespace {
 
+using lvrutl::internal::kExprMaxNesting;
+using lvrutl::internal::kExprMaxTreeDepth;
 using parsetest::Real;
+using parsetest::Repeat;
 using parsetest::Validate;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -69,6 +73,35 @@ TEST_F(ExprRoundTrip, DumpParsesBackToTheSameTree) {
         ASSERT_TRUE(first.ok);
         const parsetest::Validated second = Validate(host, first.dump);
         ASSERT_TRUE(second.ok) << "dump " << first.dump;
+        EXPECT_EQ(second.dump, first.dump);
+    }
+    EXPECT_THAT(reports.Subjects(), IsEmpty());
+}
+
+// The dump nests one call per tree level below the root, so the deepest trees dump as the most
+// deeply nested text: a chain, which the parser reads by a loop, at the tree-depth limit dumps as
+// add(add(...)) nested one level less than that, and must still parse back.
+TEST_F(ExprRoundTrip, DeepestTreesParseBackFromTheirDump) {
+    const auto chain = [](int terms) { return "1" + Repeat(" + 1", terms - 1); };
+    const struct {
+        const char* label;
+        std::string text;
+    } cases[] = {
+        {"a chain at the tree-depth limit", chain(kExprMaxTreeDepth)},
+        {"the chain in parentheses at the nesting limit",
+         Repeat("(", kExprMaxNesting) + chain(kExprMaxTreeDepth) + Repeat(")", kExprMaxNesting)},
+        // A variable is two levels, its name and the reference, and dumps as its name alone.
+        {"a concatenation of variables", Repeat("x . ", kExprMaxTreeDepth - 2) + "x"},
+        {"a chain as an argument", "abs(" + chain(kExprMaxTreeDepth - 1) + ")"},
+        {"a chain as an index", "v[" + chain(kExprMaxTreeDepth - 2) + "]"},
+        {"a chain under prefix operators", "-~(" + chain(kExprMaxTreeDepth - 2) + ")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const parsetest::Validated first = Validate(host, c.text);
+        ASSERT_TRUE(first.ok);
+        const parsetest::Validated second = Validate(host, first.dump);
+        ASSERT_TRUE(second.ok);
         EXPECT_EQ(second.dump, first.dump);
     }
     EXPECT_THAT(reports.Subjects(), IsEmpty());
