@@ -1,5 +1,6 @@
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 
+#include "LVRUTLCommon/expression/LVRUTLExpressionParse.h"
 #include "LVRUTLCommon/expression/internal/ExprFunctionTable.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
 #include "LVRUTLCommon/platform/internal/LocaleFreeText.h"
@@ -19,13 +20,16 @@ struct ByteEscape {
 };
 
 // The bytes written as a backslash and a letter. Other control bytes and 0x7F are written as
-// \x and two hexadecimal digits; everything else, the backslash included, as itself.
+// numeric escapes (see AppendByte); everything else, the backslash included, as itself.
 constexpr ByteEscape kByteEscapes[] = {
     {'"', '"'},    {'\x07', 'a'}, {'\x08', 'b'}, {'\x1B', 'e'}, {'\x0C', 'f'},
     {'\x0A', 'n'}, {'\x0D', 'r'}, {'\x09', 't'}, {'\x0B', 'v'},
 };
 
-void AppendByte(std::string& out, char c) {
+// next is the byte after c (the NUL after the last one). A \x escape takes in every
+// hexadecimal digit that follows it, so before such a digit the byte is written as three octal
+// digits instead, which end the escape by their count and read back as the same byte.
+void AppendByte(std::string& out, char c, char next) {
     for (const ByteEscape& escape : kByteEscapes) {
         if (escape.byte == c) {
             out += '\\';
@@ -35,7 +39,8 @@ void AppendByte(std::string& out, char c) {
     }
     const unsigned char byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7F) {
-        out += FormatLocaleFree("\\x%02x", byte);
+        const bool hexDigitFollows = LVRUTLExpressionParse::ParseToDigit(next) >= 0;
+        out += FormatLocaleFree(hexDigitFollows ? "\\%03o" : "\\x%02x", byte);
         return;
     }
     out += c;
@@ -50,8 +55,10 @@ const ZURUnicodeString* TextOf(const LVRUTL_EXPR* node) {
 void AppendQuoted(std::string& out, const ZURUnicodeString* text) {
     out += '"';
     const int length = text != nullptr ? text->GetLengthInByte() : 0;
-    for (int i = 0; i < length; ++i)
-        AppendByte(out, text->ConvertToChar()[i]);
+    for (int i = 0; i < length; ++i) {
+        const char* bytes = text->ConvertToChar();
+        AppendByte(out, bytes[i], i + 1 < length ? bytes[i + 1] : '\0');
+    }
     out += '"';
 }
 
