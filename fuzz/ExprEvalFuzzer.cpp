@@ -1,0 +1,82 @@
+// Fuzz target: parsing and evaluation. Each input is one expression line, parsed with the
+// permissive host (a tree that is only the first part of the text is evaluated too), evaluated
+// in value mode and in type mode through both kinds of hooks, and destroyed. The evaluation's
+// outputs must agree with its result, and every data word the hooks attached must be released.
+
+#include "FuzzHost.h"
+#include "FuzzInput.h"
+#include "FuzzReports.h"
+
+#include "LVRUTLCommon/expression/LVRUTLExpression.h"
+#include "LVRUTLCommon/platform/ZURUnicodeString.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+using LVR = LVRUTLExpression;
+using lvrfuzz::Require;
+
+// A type that value mode must store when type mode names it. Null and unset are left out: a
+// conditional whose branches are both null makes a text of its value, and cputime() stores
+// nothing, leaving the result of a fresh record unset.
+bool IsDefinite(LVRUTL_EXPR_TYPE type) {
+    return type != LVRUTL_TYPE_UNSET && type != LVRUTL_TYPE_NULL;
+}
+
+struct Types {
+    LVRUTL_EXPR_TYPE value;     // what value mode stored; unset when it failed
+    LVRUTL_EXPR_TYPE typeOnly;  // what type mode answered; unset when it failed
+};
+
+// Value mode into result, which the evaluation may leave as it was, then type mode.
+Types EvaluateBothModes(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* tree,
+                        LVRUTLExprValue* result, LVRUTLExprValue** chain) {
+    LVRUTL_EXPR_TYPE type = LVRUTL_TYPE_UNSET;
+    const bool ok = LVR::ExprEval(hooks, ctx, tree, result, &type, chain);
+    Require(type == LVR::ExprValueType(result), "the type output is the result's type");
+    Require(ok || type == LVRUTL_TYPE_NULL, "a failed evaluation leaves a null result");
+    LVR::ExprValueDelete(result, chain);
+
+    LVRUTL_EXPR_TYPE typeOnly = LVRUTL_TYPE_UNSET;
+    const bool typed = LVR::ExprEval(hooks, ctx, tree, nullptr, &typeOnly, chain);
+    Require(typed || typeOnly == LVRUTL_TYPE_NULL, "a failed type evaluation answers null");
+    Require(LVR::ExprEvalType(hooks, ctx, tree, chain) == (typed ? typeOnly : LVRUTL_TYPE_UNSET),
+            "the typed entry point agrees with type mode");
+    return Types{ok ? type : LVRUTL_TYPE_UNSET, typed ? typeOnly : LVRUTL_TYPE_UNSET};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    lvrfuzz::CheckEveryReport();
+    lvrfuzz::FuzzHost::RegisterProductFunctions();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const lvrfuzz::ExactText text(data, size);
+    lvrfuzz::FuzzHost host;
+    const char* cursor = text.get();
+    LVRUTL_EXPR* tree = nullptr;
+    LVR::ExprValidate(host.hooks(), host.ctx(), &cursor, &tree);
+    if (tree != nullptr) {
+        LVRUTLExprValue* chain = nullptr;
+        const Types types =
+            EvaluateBothModes(host.hooks(), host.ctx(), tree, LVR::ExprValueNew(&chain), &chain);
+        Require(!IsDefinite(types.typeOnly) || !IsDefinite(types.value) ||
+                    types.value == types.typeOnly,
+                "value mode stores the type that type mode announces");
+        // A result that held a text: a failure must release it.
+        EvaluateBothModes(host.stringHooks(), host.ctx(), tree,
+                          LVR::ExprValueNewString(ZURUnicodeString("before"), &chain), &chain);
+
+        ZURUnicodeString asText("before");
+        LVR::ExprEvalString(host.hooks(), host.ctx(), tree, asText, &chain);
+        LVR::ExprCleanup(&chain);
+    }
+    LVR::ExprDestroy(host.hooks(), host.ctx(), tree);
+    Require(host.liveDataWords() == 0, "every data word attached is released by a cleanup hook");
+    return 0;
+}

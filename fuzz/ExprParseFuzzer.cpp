@@ -1,0 +1,116 @@
+// Fuzz target: the parser and the dump. Each input is one expression line, parsed once building
+// the tree and once building nothing (both must agree on the result, the cursor and the
+// reports), dumped, and the dump parsed again. Every variable name is accepted, every ^ is
+// reported, and no host function exists.
+
+#include "FuzzInput.h"
+#include "FuzzReports.h"
+
+#include "LVRUTLCommon/expression/LVRUTLExpression.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using LVR = LVRUTLExpression;
+using lvrfuzz::Require;
+
+struct Parse {
+    bool ok;
+    const char* rest;
+    std::uint64_t reports;
+    std::string dump;  // of the tree, partial ones included
+    bool backslashes;  // a string of the tree holds a backslash, which the dump writes bare
+};
+
+LVRUTL_EXPR_HOOKS& Hooks() {
+    static LVRUTL_EXPR_HOOKS hooks = [] {
+        LVRUTL_EXPR_HOOKS h;
+        h.VariableNameValidate = [](void*, const char*) { return true; };
+        h.WarnBitXorCaret = true;
+        return h;
+    }();
+    return hooks;
+}
+
+bool HoldsBackslash(const LVRUTL_EXPR* node) {
+    return node->op == LVRUTL_OP_STRING_LITERAL && node->value.string != nullptr &&
+           std::strchr(node->value.string->ConvertToChar(), '\\') != nullptr;
+}
+
+// Walks with a stack of its own: the tree may be deeper than the machine stack allows.
+bool AnyStringHoldsBackslash(const LVRUTL_EXPR* root) {
+    std::vector<const LVRUTL_EXPR*> open;
+    if (root != nullptr)
+        open.push_back(root);
+    while (!open.empty()) {
+        const LVRUTL_EXPR* node = open.back();
+        open.pop_back();
+        if (HoldsBackslash(node))
+            return true;
+        for (const LVRUTL_EXPR* child : node->args) {
+            if (child != nullptr)
+                open.push_back(child);
+        }
+    }
+    return false;
+}
+
+Parse Validate(const lvrfuzz::ExactText& text, bool build) {
+    const std::uint64_t before = lvrfuzz::ReportsSoFar();
+    const char* cursor = text.get();
+    LVRUTL_EXPR* tree = nullptr;
+    const bool ok = LVR::ExprValidate(&Hooks(), nullptr, &cursor, build ? &tree : nullptr);
+    Require(cursor >= text.get() && cursor < text.limit(), "the cursor stays inside the text");
+    Require(!ok || *cursor == '\0', "a whole expression is consumed to the end of the text");
+    Require(!ok || !build || tree != nullptr, "a whole expression gives a tree");
+    Require(build || tree == nullptr, "nothing is built without an output");
+    const ZURUnicodeString dump = LVR::ExprDump(tree);
+    const bool backslashes = AnyStringHoldsBackslash(tree);
+    LVR::ExprDestroy(&Hooks(), nullptr, tree);
+    return Parse{
+        ok, cursor, lvrfuzz::ReportsSoFar() - before,
+        std::string(dump.ConvertToChar(), static_cast<std::size_t>(dump.GetLengthInByte())),
+        backslashes};
+}
+
+// The dump of what dump reads back as; nothing when it does not read back, which a chain
+// nested deeper than the parser allows may cause.
+std::optional<std::string> Redump(const std::string& dump) {
+    const Parse again = Validate(lvrfuzz::ExactText(dump), true);
+    if (!again.ok)
+        return std::nullopt;
+    return again.dump;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    lvrfuzz::CheckEveryReport();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const lvrfuzz::ExactText text(data, size);
+    const Parse built = Validate(text, true);
+    const Parse checked = Validate(text, false);
+    Require(built.ok == checked.ok, "building or not, a text parses the same");
+    Require(built.rest == checked.rest, "building or not, the cursor stops at the same place");
+    Require(built.reports == checked.reports, "building or not, the same reports are made");
+    if (!built.ok || built.backslashes)
+        return 0;
+    // Reading a dump back may turn whole reals into integers, after which the text is a fixed
+    // point: its dump reads back as itself. A backslash in a string is written bare and read
+    // back as an escape, every time anew, so such trees have no fixed point.
+    const std::optional<std::string> second = Redump(built.dump);
+    if (!second)
+        return 0;
+    const std::optional<std::string> third = Redump(*second);
+    Require(!third || *third == *second, "a dump read back dumps the same");
+    return 0;
+}
