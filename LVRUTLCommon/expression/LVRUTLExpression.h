@@ -164,9 +164,9 @@ public:
     // --- Dump: a tree written back as canonical text, operators in function-call form (a + b
     // is add(a,b)), reals as "%16g" and integers as "%ld"; a call without arguments is name(),
     // a code without a name "????" and its number. Parsing the dump gives the same tree back,
-    // except that a whole real reads back as an integer, a string's backslash as an escape, and
-    // that a long chain (1+1+...+1), written as nested calls, may nest deeper than the parser
-    // allows. Only reads the tree; any depth of tree is fine.
+    // except that a whole real reads back as an integer and a string's backslash as an escape;
+    // the parser's nesting limit is never below its tree-depth limit, so the nested calls of a
+    // long chain (1+1+...+1) read back too. Only reads the tree; any depth of tree is fine.
     // A new string holding the dump of node; empty for a null node.
     static ZURUnicodeString ExprDump(LVRUTL_EXPR* node);
     // Appends the dump of node to text; nothing for a null node.

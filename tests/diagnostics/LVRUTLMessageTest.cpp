@@ -170,6 +170,10 @@ TEST_F(LVRUTLMessageTest, ConcurrentReportsSeeListenerWithItsOwnContext) {
     constexpr int kSwitches = 20000;
     const ZURUnicodeString empty;
     const ZURUnicodeString subject("subject");
+    for (Tag* tag : {&tagA, &tagB}) {
+        tag->calls.store(0);
+        tag->torn.store(0);
+    }
 
     std::atomic<bool> go{false};
     std::vector<std::thread> reporters;
