@@ -1,9 +1,9 @@
 #include "FuzzHost.h"
 
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
+#include "LVRUTLCommon/text/LVRUTLCStringFunctions.h"
 
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 namespace lvrfuzz {
@@ -88,8 +88,11 @@ LVRUTLExprValue* NewValue(const Value& value, const char* name, LVRUTLExprValue*
     }
 }
 
+// Names match as the function table's do, without regard to ASCII case: a host function that
+// matched only "system" would leave "SYSTEM" to the built-in, which starts a shell.
 bool IsHostFunction(const char* name) {
-    return std::strcmp(name, "ext") == 0 || std::strcmp(name, "system") == 0;
+    return LVRUTLCStringFunctions::CStringEQNC(name, "ext") ||
+           LVRUTLCStringFunctions::CStringEQNC(name, "system");
 }
 
 }  // namespace
@@ -196,7 +199,7 @@ struct FuzzHostHooks {
 
     static bool ProductNameValidate(void*, LVRUTL_EXPR_HOOKS*, const char* name, int* minArgs,
                                     int* maxArgs) {
-        if (std::strcmp(name, "prod") != 0)
+        if (!LVRUTLCStringFunctions::CStringEQNC(name, "prod"))
             return false;
         *minArgs = 0;
         *maxArgs = -1;

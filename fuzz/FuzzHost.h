@@ -1,10 +1,10 @@
 // FuzzHost: the permissive host of the evaluation fuzz target. Every variable name is valid, and
-// its value, chosen by the name, is one of a table of every type with the edge values in it; one
-// host function, ext(...), and system(...), taken over so that no command ever runs, evaluate
-// each of their arguments in both modes and answer the last one's value; the product function
-// prod(...) does the same through the hooks it receives. The hooks attach a data word to every
-// node they see and the cleanup hooks release it, so a node released without its cleanup shows
-// up as a leak. One host per input, one thread.
+// its value, chosen by the name, is one of a table of every type with the edge values in it. One
+// host function, ext(...), and system(...) in any letter case, taken over so that no command ever
+// runs, evaluate each of their arguments in both modes and answer the last one's value; the
+// product function prod(...) does the same through the hooks it receives. The hooks attach a
+// data word to every node they see and the cleanup hooks release it, so a node released without
+// its cleanup shows up as a leak. One host per input, one thread.
 #pragma once
 
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
