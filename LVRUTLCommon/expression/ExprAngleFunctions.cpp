@@ -2,15 +2,12 @@
 // packed D.MMSS notation of surveying, where 57.1745 stands for 57 degrees 17 minutes 45 seconds.
 #include "LVRUTLCommon/expression/internal/ExprNumericFunctions.h"
 
-#include "LVRUTLCommon/expression/LVRUTLExpression.h"
 #include "LVRUTLCommon/text/LVRUTLConversionFunctions.h"
 
 #include <cassert>
 
 namespace lvrutl::internal {
 namespace {
-
-using LVR = LVRUTLExpression;
 
 // x * times / over, the multiplication first: so dtog(90) is exactly 100 and gtod(100) exactly
 // 90. Dividing by one changes nothing, which leaves rtod and dtor one multiplication each.
@@ -46,13 +43,13 @@ constexpr int kPackedToRadians = 4;
 bool ExprEvalAngleUnit(const ExprOperation& op, LVRUTLExprValue* result) {
     const AngleUnit* unit = FindAngleUnit(op.node->op);
     assert(unit != nullptr && "a code without an angle unit reached its handler");
-    const double scaled = LVR::ExprValueReal(op.a) * unit->times;
-    LVR::ExprValueSetReal(result, scaled / unit->over);
+    const double scaled = ExprRealOf(op.a) * unit->times;
+    ExprSetReal(result, scaled / unit->over);
     return true;
 }
 
 bool ExprEvalPackedAngle(const ExprOperation& op, LVRUTLExprValue* result) {
-    const double x = LVR::ExprValueReal(op.a);
+    const double x = ExprRealOf(op.a);
     int status = 0;
     double angle = 0.0;
     if (op.node->op == LVRUTL_OP_DEGTODMS) {
@@ -64,7 +61,7 @@ bool ExprEvalPackedAngle(const ExprOperation& op, LVRUTLExprValue* result) {
     }
     if (status < 0)
         return false;
-    LVR::ExprValueSetReal(result, angle);
+    ExprSetReal(result, angle);
     return true;
 }
 

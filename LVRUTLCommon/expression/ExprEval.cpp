@@ -3,8 +3,8 @@
 #include "LVRUTLCommon/diagnostics/LVRUTLMessage.h"
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 #include "LVRUTLCommon/expression/internal/ExprNumericFunctions.h"
-#include "LVRUTLCommon/expression/internal/ExprSystemFunctions.h"
 #include "LVRUTLCommon/expression/internal/ExprStringFunctions.h"
+#include "LVRUTLCommon/expression/internal/ExprSystemFunctions.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
 
 #include <cerrno>
@@ -219,8 +219,8 @@ std::size_t UpFrontCount(const CodeRow& row, const LVRUTL_EXPR* node) {
 bool TakeHookValue(const ExprEvalScope& scope, LVRUTLExprValue* value, LVRUTLExprValue* result) {
     if (value == nullptr)
         return false;
-    LVR::ExprValueSetValue(result, value);
-    LVR::ExprValueDelete(value, scope.chain);
+    ExprCopyValue(result, value);
+    ExprReturnValue(value, scope.chain);
     return true;
 }
 
@@ -234,15 +234,15 @@ bool Refuse() {
 // The literal's own string, NUL bytes included, copied without a temporary.
 bool EvalStringLiteral(LVRUTL_EXPR* node, LVRUTLExprValue* result) {
     if (node->value.string == nullptr) {
-        LVR::ExprValueSetString(result, ZURUnicodeString());
+        ExprSetText(result, ZURUnicodeString());
         return true;
     }
-    LVR::ExprValueSetString(result, *node->value.string);
+    ExprSetText(result, *node->value.string);
     return true;
 }
 
 bool EvalIdentity(const ExprOperation& op, LVRUTLExprValue* result) {
-    LVR::ExprValueSetValue(result, op.a);
+    ExprCopyValue(result, op.a);
     return true;
 }
 
@@ -254,7 +254,7 @@ bool ComputeVariableName(const ExprEvalScope& scope, LVRUTL_EXPR* nameNode,
     ExprScratch value(scope);
     if (!value.Eval(nameNode))
         return false;
-    *name = LVR::ExprValueString(value.value());
+    *name = ExprTextOf(value.value());
     return true;
 }
 
@@ -275,7 +275,7 @@ bool EvalVariable(const ExprOperation& op, LVRUTLExprValue* result) {
             ExprReportEvalError(name);
             return false;
         }
-        LVR::ExprValueSetString(result, text);
+        ExprSetText(result, text);
         return true;
     }
     if (hooks->VariableEval != nullptr) {
@@ -307,7 +307,7 @@ bool EvalExternalCall(const ExprOperation& op, LVRUTLExprValue* result) {
         ZURUnicodeString text;
         if (!hooks->ExternalFunctionEvalString(op.scope.ctx, op.node, &text))
             return Refuse();
-        LVR::ExprValueSetString(result, text);
+        ExprSetText(result, text);
         return true;
     }
     if (hooks->ExternalFunctionEval != nullptr) {
@@ -346,10 +346,10 @@ LVRUTL_EXPR_TYPE ProductCallType(const ExprEvalScope& scope, LVRUTL_EXPR* node) 
 bool Compute(const ExprOperation& op, LVRUTLExprValue* result) {
     switch (op.node->op) {
         case LVRUTL_OP_NUMBER_LITERAL:
-            LVR::ExprValueSetReal(result, op.node->value.real);
+            ExprSetReal(result, op.node->value.real);
             return true;
         case LVRUTL_OP_INTEGER_LITERAL:
-            LVR::ExprValueSetInt(result, op.node->value.integer);
+            ExprSetInt(result, op.node->value.integer);
             return true;
         case LVRUTL_OP_STRING_LITERAL:
             return EvalStringLiteral(op.node, result);
@@ -590,7 +590,8 @@ bool ExprEvalNode(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue
         depth.exceeded = false;
 
     if (!succeeded) {
-        LVR::ExprValueSetNull(result);
+        if (result != nullptr)
+            ExprSetNull(result);
         if (type != nullptr)
             *type = LVRUTL_TYPE_NULL;
         return false;
@@ -607,25 +608,10 @@ LVRUTL_EXPR_TYPE ExprEvalNodeType(const ExprEvalScope& scope, LVRUTL_EXPR* node)
     return type;
 }
 
-ExprScratch::~ExprScratch() {
-    LVR::ExprValueDelete(value_, scope_.chain);
-}
-
-bool ExprScratch::Eval(LVRUTL_EXPR* node) {
-    if (value_ == nullptr)
-        value_ = LVR::ExprValueNew(scope_.chain);
-    return ExprEvalNode(scope_, node, value_, nullptr);
-}
-
-ExprOperation::~ExprOperation() {
-    for (LVRUTLExprValue* operand : {a, b, c})
-        LVR::ExprValueDelete(operand, scope.chain);
-}
-
 bool ExprOperation::EvaluateOperands(std::size_t count) {
     LVRUTLExprValue** operands[] = {&a, &b, &c};
     for (std::size_t i = 0; i < count; ++i) {
-        *operands[i] = LVR::ExprValueNew(scope.chain);
+        *operands[i] = ExprTakeValue(scope.chain);
         if (!ExprEvalNode(scope, node->args[i], *operands[i], nullptr))
             return false;
     }

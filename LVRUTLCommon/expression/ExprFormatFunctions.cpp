@@ -1,6 +1,5 @@
 #include "LVRUTLCommon/expression/internal/ExprStringFunctions.h"
 
-#include "LVRUTLCommon/expression/LVRUTLExpression.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
 #include "LVRUTLCommon/platform/internal/LocaleFreeText.h"
 
@@ -10,15 +9,13 @@
 namespace lvrutl::internal {
 namespace {
 
-using LVR = LVRUTLExpression;
-
 bool Refuse(const char* name) {
     ExprReportEvalError(name);
     return false;
 }
 
 bool SetText(LVRUTLExprValue* result, const std::string& text) {
-    LVR::ExprValueSetString(result, ZURUnicodeString(text.data(), text.size()));
+    ExprSetText(result, ZURUnicodeString(text.data(), text.size()));
     return true;
 }
 
@@ -109,16 +106,16 @@ const DecimalsForm& FormFor(int decimals) {
 }  // namespace
 
 bool ExprEvalToString(const ExprOperation& op, LVRUTLExprValue* result) {
-    LVR::ExprValueSetString(result, LVR::ExprValueString(op.a));
+    ExprSetText(result, ExprTextOf(op.a));
     return true;
 }
 
 bool ExprEvalSprintf(const ExprOperation& op, LVRUTLExprValue* result) {
-    const ZURUnicodeString format = LVR::ExprValueString(op.a);
+    const ZURUnicodeString format = ExprTextOf(op.a);
     if (!IsOneRealFormat(format.ConvertToChar()))
         return Refuse("SPRINTF");
     // A conversion always prints something, so empty text is the printer's own failure.
-    const std::string text = FormatLocaleFree(format.ConvertToChar(), LVR::ExprValueReal(op.b));
+    const std::string text = FormatLocaleFree(format.ConvertToChar(), ExprRealOf(op.b));
     if (text.empty())
         return Refuse("SPRINTF");
     return SetText(result, text);
@@ -126,14 +123,13 @@ bool ExprEvalSprintf(const ExprOperation& op, LVRUTLExprValue* result) {
 
 bool ExprEvalFormat(const ExprOperation& op, LVRUTLExprValue* result) {
     const bool widthGiven = op.node->args.size() == 3;
-    const int width = widthGiven ? LVR::ExprValueInt(op.b) : 0;
-    const int decimals = LVR::ExprValueInt(widthGiven ? op.c : op.b);
+    const int width = widthGiven ? ExprIntOf(op.b) : 0;
+    const int decimals = ExprIntOf(widthGiven ? op.c : op.b);
     if (width > kExprMaxFormatField || decimals > kExprMaxFormatField)
         return Refuse("FORMAT");
     const DecimalsForm& form = FormFor(decimals);
-    const std::string text =
-        FormatLocaleFree(form.format, width > 0 ? width : 0, form.printsDecimals ? decimals : 0,
-                         LVR::ExprValueReal(op.a));
+    const std::string text = FormatLocaleFree(form.format, width > 0 ? width : 0,
+                                              form.printsDecimals ? decimals : 0, ExprRealOf(op.a));
     return SetText(result, text);
 }
 

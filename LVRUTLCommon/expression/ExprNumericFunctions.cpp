@@ -1,6 +1,5 @@
 #include "LVRUTLCommon/expression/internal/ExprNumericFunctions.h"
 
-#include "LVRUTLCommon/expression/LVRUTLExpression.h"
 
 #include <cassert>
 #include <cerrno>
@@ -9,8 +8,6 @@
 
 namespace lvrutl::internal {
 namespace {
-
-using LVR = LVRUTLExpression;
 
 double IntegerPart(double x) {
     double whole = 0.0;
@@ -83,107 +80,107 @@ bool ExprEvalMathFunction(const ExprOperation& op, LVRUTLExprValue* result) {
     const MathFunction* function = FindMathFunction(op.node->op);
     assert(function != nullptr && "a code without a math routine reached its handler");
     // Read first: a string argument goes through atof, which may set errno itself.
-    const double x = LVR::ExprValueReal(op.a);
+    const double x = ExprRealOf(op.a);
     errno = 0;
     const double y = function->compute(x);
     if (ExprMathErrorReported(function->errorName))
         return false;
-    LVR::ExprValueSetReal(result, y);
+    ExprSetReal(result, y);
     return true;
 }
 
 bool ExprEvalArcTangent2(const ExprOperation& op, LVRUTLExprValue* result) {
     const bool degrees = op.node->op == LVRUTL_OP_ATAN2D;
-    const double ordinate = LVR::ExprValueReal(op.a);
-    const double abscissa = LVR::ExprValueReal(op.b);
+    const double ordinate = ExprRealOf(op.a);
+    const double abscissa = ExprRealOf(op.b);
     errno = 0;
     double angle = std::atan2(ordinate, abscissa);
     if (degrees)
         angle *= kExprDegreesPerRadian;
     if (ExprMathErrorReported(degrees ? "ATAN2D" : "ATAN2"))
         return false;
-    LVR::ExprValueSetReal(result, angle);
+    ExprSetReal(result, angle);
     return true;
 }
 
 bool ExprEvalToReal(const ExprOperation& op, LVRUTLExprValue* result) {
-    LVR::ExprValueSetReal(result, LVR::ExprValueReal(op.a));
+    ExprSetReal(result, ExprRealOf(op.a));
     return true;
 }
 
 bool ExprEvalToInteger(const ExprOperation& op, LVRUTLExprValue* result) {
-    LVR::ExprValueSetInt(result, LVR::ExprValueInt(op.a));
+    ExprSetInt(result, ExprIntOf(op.a));
     return true;
 }
 
 bool ExprEvalConstant(const ExprOperation& op, LVRUTLExprValue* result) {
-    LVR::ExprValueSetReal(result, op.node->op == LVRUTL_OP_PI ? kExprPi : kExprE);
+    ExprSetReal(result, op.node->op == LVRUTL_OP_PI ? kExprPi : kExprE);
     return true;
 }
 
 // With lo > hi every x below lo gives lo and every other x gives hi. A NaN x fails both tests
 // and comes back; a NaN bound is never chosen.
 bool ExprEvalCut(const ExprOperation& op, LVRUTLExprValue* result) {
-    const double x = LVR::ExprValueReal(op.a);
-    const double lo = LVR::ExprValueReal(op.b);
-    const double hi = LVR::ExprValueReal(op.c);
+    const double x = ExprRealOf(op.a);
+    const double lo = ExprRealOf(op.b);
+    const double hi = ExprRealOf(op.c);
     if (lo > x) {
-        LVR::ExprValueSetReal(result, lo);
+        ExprSetReal(result, lo);
         return true;
     }
-    LVR::ExprValueSetReal(result, hi < x ? hi : x);
+    ExprSetReal(result, hi < x ? hi : x);
     return true;
 }
 
 bool ExprEvalCutBound(const ExprOperation& op, LVRUTLExprValue* result) {
-    const double x = LVR::ExprValueReal(op.a);
-    const double bound = LVR::ExprValueReal(op.b);
+    const double x = ExprRealOf(op.a);
+    const double bound = ExprRealOf(op.b);
     const bool crossed = op.node->op == LVRUTL_OP_CUTLO ? bound > x : bound < x;
-    LVR::ExprValueSetReal(result, crossed ? bound : x);
+    ExprSetReal(result, crossed ? bound : x);
     return true;
 }
 
 // One operation per statement, so that no compiler fuses the multiplication and the addition
 // into one rounding.
 bool ExprEvalScale(const ExprOperation& op, LVRUTLExprValue* result) {
-    const double x = LVR::ExprValueReal(op.a);
-    const double factor = LVR::ExprValueReal(op.b);
-    const double origin = LVR::ExprValueReal(op.c);
+    const double x = ExprRealOf(op.a);
+    const double factor = ExprRealOf(op.b);
+    const double origin = ExprRealOf(op.c);
     const double shifted = x - origin;
     const double scaled = shifted * factor;
-    LVR::ExprValueSetReal(result, scaled + origin);
+    ExprSetReal(result, scaled + origin);
     return true;
 }
 
-// Each argument goes back to the chain before the next is evaluated. Only a strictly smaller
+// One scratch value serves every argument in turn. Only a strictly smaller
 // (larger) argument replaces the one held, so a NaN after the first is never chosen and a NaN
 // first argument stays.
 bool ExprEvalExtremum(const ExprOperation& op, LVRUTLExprValue* result) {
     const bool smallest = op.node->op == LVRUTL_OP_MIN;
     double extreme = 0.0;
+    ExprScratch argument(op.scope);
     for (std::size_t i = 0; i < op.node->args.size(); ++i) {
-        ExprScratch argument(op.scope);
         if (!argument.Eval(op.node->args[i]))
             return false;
-        const double x = LVR::ExprValueReal(argument.value());
+        const double x = ExprRealOf(argument.value());
         if (i == 0 || (smallest ? x < extreme : x > extreme))
             extreme = x;
     }
-    LVR::ExprValueSetReal(result, extreme);
+    ExprSetReal(result, extreme);
     return true;
 }
 
 // Clears the sign bit: -0.0 gives 0.0, a NaN stays a NaN.
 bool ExprEvalAbs(const ExprOperation& op, LVRUTLExprValue* result) {
-    LVR::ExprValueSetReal(result, std::fabs(LVR::ExprValueReal(op.a)));
+    ExprSetReal(result, std::fabs(ExprRealOf(op.a)));
     return true;
 }
 
 // A y of -0.0 or NaN is not negative.
 bool ExprEvalSign(const ExprOperation& op, LVRUTLExprValue* result) {
-    const double magnitude = std::fabs(LVR::ExprValueReal(op.a));
-    const double y = LVR::ExprValueReal(op.b);
-    LVR::ExprValueSetReal(result, y < 0.0 ? -magnitude : magnitude);
+    const double magnitude = std::fabs(ExprRealOf(op.a));
+    const double y = ExprRealOf(op.b);
+    ExprSetReal(result, y < 0.0 ? -magnitude : magnitude);
     return true;
 }
 

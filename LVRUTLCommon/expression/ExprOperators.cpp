@@ -1,6 +1,5 @@
 #include "LVRUTLCommon/expression/internal/ExprEvalInternal.h"
 
-#include "LVRUTLCommon/expression/LVRUTLExpression.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
 #include "LVRUTLCommon/text/LVRUTLCStringFunctions.h"
 
@@ -13,22 +12,20 @@
 namespace lvrutl::internal {
 namespace {
 
-using LVR = LVRUTLExpression;
-
 bool Bool(LVRUTLExprValue* v) {
-    return LVR::ExprValueBool(v);
+    return ExprBoolOf(v);
 }
 
 int Int(LVRUTLExprValue* v) {
-    return LVR::ExprValueInt(v);
+    return ExprIntOf(v);
 }
 
 double Real(LVRUTLExprValue* v) {
-    return LVR::ExprValueReal(v);
+    return ExprRealOf(v);
 }
 
 ZURUnicodeString Str(LVRUTLExprValue* v) {
-    return LVR::ExprValueString(v);
+    return ExprTextOf(v);
 }
 
 int SignOf(int order) {
@@ -99,7 +96,7 @@ int UnsignedTextOrder(LVRUTLExprValue* a, LVRUTLExprValue* b) {
 }
 
 bool BothNumbers(LVRUTLExprValue* a, LVRUTLExprValue* b, double* x, double* y) {
-    return LVR::ExprEvalIsReal(a, x) && LVR::ExprEvalIsReal(b, y);
+    return ExprNumberOf(a, x) && ExprNumberOf(b, y);
 }
 
 int Cmp(LVRUTLExprValue* a, LVRUTLExprValue* b) {
@@ -127,16 +124,16 @@ LVRUTL_EXPR_TYPE MergeBranchTypes(LVRUTL_EXPR_TYPE then, LVRUTL_EXPR_TYPE otherw
 void StoreAs(LVRUTL_EXPR_TYPE type, LVRUTLExprValue* value, LVRUTLExprValue* result) {
     switch (type) {
         case LVRUTL_TYPE_BOOL:
-            LVR::ExprValueSetBool(result, Bool(value));
+            ExprSetBool(result, Bool(value));
             return;
         case LVRUTL_TYPE_INT:
-            LVR::ExprValueSetInt(result, Int(value));
+            ExprSetInt(result, Int(value));
             return;
         case LVRUTL_TYPE_REAL:
-            LVR::ExprValueSetReal(result, Real(value));
+            ExprSetReal(result, Real(value));
             return;
         default:
-            LVR::ExprValueSetString(result, Str(value));
+            ExprSetText(result, Str(value));
             return;
     }
 }
@@ -150,18 +147,18 @@ LVRUTL_EXPR_TYPE BranchType(const ExprEvalScope& scope, LVRUTL_EXPR* node) {
 }  // namespace
 
 bool ExprEvalNot(const ExprOperation& op, LVRUTLExprValue* result) {
-    LVR::ExprValueSetBool(result, !Bool(op.a));
+    ExprSetBool(result, !Bool(op.a));
     return true;
 }
 
 bool ExprEvalBitnot(const ExprOperation& op, LVRUTLExprValue* result) {
-    LVR::ExprValueSetInt(result, ~Int(op.a));
+    ExprSetInt(result, ~Int(op.a));
     return true;
 }
 
 // Negation flips the sign bit: 0.0 becomes -0.0, and an int operand gives a real.
 bool ExprEvalNegate(const ExprOperation& op, LVRUTLExprValue* result) {
-    LVR::ExprValueSetReal(result, -Real(op.a));
+    ExprSetReal(result, -Real(op.a));
     return true;
 }
 
@@ -172,7 +169,7 @@ bool ExprEvalPow(const ExprOperation& op, LVRUTLExprValue* result) {
     const double power = std::pow(base, exponent);
     if (ExprMathErrorReported("POW"))
         return false;
-    LVR::ExprValueSetReal(result, power);
+    ExprSetReal(result, power);
     return true;
 }
 
@@ -184,28 +181,28 @@ bool ExprEvalDivision(const ExprOperation& op, LVRUTLExprValue* result) {
         return false;
     }
     if (op.node->op == LVRUTL_OP_DIV) {
-        LVR::ExprValueSetReal(result, dividend / divisor);
+        ExprSetReal(result, dividend / divisor);
         return true;
     }
     errno = 0;
     const double remainder = std::fmod(dividend, divisor);
     if (ExprMathErrorReported("MOD"))
         return false;
-    LVR::ExprValueSetReal(result, remainder);
+    ExprSetReal(result, remainder);
     return true;
 }
 
 bool ExprEvalSub(const ExprOperation& op, LVRUTLExprValue* result) {
-    LVR::ExprValueSetReal(result, Real(op.a) - Real(op.b));
+    ExprSetReal(result, Real(op.a) - Real(op.b));
     return true;
 }
 
-// Each operand goes back to the chain before the next is evaluated.
+// One scratch value serves every operand in turn.
 bool ExprEvalArithmeticChain(const ExprOperation& op, LVRUTLExprValue* result) {
     const bool adding = op.node->op == LVRUTL_OP_ADD;
     double total = 0.0;
+    ExprScratch operand(op.scope);
     for (std::size_t i = 0; i < op.node->args.size(); ++i) {
-        ExprScratch operand(op.scope);
         if (!operand.Eval(op.node->args[i]))
             return false;
         const double x = Real(operand.value());
@@ -214,19 +211,19 @@ bool ExprEvalArithmeticChain(const ExprOperation& op, LVRUTLExprValue* result) {
         else
             total = adding ? total + x : total * x;
     }
-    LVR::ExprValueSetReal(result, total);
+    ExprSetReal(result, total);
     return true;
 }
 
 bool ExprEvalStrcat(const ExprOperation& op, LVRUTLExprValue* result) {
     ZURUnicodeString text;
+    ExprScratch operand(op.scope);
     for (LVRUTL_EXPR* child : op.node->args) {
-        ExprScratch operand(op.scope);
         if (!operand.Eval(child))
             return false;
         text += Str(operand.value());
     }
-    LVR::ExprValueSetString(result, text);
+    ExprSetText(result, text);
     return true;
 }
 
@@ -237,7 +234,7 @@ bool ExprEvalShift(const ExprOperation& op, LVRUTLExprValue* result) {
     const int n = Int(op.b);
     const std::uint32_t distance = Magnitude(n) & 31u;
     const bool leftward = (op.node->op == LVRUTL_OP_SHIFTL) == (n >= 0);
-    LVR::ExprValueSetInt(result, FromPattern(leftward ? bits << distance : bits >> distance));
+    ExprSetInt(result, FromPattern(leftward ? bits << distance : bits >> distance));
     return true;
 }
 
@@ -247,29 +244,29 @@ bool ExprEvalRelational(const ExprOperation& op, LVRUTLExprValue* result) {
     double y = 0.0;
     const Outcome outcome =
         BothNumbers(op.a, op.b, &x, &y) ? OutcomeOf(x, y) : OutcomeOf(SignedTextOrder(op.a, op.b));
-    LVR::ExprValueSetBool(result, Accepts(relation, outcome));
+    ExprSetBool(result, Accepts(relation, outcome));
     return true;
 }
 
 bool ExprEvalStringRelational(const ExprOperation& op, LVRUTLExprValue* result) {
     const int relation = op.node->op - LVRUTL_OP_STRLT;
-    LVR::ExprValueSetBool(result, Accepts(relation, OutcomeOf(SignedTextOrder(op.a, op.b))));
+    ExprSetBool(result, Accepts(relation, OutcomeOf(SignedTextOrder(op.a, op.b))));
     return true;
 }
 
 bool ExprEvalThreeWay(const ExprOperation& op, LVRUTLExprValue* result) {
     switch (op.node->op) {
         case LVRUTL_OP_CMP:
-            LVR::ExprValueSetInt(result, Cmp(op.a, op.b));
+            ExprSetInt(result, Cmp(op.a, op.b));
             return true;
         case LVRUTL_OP_STRCMP:
-            LVR::ExprValueSetInt(result, UnsignedTextOrder(op.a, op.b));
+            ExprSetInt(result, UnsignedTextOrder(op.a, op.b));
             return true;
         default: {
             const ZURUnicodeString left = Str(op.a);
             const ZURUnicodeString right = Str(op.b);
-            LVR::ExprValueSetInt(result, SignOf(LVRUTLCStringFunctions::CStringCompareNC(
-                                             left.ConvertToChar(), right.ConvertToChar())));
+            ExprSetInt(result, SignOf(LVRUTLCStringFunctions::CStringCompareNC(
+                                   left.ConvertToChar(), right.ConvertToChar())));
             return true;
         }
     }
@@ -280,13 +277,13 @@ bool ExprEvalBitwise(const ExprOperation& op, LVRUTLExprValue* result) {
     const int y = Int(op.b);
     switch (op.node->op) {
         case LVRUTL_OP_BITAND:
-            LVR::ExprValueSetInt(result, x & y);
+            ExprSetInt(result, x & y);
             return true;
         case LVRUTL_OP_BITOR:
-            LVR::ExprValueSetInt(result, x | y);
+            ExprSetInt(result, x | y);
             return true;
         default:
-            LVR::ExprValueSetInt(result, x ^ y);
+            ExprSetInt(result, x ^ y);
             return true;
     }
 }
@@ -296,18 +293,18 @@ bool ExprEvalBitwise(const ExprOperation& op, LVRUTLExprValue* result) {
 bool ExprEvalLogical(const ExprOperation& op, LVRUTLExprValue* result) {
     const bool first = Bool(op.a);
     if (op.node->op == LVRUTL_OP_XOR) {
-        LVR::ExprValueSetBool(result, first != Bool(op.b));
+        ExprSetBool(result, first != Bool(op.b));
         return true;
     }
     const bool decided = op.node->op == LVRUTL_OP_AND ? !first : first;
     if (decided) {
-        LVR::ExprValueSetBool(result, first);
+        ExprSetBool(result, first);
         return true;
     }
     ExprScratch second(op.scope);
     if (!second.Eval(op.node->args[1]))
         return false;
-    LVR::ExprValueSetBool(result, Bool(second.value()));
+    ExprSetBool(result, Bool(second.value()));
     return true;
 }
 

@@ -17,7 +17,7 @@ using LVR = LVRUTLExpression;
 class Bytes {
 public:
     explicit Bytes(LVRUTLExprValue* v)
-        : text_(LVR::ExprValueString(v)),
+        : text_(ExprTextOf(v)),
           view_(text_.ConvertToChar(), static_cast<std::size_t>(text_.GetLengthInByte())) {}
 
     std::string_view view() const { return view_; }
@@ -33,7 +33,7 @@ int PositionOrNone(std::size_t position) {
 }
 
 void SetBytes(LVRUTLExprValue* result, std::string_view bytes) {
-    LVR::ExprValueSetString(result, ZURUnicodeString(bytes.data(), bytes.size()));
+    ExprSetText(result, ZURUnicodeString(bytes.data(), bytes.size()));
 }
 
 // Blanks are the space and the tab only, as for the library's byte-string trims: line ends and
@@ -69,59 +69,59 @@ std::string_view Substring(std::string_view s, int start, int count) {
 }  // namespace
 
 bool ExprEvalStrlen(const ExprOperation& op, LVRUTLExprValue* result) {
-    LVR::ExprValueSetInt(result, LVR::ExprValueString(op.a).GetLengthInByte());
+    ExprSetInt(result, ExprTextOf(op.a).GetLengthInByte());
     return true;
 }
 
 bool ExprEvalIndex(const ExprOperation& op, LVRUTLExprValue* result) {
     const Bytes s(op.a);
     const Bytes t(op.b);
-    LVR::ExprValueSetInt(result, PositionOrNone(s.view().find(t.view())));
+    ExprSetInt(result, PositionOrNone(s.view().find(t.view())));
     return true;
 }
 
 bool ExprEvalRindex(const ExprOperation& op, LVRUTLExprValue* result) {
     const Bytes s(op.a);
     const Bytes t(op.b);
-    LVR::ExprValueSetInt(result, PositionOrNone(s.view().rfind(t.view())));
+    ExprSetInt(result, PositionOrNone(s.view().rfind(t.view())));
     return true;
 }
 
 bool ExprEvalScan(const ExprOperation& op, LVRUTLExprValue* result) {
     const Bytes s(op.a);
     const Bytes t(op.b);
-    LVR::ExprValueSetInt(result, PositionOrNone(s.view().find_first_of(t.view())));
+    ExprSetInt(result, PositionOrNone(s.view().find_first_of(t.view())));
     return true;
 }
 
 bool ExprEvalSubstr(const ExprOperation& op, LVRUTLExprValue* result) {
     const Bytes s(op.a);
-    SetBytes(result, Substring(s.view(), LVR::ExprValueInt(op.b), LVR::ExprValueInt(op.c)));
+    SetBytes(result, Substring(s.view(), ExprIntOf(op.b), ExprIntOf(op.c)));
     return true;
 }
 
 bool ExprEvalParse(const ExprOperation& op, LVRUTLExprValue* result) {
     ZURListValZURUnicodeString fields;
-    LVR::SplitString(LVR::ExprValueString(op.a), LVR::ExprValueString(op.b), fields);
-    const int n = LVR::ExprValueInt(op.c);
+    LVR::SplitString(ExprTextOf(op.a), ExprTextOf(op.b), fields);
+    const int n = ExprIntOf(op.c);
     if (n < 0 || n >= fields.Size()) {
-        LVR::ExprValueSetString(result, ZURUnicodeString());
+        ExprSetText(result, ZURUnicodeString());
         return true;
     }
-    LVR::ExprValueSetString(result, fields[n + 1]);
+    ExprSetText(result, fields[n + 1]);
     return true;
 }
 
 bool ExprEvalChar(const ExprOperation& op, LVRUTLExprValue* result) {
-    const auto lowBits = static_cast<unsigned char>(static_cast<unsigned>(LVR::ExprValueInt(op.a)));
-    LVR::ExprValueSetString(result, ZURUnicodeString(static_cast<char>(lowBits), 1));
+    const auto lowBits = static_cast<unsigned char>(static_cast<unsigned>(ExprIntOf(op.a)));
+    ExprSetText(result, ZURUnicodeString(static_cast<char>(lowBits), 1));
     return true;
 }
 
 bool ExprEvalIchar(const ExprOperation& op, LVRUTLExprValue* result) {
     const Bytes s(op.a);
     const int first = s.view().empty() ? 0 : static_cast<signed char>(s.view().front());
-    LVR::ExprValueSetInt(result, first);
+    ExprSetInt(result, first);
     return true;
 }
 

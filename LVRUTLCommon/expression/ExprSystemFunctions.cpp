@@ -1,6 +1,5 @@
 #include "LVRUTLCommon/expression/internal/ExprSystemFunctions.h"
 
-#include "LVRUTLCommon/expression/LVRUTLExpression.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
 #include "LVRUTLCommon/platform/internal/LocaleFreeText.h"
 #include "LVRUTLCommon/text/LVRUTLConversionFunctions.h"
@@ -14,8 +13,6 @@
 
 namespace lvrutl::internal {
 namespace {
-
-using LVR = LVRUTLExpression;
 
 // The names that the asctime form uses, in the order of std::tm's tm_wday and tm_mon. Ours
 // rather than the locale's, so that the text reads the same on every machine.
@@ -66,41 +63,41 @@ bool ExprEvalTime(const ExprOperation& /*op*/, LVRUTLExprValue* result) {
         ExprReportEvalError("TIME");
         return false;
     }
-    LVR::ExprValueSetString(result, ZURUnicodeString(AsctimeText(local).c_str()));
+    ExprSetText(result, ZURUnicodeString(AsctimeText(local).c_str()));
     return true;
 }
 
 bool ExprEvalJulianToDate(const ExprOperation& op, LVRUTLExprValue* result) {
     // Zeroed, so that a conversion that succeeded without writing still leaves a text.
     char buffer[kDateBufferSize] = {};
-    if (LVRUTLConversionFunctions::ConvertJulianToDateStr(LVR::ExprValueInt(op.a), buffer,
+    if (LVRUTLConversionFunctions::ConvertJulianToDateStr(ExprIntOf(op.a), buffer,
                                                           kDateBufferSize) < 0) {
         ExprReportEvalError("");
         return false;
     }
-    LVR::ExprValueSetString(result, ZURUnicodeString(buffer));
+    ExprSetText(result, ZURUnicodeString(buffer));
     return true;
 }
 
 bool ExprEvalDateToJulian(const ExprOperation& op, LVRUTLExprValue* result) {
-    const ZURUnicodeString date = LVR::ExprValueString(op.a);
+    const ZURUnicodeString date = ExprTextOf(op.a);
     int julian = 0;
     if (LVRUTLConversionFunctions::ConvertDateStrToJulian(date.ConvertToChar(), &julian) < 0) {
         ExprReportEvalError(date.ConvertToChar());
         ExprReportEvalError("");
         return false;
     }
-    LVR::ExprValueSetInt(result, julian);
+    ExprSetInt(result, julian);
     return true;
 }
 
 bool ExprEvalSystem(const ExprOperation& op, LVRUTLExprValue* result) {
-    const ZURUnicodeString command = LVR::ExprValueString(op.a);
+    const ZURUnicodeString command = ExprTextOf(op.a);
     errno = 0;
     const int waitStatus = std::system(command.ConvertToChar());
     if (ExprMathErrorReported("SYSTEM"))
         return false;
-    LVR::ExprValueSetInt(result, CommandStatus(waitStatus));
+    ExprSetInt(result, CommandStatus(waitStatus));
     return true;
 }
 

@@ -8,8 +8,10 @@
 #include "LVRUTLCommon/expression/LVRUTL_EXPR.h"
 #include "LVRUTLCommon/expression/LVRUTL_EXPR_HOOKS.h"
 #include "LVRUTLCommon/expression/internal/ExprLimits.h"
+#include "LVRUTLCommon/expression/internal/ExprValueAccess.h"
 
 #include <cstddef>
+#include <initializer_list>
 
 namespace lvrutl::internal {
 
@@ -37,17 +39,28 @@ bool ExprEvalNode(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue
 // node's type by type mode; LVRUTL_TYPE_UNSET when it cannot be worked out.
 LVRUTL_EXPR_TYPE ExprEvalNodeType(const ExprEvalScope& scope, LVRUTL_EXPR* node);
 
-// One value taken from the chain for an operand. The record is taken when first evaluated into
-// and goes back to the chain when the scratch goes out of scope, on success and on failure.
+// One value taken from the chain for the operands that a handler evaluates one at a time. The
+// record is taken at the first Eval and goes back to the chain when the scratch goes out of
+// scope, on success and on failure; between two Evals it is cleared in place, which leaves the
+// chain as returning and taking it again would.
 class ExprScratch {
 public:
     explicit ExprScratch(const ExprEvalScope& scope) : scope_(scope) {}
-    ~ExprScratch();
+    ~ExprScratch() {
+        if (value_ != nullptr)
+            ExprReturnValue(value_, scope_.chain);
+    }
     ExprScratch(const ExprScratch&) = delete;
     ExprScratch& operator=(const ExprScratch&) = delete;
 
     // Evaluates node (value mode) into the scratch value; false when the evaluation fails.
-    bool Eval(LVRUTL_EXPR* node);
+    bool Eval(LVRUTL_EXPR* node) {
+        if (value_ == nullptr)
+            value_ = ExprTakeValue(scope_.chain);
+        else
+            ExprClearValue(value_);
+        return ExprEvalNode(scope_, node, value_, nullptr);
+    }
     // The value; null before the first Eval.
     LVRUTLExprValue* value() const { return value_; }
 
@@ -66,7 +79,12 @@ private:
 struct ExprOperation {
     ExprOperation(const ExprEvalScope& within, LVRUTL_EXPR* evaluated)
         : scope(within), node(evaluated) {}
-    ~ExprOperation();
+    ~ExprOperation() {
+        for (LVRUTLExprValue* operand : {c, b, a}) {
+            if (operand != nullptr)
+                ExprReturnValue(operand, scope.chain);
+        }
+    }
     ExprOperation(const ExprOperation&) = delete;
     ExprOperation& operator=(const ExprOperation&) = delete;
 

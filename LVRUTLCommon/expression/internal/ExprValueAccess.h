@@ -1,0 +1,161 @@
+// Value records as the evaluator's hot paths read and write them: the common cases in line, the
+// rest (texts, conversions from texts) out of line in ExprValues.cpp. The exported value functions
+// of LVRUTLExpression are these plus their null-record checks. Every record passed here is
+// non-null; a record and its chain are one thread's at a time. Not installed.
+#pragma once
+
+#include "LVRUTLCommon/expression/LVRUTLExprValue.h"
+
+#include <cstdint>
+
+class ZURUnicodeString;
+
+namespace lvrutl::internal {
+
+// --- Out of line.
+
+// A new record from the heap, UNSET; the chain had none idle.
+LVRUTLExprValue* ExprNewRecord();
+// Destroys the string of a STRING record and nulls the payload; the caller then gives the record
+// its new type.
+void ExprDropText(LVRUTLExprValue* v);
+// The conversions of the value table for the types that the inline readers leave out.
+bool ExprBoolOfText(const ZURUnicodeString& text);
+int ExprIntOfOther(const LVRUTLExprValue* v);
+double ExprRealOfText(const ZURUnicodeString& text);
+bool ExprTextIsReal(const ZURUnicodeString& text, double* r);
+// v becomes a STRING holding the text of s; a string v held already keeps its object.
+void ExprSetText(LVRUTLExprValue* v, const ZURUnicodeString& s);
+// v becomes a copy of src, a string with a text of its own; nothing for a type outside the
+// enumeration.
+void ExprCopyValue(LVRUTLExprValue* v, const LVRUTLExprValue* src);
+// The text form of v by the conversion table.
+ZURUnicodeString ExprTextOf(const LVRUTLExprValue* v);
+
+// --- The chain: a stack of idle records.
+
+// The idle record at the chain's head, unlinked and UNSET, or a new one.
+inline LVRUTLExprValue* ExprTakeValue(LVRUTLExprValue** chain) {
+    LVRUTLExprValue* v = *chain;
+    if (v == nullptr)
+        return ExprNewRecord();
+    *chain = v->payload.next;
+    v->type = LVRUTL_TYPE_UNSET;
+    v->payload.word = 0;
+    return v;
+}
+
+// v, its string destroyed, back on the chain's head.
+inline void ExprReturnValue(LVRUTLExprValue* v, LVRUTLExprValue** chain) {
+    if (v->type == LVRUTL_TYPE_STRING)
+        ExprDropText(v);
+    v->type = LVRUTL_TYPE_UNSET;
+    v->payload.next = *chain;
+    *chain = v;
+}
+
+// --- Writers: each destroys a string that v held.
+
+// UNSET, as a record fresh from the chain.
+inline void ExprClearValue(LVRUTLExprValue* v) {
+    if (v->type == LVRUTL_TYPE_STRING)
+        ExprDropText(v);
+    v->type = LVRUTL_TYPE_UNSET;
+    v->payload.word = 0;
+}
+
+inline void ExprSetNull(LVRUTLExprValue* v) {
+    ExprClearValue(v);
+    v->type = LVRUTL_TYPE_NULL;
+}
+
+inline void ExprSetBool(LVRUTLExprValue* v, bool b) {
+    if (v->type == LVRUTL_TYPE_STRING)
+        ExprDropText(v);
+    v->type = LVRUTL_TYPE_BOOL;
+    v->payload.boolean = b;
+}
+
+inline void ExprSetInt(LVRUTLExprValue* v, int i) {
+    if (v->type == LVRUTL_TYPE_STRING)
+        ExprDropText(v);
+    v->type = LVRUTL_TYPE_INT;
+    v->payload.integer = i;
+}
+
+inline void ExprSetReal(LVRUTLExprValue* v, double r) {
+    if (v->type == LVRUTL_TYPE_STRING)
+        ExprDropText(v);
+    v->type = LVRUTL_TYPE_REAL;
+    v->payload.real = r;
+}
+
+// v takes over what from holds, a string by its pointer, and from is left UNSET. Nothing happens
+// for a type outside the enumeration, as for a copy.
+inline void ExprMoveValue(LVRUTLExprValue* v, LVRUTLExprValue* from) {
+    if (static_cast<std::uint32_t>(from->type) > LVRUTL_TYPE_STRING)
+        return;
+    if (v->type == LVRUTL_TYPE_STRING)
+        ExprDropText(v);
+    v->type = from->type;
+    v->payload = from->payload;
+    from->type = LVRUTL_TYPE_UNSET;
+    from->payload.word = 0;
+}
+
+// --- Readers, by the conversion table.
+
+inline bool ExprBoolOf(const LVRUTLExprValue* v) {
+    switch (v->type) {
+        case LVRUTL_TYPE_BOOL:
+            return v->payload.boolean;
+        case LVRUTL_TYPE_INT:
+            return v->payload.integer != 0;
+        case LVRUTL_TYPE_REAL:
+            return v->payload.real != 0.0;
+        case LVRUTL_TYPE_STRING:
+            return ExprBoolOfText(*v->payload.string);
+        default:
+            return false;
+    }
+}
+
+inline int ExprIntOf(const LVRUTLExprValue* v) {
+    if (v->type == LVRUTL_TYPE_INT)
+        return v->payload.integer;
+    return ExprIntOfOther(v);
+}
+
+inline double ExprRealOf(const LVRUTLExprValue* v) {
+    switch (v->type) {
+        case LVRUTL_TYPE_REAL:
+            return v->payload.real;
+        case LVRUTL_TYPE_INT:
+            return v->payload.integer;
+        case LVRUTL_TYPE_BOOL:
+            return v->payload.boolean ? 1.0 : 0.0;
+        case LVRUTL_TYPE_STRING:
+            return ExprRealOfText(*v->payload.string);
+        default:
+            return 0.0;
+    }
+}
+
+// The strict numeric test: *r receives the number of a bool, int, real or numeric text and 0.0
+// otherwise.
+inline bool ExprNumberOf(const LVRUTLExprValue* v, double* r) {
+    *r = 0.0;
+    switch (v->type) {
+        case LVRUTL_TYPE_BOOL:
+        case LVRUTL_TYPE_INT:
+        case LVRUTL_TYPE_REAL:
+            *r = ExprRealOf(v);
+            return true;
+        case LVRUTL_TYPE_STRING:
+            return ExprTextIsReal(*v->payload.string, r);
+        default:
+            return false;
+    }
+}
+
+}  // namespace lvrutl::internal
