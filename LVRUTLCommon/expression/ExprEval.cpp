@@ -10,33 +10,44 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 
 namespace lvrutl::internal {
 namespace {
 
 using LVR = LVRUTLExpression;
 
-// How many children a code takes.
-enum class Family : std::uint8_t {
-    Rejected,    // no such code
-    None,        // children not counted and ignored
-    One,         // exactly one
-    Two,         // exactly two
-    Three,       // exactly three
-    TwoOrThree,  // two or three
-    AtLeastOne,  // one or more, evaluated one at a time by the handler
-    Call,        // not counted: the host's or product function reads them
+// How many children a code takes: a count from fewest to most.
+struct Arity {
+    std::size_t fewest;
+    std::size_t most;
+    bool childrenIgnored;  // not evaluated in either mode
 };
 
-// The children that value mode evaluates before the code's handler runs.
-enum class UpFront : std::uint8_t { Nothing, First, All };
+constexpr std::size_t kAnyNumber = static_cast<std::size_t>(-1);
+
+constexpr Arity kNone{0, kAnyNumber, true};
+constexpr Arity kOne{1, 1, false};
+constexpr Arity kTwo{2, 2, false};
+constexpr Arity kThree{3, 3, false};
+constexpr Arity kTwoOrThree{2, 3, false};
+constexpr Arity kAtLeastOne{1, kAnyNumber, false};  // evaluated one at a time by the handler
+constexpr Arity kCall{0, kAnyNumber, false};        // the host's or product function reads them
+constexpr Arity kRejected{1, 0, false};             // no count fits: no such code
+
+// How many children value mode evaluates before the code's handler runs, at most the node has.
+constexpr std::uint8_t kNothing = 0;
+constexpr std::uint8_t kFirst = 1;
+constexpr std::uint8_t kAll = 3;
+
+// The value-mode handler of a code: ExprEvalInternal.h tells its contract.
+using Handler = bool (*)(const ExprOperation& op, LVRUTLExprValue* result);
 
 struct CodeRow {
     LVRUTL_EXPR_OP op;
-    Family family;
-    UpFront upFront;
+    Arity arity;
+    std::uint8_t upFront;
     LVRUTL_EXPR_TYPE type;  // the fixed result type; UNSET where hooks or branches decide
+    Handler compute;        // null for the rejected code, whose children never fit
 };
 
 constexpr LVRUTL_EXPR_TYPE kUnset = LVRUTL_TYPE_UNSET;
@@ -45,173 +56,18 @@ constexpr LVRUTL_EXPR_TYPE kInt = LVRUTL_TYPE_INT;
 constexpr LVRUTL_EXPR_TYPE kReal = LVRUTL_TYPE_REAL;
 constexpr LVRUTL_EXPR_TYPE kString = LVRUTL_TYPE_STRING;
 
-// One row per code, in code order.
-constexpr CodeRow kCodes[] = {
-    {LVRUTL_OP_EXTERNAL_CALL, Family::Call, UpFront::Nothing, kUnset},
-    {LVRUTL_OP_PRODUCT_CALL, Family::Call, UpFront::Nothing, kUnset},
-    {LVRUTL_OP_IDENTITY, Family::One, UpFront::All, kUnset},
-    {LVRUTL_OP_NOT, Family::One, UpFront::All, kBool},
-    {LVRUTL_OP_BITNOT, Family::One, UpFront::All, kInt},
-    {LVRUTL_OP_NEGATE, Family::One, UpFront::All, kReal},
-    {LVRUTL_OP_POW, Family::Two, UpFront::All, kReal},
-    {LVRUTL_OP_MUL, Family::AtLeastOne, UpFront::Nothing, kReal},
-    {LVRUTL_OP_DIV, Family::Two, UpFront::All, kReal},
-    {LVRUTL_OP_MOD, Family::Two, UpFront::All, kReal},
-    {LVRUTL_OP_ADD, Family::AtLeastOne, UpFront::Nothing, kReal},
-    {LVRUTL_OP_SUB, Family::Two, UpFront::All, kReal},
-    {LVRUTL_OP_STRCAT, Family::AtLeastOne, UpFront::Nothing, kString},
-    {LVRUTL_OP_SHIFTL, Family::Two, UpFront::All, kInt},
-    {LVRUTL_OP_SHIFTR, Family::Two, UpFront::All, kInt},
-    {LVRUTL_OP_LT, Family::Two, UpFront::All, kBool},
-    {LVRUTL_OP_GT, Family::Two, UpFront::All, kBool},
-    {LVRUTL_OP_LE, Family::Two, UpFront::All, kBool},
-    {LVRUTL_OP_GE, Family::Two, UpFront::All, kBool},
-    {LVRUTL_OP_EQ, Family::Two, UpFront::All, kBool},
-    {LVRUTL_OP_NE, Family::Two, UpFront::All, kBool},
-    {LVRUTL_OP_STRLT, Family::Two, UpFront::All, kBool},
-    {LVRUTL_OP_STRGT, Family::Two, UpFront::All, kBool},
-    {LVRUTL_OP_STRLE, Family::Two, UpFront::All, kBool},
-    {LVRUTL_OP_STRGE, Family::Two, UpFront::All, kBool},
-    {LVRUTL_OP_STREQ, Family::Two, UpFront::All, kBool},
-    {LVRUTL_OP_STRNE, Family::Two, UpFront::All, kBool},
-    {LVRUTL_OP_CMP, Family::Two, UpFront::All, kInt},
-    {LVRUTL_OP_STRCMP, Family::Two, UpFront::All, kInt},
-    {LVRUTL_OP_STRCMP_NC, Family::Two, UpFront::All, kInt},
-    {LVRUTL_OP_BITAND, Family::Two, UpFront::All, kInt},
-    {LVRUTL_OP_BITOR, Family::Two, UpFront::All, kInt},
-    {LVRUTL_OP_BITXOR, Family::Two, UpFront::All, kInt},
-    {LVRUTL_OP_AND, Family::Two, UpFront::First, kBool},
-    {LVRUTL_OP_OR, Family::Two, UpFront::First, kBool},
-    {LVRUTL_OP_XOR, Family::Two, UpFront::All, kBool},
-    {LVRUTL_OP_IFEXPR, Family::Three, UpFront::First, kUnset},
-    {LVRUTL_OP_SIN, Family::One, UpFront::All, kReal},
-    {LVRUTL_OP_COS, Family::One, UpFront::All, kReal},
-    {LVRUTL_OP_TAN, Family::One, UpFront::All, kReal},
-    {LVRUTL_OP_ASIN, Family::One, UpFront::All, kReal},
-    {LVRUTL_OP_ACOS, Family::One, UpFront::All, kReal},
-    {LVRUTL_OP_ATAN, Family::One, UpFront::All, kReal},
-    {LVRUTL_OP_ATAN2, Family::Two, UpFront::All, kReal},
-    {LVRUTL_OP_SIND, Family::One, UpFront::All, kReal},
-    {LVRUTL_OP_COSD, Family::One, UpFront::All, kReal},
-    {LVRUTL_OP_TAND, Family::One, UpFront::All, kReal},
-    {LVRUTL_OP_ASIND, Family::One, UpFront::All, kReal},
-    {LVRUTL_OP_ACOSD, Family::One, UpFront::All, kReal},
-    {LVRUTL_OP_ATAND, Family::One, UpFront::All, kReal},
-    {LVRUTL_OP_ATAN2D, Family::Two, UpFront::All, kReal},
-    {LVRUTL_OP_RTOD, Family::One, UpFront::All, kReal},
-    {LVRUTL_OP_DTOR, Family::One, UpFront::All, kReal},
-    {LVRUTL_OP_EXP, Family::One, UpFront::All, kReal},
-    {LVRUTL_OP_EXP2, Family::One, UpFront::All, kReal},
-    {LVRUTL_OP_EXP10, Family::One, UpFront::All, kReal},
-    {LVRUTL_OP_LOG, Family::One, UpFront::All, kReal},
-    {LVRUTL_OP_LOG2, Family::One, UpFront::All, kReal},
-    {LVRUTL_OP_LOG10, Family::One, UpFront::All, kReal},
-    {LVRUTL_OP_INT, Family::One, UpFront::All, kReal},
-    {LVRUTL_OP_FRAC, Family::One, UpFront::All, kReal},
-    {LVRUTL_OP_FLOOR, Family::One, UpFront::All, kReal},
-    {LVRUTL_OP_CEIL, Family::One, UpFront::All, kReal},
-    {LVRUTL_OP_NINT, Family::One, UpFront::All, kReal},
-    {LVRUTL_OP_REAL, Family::One, UpFront::All, kReal},
-    {LVRUTL_OP_STRING, Family::One, UpFront::All, kString},
-    {LVRUTL_OP_SPRINTF, Family::Two, UpFront::All, kString},
-    {LVRUTL_OP_FORMAT, Family::TwoOrThree, UpFront::All, kString},
-    {LVRUTL_OP_PI, Family::None, UpFront::Nothing, kReal},
-    {LVRUTL_OP_E, Family::None, UpFront::Nothing, kReal},
-    {LVRUTL_OP_SQRT, Family::One, UpFront::All, kReal},
-    {LVRUTL_OP_FRANDOM, Family::None, UpFront::Nothing, kReal},
-    {LVRUTL_OP_SRANDOM, Family::One, UpFront::All, kReal},
-    {LVRUTL_OP_CPUTIME, Family::None, UpFront::Nothing, kReal},
-    {LVRUTL_OP_ELAPSEDTIME, Family::None, UpFront::Nothing, kReal},
-    {LVRUTL_OP_TIME, Family::None, UpFront::Nothing, kString},
-    {LVRUTL_OP_JULIAN_TO_DATE, Family::One, UpFront::All, kString},
-    {LVRUTL_OP_DATE_TO_JULIAN, Family::One, UpFront::All, kInt},
-    {LVRUTL_OP_CUT, Family::Three, UpFront::All, kReal},
-    {LVRUTL_OP_CUTLO, Family::Two, UpFront::All, kReal},
-    {LVRUTL_OP_CUTHI, Family::Two, UpFront::All, kReal},
-    {LVRUTL_OP_SCALE, Family::Three, UpFront::All, kReal},
-    {static_cast<LVRUTL_EXPR_OP>(82), Family::Rejected, UpFront::Nothing, kUnset},
-    {LVRUTL_OP_STRLEN, Family::One, UpFront::All, kInt},
-    {LVRUTL_OP_SYSTEM, Family::One, UpFront::All, kInt},
-    {LVRUTL_OP_INDEX, Family::Two, UpFront::All, kInt},
-    {LVRUTL_OP_RINDEX, Family::Two, UpFront::All, kInt},
-    {LVRUTL_OP_SUBSTR, Family::Three, UpFront::All, kString},
-    {LVRUTL_OP_NUMBER_LITERAL, Family::None, UpFront::Nothing, kReal},
-    {LVRUTL_OP_STRING_LITERAL, Family::None, UpFront::Nothing, kString},
-    // A literal name is read off the child; only a computed one is evaluated.
-    {LVRUTL_OP_VAR, Family::One, UpFront::Nothing, kUnset},
-    {LVRUTL_OP_MIN, Family::AtLeastOne, UpFront::Nothing, kReal},
-    {LVRUTL_OP_MAX, Family::AtLeastOne, UpFront::Nothing, kReal},
-    {LVRUTL_OP_ABS, Family::One, UpFront::All, kReal},
-    {LVRUTL_OP_CHAR, Family::One, UpFront::All, kString},
-    {LVRUTL_OP_ICHAR, Family::One, UpFront::All, kInt},
-    {LVRUTL_OP_TRIM, Family::One, UpFront::All, kString},
-    {LVRUTL_OP_TRIML, Family::One, UpFront::All, kString},
-    {LVRUTL_OP_TRIMR, Family::One, UpFront::All, kString},
-    {LVRUTL_OP_SIGN, Family::Two, UpFront::All, kReal},
-    {LVRUTL_OP_SCAN, Family::Two, UpFront::All, kInt},
-    {LVRUTL_OP_PARSE, Family::Three, UpFront::All, kString},
-    {LVRUTL_OP_RTOG, Family::One, UpFront::All, kReal},
-    {LVRUTL_OP_GTOR, Family::One, UpFront::All, kReal},
-    {LVRUTL_OP_GTOD, Family::One, UpFront::All, kReal},
-    {LVRUTL_OP_DTOG, Family::One, UpFront::All, kReal},
-    {LVRUTL_OP_DEGTODMS, Family::One, UpFront::All, kReal},
-    {LVRUTL_OP_DMSTODEG, Family::One, UpFront::All, kReal},
-    {LVRUTL_OP_INTEGER, Family::One, UpFront::All, kInt},
-    {LVRUTL_OP_INTEGER_LITERAL, Family::None, UpFront::Nothing, kInt},
-};
-
-constexpr std::size_t kCodeCount = sizeof(kCodes) / sizeof(kCodes[0]);
-static_assert(kCodeCount == LVRUTL_OP_INTEGER_LITERAL + 1, "one row per code");
-
-constexpr bool RowsFollowCodeOrder() {
-    for (std::size_t i = 0; i < kCodeCount; ++i) {
-        if (static_cast<std::size_t>(kCodes[i].op) != i)
-            return false;
-    }
-    return true;
-}
-static_assert(RowsFollowCodeOrder(), "row i describes code i");
-
 // Every nested evaluation on a thread, re-entrant ones included, shares the thread's depth.
 thread_local ExprEvalDepth threadDepth;
 
-const CodeRow* RowOf(LVRUTL_EXPR_OP op) {
-    if (op < 0 || static_cast<std::size_t>(op) >= kCodeCount)
-        return nullptr;
-    const CodeRow& row = kCodes[static_cast<std::size_t>(op)];
-    return row.family != Family::Rejected ? &row : nullptr;
+bool Refuse() {
+    ExprReportEvalError("");
+    return false;
 }
 
-bool ChildCountFits(Family family, std::size_t count) {
-    switch (family) {
-        case Family::One:
-            return count == 1;
-        case Family::Two:
-            return count == 2;
-        case Family::Three:
-            return count == 3;
-        case Family::TwoOrThree:
-            return count == 2 || count == 3;
-        case Family::AtLeastOne:
-            return count >= 1;
-        case Family::Rejected:
-        case Family::None:
-        case Family::Call:
-            break;
-    }
-    return true;
-}
-
-std::size_t UpFrontCount(const CodeRow& row, const LVRUTL_EXPR* node) {
-    switch (row.upFront) {
-        case UpFront::All:
-            return node->args.size();
-        case UpFront::First:
-            return 1;
-        case UpFront::Nothing:
-            break;
-    }
-    return 0;
+// Before a node at level calls a hook or product function: an evaluation that the host starts
+// from there continues one level below it.
+void LendLevel(const ExprEvalScope& scope, int level) {
+    scope.depth->levels = level;
 }
 
 // Takes over a value that a hook or product function returned: copied into result, then given
@@ -224,15 +80,21 @@ bool TakeHookValue(const ExprEvalScope& scope, LVRUTLExprValue* value, LVRUTLExp
     return true;
 }
 
-bool Refuse() {
-    ExprReportEvalError("");
-    return false;
-}
-
 // --- Leaves and the identity.
 
+bool EvalNumberLiteral(const ExprOperation& op, LVRUTLExprValue* result) {
+    ExprSetReal(result, op.node->value.real);
+    return true;
+}
+
+bool EvalIntegerLiteral(const ExprOperation& op, LVRUTLExprValue* result) {
+    ExprSetInt(result, op.node->value.integer);
+    return true;
+}
+
 // The literal's own string, NUL bytes included, copied without a temporary.
-bool EvalStringLiteral(LVRUTL_EXPR* node, LVRUTLExprValue* result) {
+bool EvalStringLiteral(const ExprOperation& op, LVRUTLExprValue* result) {
+    const LVRUTL_EXPR* node = op.node;
     if (node->value.string == nullptr) {
         ExprSetText(result, ZURUnicodeString());
         return true;
@@ -249,9 +111,8 @@ bool EvalIdentity(const ExprOperation& op, LVRUTLExprValue* result) {
 // --- Variables.
 
 // The name of a variable whose child is not a string literal: the child's value as text.
-bool ComputeVariableName(const ExprEvalScope& scope, LVRUTL_EXPR* nameNode,
-                         ZURUnicodeString* name) {
-    ExprScratch value(scope);
+bool ComputeVariableName(const ExprOperation& op, LVRUTL_EXPR* nameNode, ZURUnicodeString* name) {
+    ExprScratch value(op);
     if (!value.Eval(nameNode))
         return false;
     *name = ExprTextOf(value.value());
@@ -262,13 +123,14 @@ bool EvalVariable(const ExprOperation& op, LVRUTLExprValue* result) {
     LVRUTL_EXPR* nameNode = op.node->args[0];
     const char* literalName = LVR::ExprSimpleString(nameNode);
     ZURUnicodeString computedName;
-    if (literalName == nullptr && !ComputeVariableName(op.scope, nameNode, &computedName))
+    if (literalName == nullptr && !ComputeVariableName(op, nameNode, &computedName))
         return false;
     const char* name = literalName != nullptr ? literalName : computedName.ConvertToChar();
 
     const LVRUTL_EXPR_HOOKS* hooks = op.scope.hooks;
     if (hooks == nullptr)
         return false;
+    LendLevel(op.scope, op.level);
     if (hooks->VariableEvalString != nullptr) {
         ZURUnicodeString text;
         if (!hooks->VariableEvalString(op.scope.ctx, name, &text)) {
@@ -288,12 +150,13 @@ bool EvalVariable(const ExprOperation& op, LVRUTLExprValue* result) {
 }
 
 // In type mode a computed name is never formed, so only literal names reach the host.
-LVRUTL_EXPR_TYPE VariableType(const ExprEvalScope& scope, LVRUTL_EXPR* node) {
+LVRUTL_EXPR_TYPE VariableType(const ExprEvalScope& scope, LVRUTL_EXPR* node, int level) {
     LVRUTL_EXPR* nameNode = node->args[0];
-    ExprEvalNodeType(scope, nameNode);
+    ExprEvalNodeType(scope, nameNode, level + 1);
     const char* literalName = LVR::ExprSimpleString(nameNode);
     if (literalName == nullptr || scope.hooks == nullptr || scope.hooks->VariableType == nullptr)
         return LVRUTL_TYPE_UNSET;
+    LendLevel(scope, level);
     return scope.hooks->VariableType(scope.ctx, literalName, &node->data);
 }
 
@@ -303,6 +166,7 @@ bool EvalExternalCall(const ExprOperation& op, LVRUTLExprValue* result) {
     const LVRUTL_EXPR_HOOKS* hooks = op.scope.hooks;
     if (hooks == nullptr)
         return Refuse();
+    LendLevel(op.scope, op.level);
     if (hooks->ExternalFunctionEvalString != nullptr) {
         ZURUnicodeString text;
         if (!hooks->ExternalFunctionEvalString(op.scope.ctx, op.node, &text))
@@ -317,9 +181,11 @@ bool EvalExternalCall(const ExprOperation& op, LVRUTLExprValue* result) {
     return Refuse();
 }
 
-bool ExternalCallType(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTL_EXPR_TYPE* type) {
+bool ExternalCallType(const ExprEvalScope& scope, LVRUTL_EXPR* node, int level,
+                      LVRUTL_EXPR_TYPE* type) {
     if (scope.hooks == nullptr)
         return Refuse();
+    LendLevel(scope, level);
     *type = scope.hooks->ExternalFunctionType != nullptr
                 ? scope.hooks->ExternalFunctionType(scope.ctx, node, &node->data)
                 : LVRUTL_TYPE_UNSET;
@@ -329,293 +195,292 @@ bool ExternalCallType(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTL_EXPR
 bool EvalProductCall(const ExprOperation& op, LVRUTLExprValue* result) {
     if (LVR::ProductFunctionEval == nullptr)
         return Refuse();
+    LendLevel(op.scope, op.level);
     return TakeHookValue(
         op.scope, LVR::ProductFunctionEval(op.scope.ctx, op.scope.hooks, op.node, &op.node->data),
         result);
 }
 
-LVRUTL_EXPR_TYPE ProductCallType(const ExprEvalScope& scope, LVRUTL_EXPR* node) {
+LVRUTL_EXPR_TYPE ProductCallType(const ExprEvalScope& scope, LVRUTL_EXPR* node, int level) {
     if (LVR::ProductFunctionType == nullptr)
         return LVRUTL_TYPE_UNSET;
+    LendLevel(scope, level);
     return LVR::ProductFunctionType(scope.ctx, scope.hooks, node, &node->data);
 }
 
+// --- The code table: one row per code, in code order.
+
+constexpr CodeRow kCodes[] = {
+    {LVRUTL_OP_EXTERNAL_CALL, kCall, kNothing, kUnset, EvalExternalCall},
+    {LVRUTL_OP_PRODUCT_CALL, kCall, kNothing, kUnset, EvalProductCall},
+    {LVRUTL_OP_IDENTITY, kOne, kAll, kUnset, EvalIdentity},
+    {LVRUTL_OP_NOT, kOne, kAll, kBool, ExprEvalNot},
+    {LVRUTL_OP_BITNOT, kOne, kAll, kInt, ExprEvalBitnot},
+    {LVRUTL_OP_NEGATE, kOne, kAll, kReal, ExprEvalNegate},
+    {LVRUTL_OP_POW, kTwo, kAll, kReal, ExprEvalPow},
+    {LVRUTL_OP_MUL, kAtLeastOne, kNothing, kReal, ExprEvalArithmeticChain},
+    {LVRUTL_OP_DIV, kTwo, kAll, kReal, ExprEvalDivision},
+    {LVRUTL_OP_MOD, kTwo, kAll, kReal, ExprEvalDivision},
+    {LVRUTL_OP_ADD, kAtLeastOne, kNothing, kReal, ExprEvalArithmeticChain},
+    {LVRUTL_OP_SUB, kTwo, kAll, kReal, ExprEvalSub},
+    {LVRUTL_OP_STRCAT, kAtLeastOne, kNothing, kString, ExprEvalStrcat},
+    {LVRUTL_OP_SHIFTL, kTwo, kAll, kInt, ExprEvalShift},
+    {LVRUTL_OP_SHIFTR, kTwo, kAll, kInt, ExprEvalShift},
+    {LVRUTL_OP_LT, kTwo, kAll, kBool, ExprEvalRelational},
+    {LVRUTL_OP_GT, kTwo, kAll, kBool, ExprEvalRelational},
+    {LVRUTL_OP_LE, kTwo, kAll, kBool, ExprEvalRelational},
+    {LVRUTL_OP_GE, kTwo, kAll, kBool, ExprEvalRelational},
+    {LVRUTL_OP_EQ, kTwo, kAll, kBool, ExprEvalRelational},
+    {LVRUTL_OP_NE, kTwo, kAll, kBool, ExprEvalRelational},
+    {LVRUTL_OP_STRLT, kTwo, kAll, kBool, ExprEvalStringRelational},
+    {LVRUTL_OP_STRGT, kTwo, kAll, kBool, ExprEvalStringRelational},
+    {LVRUTL_OP_STRLE, kTwo, kAll, kBool, ExprEvalStringRelational},
+    {LVRUTL_OP_STRGE, kTwo, kAll, kBool, ExprEvalStringRelational},
+    {LVRUTL_OP_STREQ, kTwo, kAll, kBool, ExprEvalStringRelational},
+    {LVRUTL_OP_STRNE, kTwo, kAll, kBool, ExprEvalStringRelational},
+    {LVRUTL_OP_CMP, kTwo, kAll, kInt, ExprEvalThreeWay},
+    {LVRUTL_OP_STRCMP, kTwo, kAll, kInt, ExprEvalThreeWay},
+    {LVRUTL_OP_STRCMP_NC, kTwo, kAll, kInt, ExprEvalThreeWay},
+    {LVRUTL_OP_BITAND, kTwo, kAll, kInt, ExprEvalBitwise},
+    {LVRUTL_OP_BITOR, kTwo, kAll, kInt, ExprEvalBitwise},
+    {LVRUTL_OP_BITXOR, kTwo, kAll, kInt, ExprEvalBitwise},
+    {LVRUTL_OP_AND, kTwo, kFirst, kBool, ExprEvalLogical},
+    {LVRUTL_OP_OR, kTwo, kFirst, kBool, ExprEvalLogical},
+    {LVRUTL_OP_XOR, kTwo, kAll, kBool, ExprEvalLogical},
+    {LVRUTL_OP_IFEXPR, kThree, kFirst, kUnset, ExprEvalConditional},
+    {LVRUTL_OP_SIN, kOne, kAll, kReal, ExprEvalMathFunction},
+    {LVRUTL_OP_COS, kOne, kAll, kReal, ExprEvalMathFunction},
+    {LVRUTL_OP_TAN, kOne, kAll, kReal, ExprEvalMathFunction},
+    {LVRUTL_OP_ASIN, kOne, kAll, kReal, ExprEvalMathFunction},
+    {LVRUTL_OP_ACOS, kOne, kAll, kReal, ExprEvalMathFunction},
+    {LVRUTL_OP_ATAN, kOne, kAll, kReal, ExprEvalMathFunction},
+    {LVRUTL_OP_ATAN2, kTwo, kAll, kReal, ExprEvalArcTangent2},
+    {LVRUTL_OP_SIND, kOne, kAll, kReal, ExprEvalMathFunction},
+    {LVRUTL_OP_COSD, kOne, kAll, kReal, ExprEvalMathFunction},
+    {LVRUTL_OP_TAND, kOne, kAll, kReal, ExprEvalMathFunction},
+    {LVRUTL_OP_ASIND, kOne, kAll, kReal, ExprEvalMathFunction},
+    {LVRUTL_OP_ACOSD, kOne, kAll, kReal, ExprEvalMathFunction},
+    {LVRUTL_OP_ATAND, kOne, kAll, kReal, ExprEvalMathFunction},
+    {LVRUTL_OP_ATAN2D, kTwo, kAll, kReal, ExprEvalArcTangent2},
+    {LVRUTL_OP_RTOD, kOne, kAll, kReal, ExprEvalAngleUnit},
+    {LVRUTL_OP_DTOR, kOne, kAll, kReal, ExprEvalAngleUnit},
+    {LVRUTL_OP_EXP, kOne, kAll, kReal, ExprEvalMathFunction},
+    {LVRUTL_OP_EXP2, kOne, kAll, kReal, ExprEvalMathFunction},
+    {LVRUTL_OP_EXP10, kOne, kAll, kReal, ExprEvalMathFunction},
+    {LVRUTL_OP_LOG, kOne, kAll, kReal, ExprEvalMathFunction},
+    {LVRUTL_OP_LOG2, kOne, kAll, kReal, ExprEvalMathFunction},
+    {LVRUTL_OP_LOG10, kOne, kAll, kReal, ExprEvalMathFunction},
+    {LVRUTL_OP_INT, kOne, kAll, kReal, ExprEvalMathFunction},
+    {LVRUTL_OP_FRAC, kOne, kAll, kReal, ExprEvalMathFunction},
+    {LVRUTL_OP_FLOOR, kOne, kAll, kReal, ExprEvalMathFunction},
+    {LVRUTL_OP_CEIL, kOne, kAll, kReal, ExprEvalMathFunction},
+    {LVRUTL_OP_NINT, kOne, kAll, kReal, ExprEvalMathFunction},
+    {LVRUTL_OP_REAL, kOne, kAll, kReal, ExprEvalToReal},
+    {LVRUTL_OP_STRING, kOne, kAll, kString, ExprEvalToString},
+    {LVRUTL_OP_SPRINTF, kTwo, kAll, kString, ExprEvalSprintf},
+    {LVRUTL_OP_FORMAT, kTwoOrThree, kAll, kString, ExprEvalFormat},
+    {LVRUTL_OP_PI, kNone, kNothing, kReal, ExprEvalConstant},
+    {LVRUTL_OP_E, kNone, kNothing, kReal, ExprEvalConstant},
+    {LVRUTL_OP_SQRT, kOne, kAll, kReal, ExprEvalMathFunction},
+    {LVRUTL_OP_FRANDOM, kNone, kNothing, kReal, ExprEvalRandom},
+    {LVRUTL_OP_SRANDOM, kOne, kAll, kReal, ExprEvalRandom},
+    {LVRUTL_OP_CPUTIME, kNone, kNothing, kReal, ExprEvalUnreadClock},
+    {LVRUTL_OP_ELAPSEDTIME, kNone, kNothing, kReal, ExprEvalUnreadClock},
+    {LVRUTL_OP_TIME, kNone, kNothing, kString, ExprEvalTime},
+    {LVRUTL_OP_JULIAN_TO_DATE, kOne, kAll, kString, ExprEvalJulianToDate},
+    {LVRUTL_OP_DATE_TO_JULIAN, kOne, kAll, kInt, ExprEvalDateToJulian},
+    {LVRUTL_OP_CUT, kThree, kAll, kReal, ExprEvalCut},
+    {LVRUTL_OP_CUTLO, kTwo, kAll, kReal, ExprEvalCutBound},
+    {LVRUTL_OP_CUTHI, kTwo, kAll, kReal, ExprEvalCutBound},
+    {LVRUTL_OP_SCALE, kThree, kAll, kReal, ExprEvalScale},
+    {static_cast<LVRUTL_EXPR_OP>(82), kRejected, kNothing, kUnset, nullptr},
+    {LVRUTL_OP_STRLEN, kOne, kAll, kInt, ExprEvalStrlen},
+    {LVRUTL_OP_SYSTEM, kOne, kAll, kInt, ExprEvalSystem},
+    {LVRUTL_OP_INDEX, kTwo, kAll, kInt, ExprEvalIndex},
+    {LVRUTL_OP_RINDEX, kTwo, kAll, kInt, ExprEvalRindex},
+    {LVRUTL_OP_SUBSTR, kThree, kAll, kString, ExprEvalSubstr},
+    {LVRUTL_OP_NUMBER_LITERAL, kNone, kNothing, kReal, EvalNumberLiteral},
+    {LVRUTL_OP_STRING_LITERAL, kNone, kNothing, kString, EvalStringLiteral},
+    // A literal name is read off the child; only a computed one is evaluated.
+    {LVRUTL_OP_VAR, kOne, kNothing, kUnset, EvalVariable},
+    {LVRUTL_OP_MIN, kAtLeastOne, kNothing, kReal, ExprEvalExtremum},
+    {LVRUTL_OP_MAX, kAtLeastOne, kNothing, kReal, ExprEvalExtremum},
+    {LVRUTL_OP_ABS, kOne, kAll, kReal, ExprEvalAbs},
+    {LVRUTL_OP_CHAR, kOne, kAll, kString, ExprEvalChar},
+    {LVRUTL_OP_ICHAR, kOne, kAll, kInt, ExprEvalIchar},
+    {LVRUTL_OP_TRIM, kOne, kAll, kString, ExprEvalTrim},
+    {LVRUTL_OP_TRIML, kOne, kAll, kString, ExprEvalTrim},
+    {LVRUTL_OP_TRIMR, kOne, kAll, kString, ExprEvalTrim},
+    {LVRUTL_OP_SIGN, kTwo, kAll, kReal, ExprEvalSign},
+    {LVRUTL_OP_SCAN, kTwo, kAll, kInt, ExprEvalScan},
+    {LVRUTL_OP_PARSE, kThree, kAll, kString, ExprEvalParse},
+    {LVRUTL_OP_RTOG, kOne, kAll, kReal, ExprEvalAngleUnit},
+    {LVRUTL_OP_GTOR, kOne, kAll, kReal, ExprEvalAngleUnit},
+    {LVRUTL_OP_GTOD, kOne, kAll, kReal, ExprEvalAngleUnit},
+    {LVRUTL_OP_DTOG, kOne, kAll, kReal, ExprEvalAngleUnit},
+    {LVRUTL_OP_DEGTODMS, kOne, kAll, kReal, ExprEvalPackedAngle},
+    {LVRUTL_OP_DMSTODEG, kOne, kAll, kReal, ExprEvalPackedAngle},
+    {LVRUTL_OP_INTEGER, kOne, kAll, kInt, ExprEvalToInteger},
+    {LVRUTL_OP_INTEGER_LITERAL, kNone, kNothing, kInt, EvalIntegerLiteral},
+};
+
+constexpr std::size_t kCodeCount = sizeof(kCodes) / sizeof(kCodes[0]);
+static_assert(kCodeCount == LVRUTL_OP_INTEGER_LITERAL + 1, "one row per code");
+
+constexpr bool RowsFollowCodeOrder() {
+    for (std::size_t i = 0; i < kCodeCount; ++i) {
+        if (static_cast<std::size_t>(kCodes[i].op) != i)
+            return false;
+    }
+    return true;
+}
+static_assert(RowsFollowCodeOrder(), "row i describes code i");
+
 // --- The two modes.
 
-// The one dispatch on the code, once the family's operands are evaluated.
-bool Compute(const ExprOperation& op, LVRUTLExprValue* result) {
-    switch (op.node->op) {
-        case LVRUTL_OP_NUMBER_LITERAL:
-            ExprSetReal(result, op.node->value.real);
-            return true;
-        case LVRUTL_OP_INTEGER_LITERAL:
-            ExprSetInt(result, op.node->value.integer);
-            return true;
-        case LVRUTL_OP_STRING_LITERAL:
-            return EvalStringLiteral(op.node, result);
-        case LVRUTL_OP_IDENTITY:
-            return EvalIdentity(op, result);
-        case LVRUTL_OP_VAR:
-            return EvalVariable(op, result);
-        case LVRUTL_OP_EXTERNAL_CALL:
-            return EvalExternalCall(op, result);
-        case LVRUTL_OP_PRODUCT_CALL:
-            return EvalProductCall(op, result);
-        case LVRUTL_OP_NOT:
-            return ExprEvalNot(op, result);
-        case LVRUTL_OP_BITNOT:
-            return ExprEvalBitnot(op, result);
-        case LVRUTL_OP_NEGATE:
-            return ExprEvalNegate(op, result);
-        case LVRUTL_OP_POW:
-            return ExprEvalPow(op, result);
-        case LVRUTL_OP_DIV:
-        case LVRUTL_OP_MOD:
-            return ExprEvalDivision(op, result);
-        case LVRUTL_OP_SUB:
-            return ExprEvalSub(op, result);
-        case LVRUTL_OP_ADD:
-        case LVRUTL_OP_MUL:
-            return ExprEvalArithmeticChain(op, result);
-        case LVRUTL_OP_STRCAT:
-            return ExprEvalStrcat(op, result);
-        case LVRUTL_OP_SHIFTL:
-        case LVRUTL_OP_SHIFTR:
-            return ExprEvalShift(op, result);
-        case LVRUTL_OP_LT:
-        case LVRUTL_OP_GT:
-        case LVRUTL_OP_LE:
-        case LVRUTL_OP_GE:
-        case LVRUTL_OP_EQ:
-        case LVRUTL_OP_NE:
-            return ExprEvalRelational(op, result);
-        case LVRUTL_OP_STRLT:
-        case LVRUTL_OP_STRGT:
-        case LVRUTL_OP_STRLE:
-        case LVRUTL_OP_STRGE:
-        case LVRUTL_OP_STREQ:
-        case LVRUTL_OP_STRNE:
-            return ExprEvalStringRelational(op, result);
-        case LVRUTL_OP_CMP:
-        case LVRUTL_OP_STRCMP:
-        case LVRUTL_OP_STRCMP_NC:
-            return ExprEvalThreeWay(op, result);
-        case LVRUTL_OP_BITAND:
-        case LVRUTL_OP_BITOR:
-        case LVRUTL_OP_BITXOR:
-            return ExprEvalBitwise(op, result);
-        case LVRUTL_OP_AND:
-        case LVRUTL_OP_OR:
-        case LVRUTL_OP_XOR:
-            return ExprEvalLogical(op, result);
-        case LVRUTL_OP_IFEXPR:
-            return ExprEvalConditional(op, result);
-        case LVRUTL_OP_CPUTIME:
-        case LVRUTL_OP_ELAPSEDTIME:
-            return ExprEvalUnreadClock(op, result);
-        case LVRUTL_OP_TIME:
-            return ExprEvalTime(op, result);
-        case LVRUTL_OP_JULIAN_TO_DATE:
-            return ExprEvalJulianToDate(op, result);
-        case LVRUTL_OP_DATE_TO_JULIAN:
-            return ExprEvalDateToJulian(op, result);
-        case LVRUTL_OP_SYSTEM:
-            return ExprEvalSystem(op, result);
-        case LVRUTL_OP_STRING:
-            return ExprEvalToString(op, result);
-        case LVRUTL_OP_SPRINTF:
-            return ExprEvalSprintf(op, result);
-        case LVRUTL_OP_FORMAT:
-            return ExprEvalFormat(op, result);
-        case LVRUTL_OP_STRLEN:
-            return ExprEvalStrlen(op, result);
-        case LVRUTL_OP_INDEX:
-            return ExprEvalIndex(op, result);
-        case LVRUTL_OP_RINDEX:
-            return ExprEvalRindex(op, result);
-        case LVRUTL_OP_SCAN:
-            return ExprEvalScan(op, result);
-        case LVRUTL_OP_SUBSTR:
-            return ExprEvalSubstr(op, result);
-        case LVRUTL_OP_PARSE:
-            return ExprEvalParse(op, result);
-        case LVRUTL_OP_CHAR:
-            return ExprEvalChar(op, result);
-        case LVRUTL_OP_ICHAR:
-            return ExprEvalIchar(op, result);
-        case LVRUTL_OP_TRIM:
-        case LVRUTL_OP_TRIML:
-        case LVRUTL_OP_TRIMR:
-            return ExprEvalTrim(op, result);
-        case LVRUTL_OP_SIN:
-        case LVRUTL_OP_COS:
-        case LVRUTL_OP_TAN:
-        case LVRUTL_OP_ASIN:
-        case LVRUTL_OP_ACOS:
-        case LVRUTL_OP_ATAN:
-        case LVRUTL_OP_SIND:
-        case LVRUTL_OP_COSD:
-        case LVRUTL_OP_TAND:
-        case LVRUTL_OP_ASIND:
-        case LVRUTL_OP_ACOSD:
-        case LVRUTL_OP_ATAND:
-        case LVRUTL_OP_EXP:
-        case LVRUTL_OP_EXP2:
-        case LVRUTL_OP_EXP10:
-        case LVRUTL_OP_LOG:
-        case LVRUTL_OP_LOG2:
-        case LVRUTL_OP_LOG10:
-        case LVRUTL_OP_INT:
-        case LVRUTL_OP_FRAC:
-        case LVRUTL_OP_FLOOR:
-        case LVRUTL_OP_CEIL:
-        case LVRUTL_OP_NINT:
-        case LVRUTL_OP_SQRT:
-            return ExprEvalMathFunction(op, result);
-        case LVRUTL_OP_ATAN2:
-        case LVRUTL_OP_ATAN2D:
-            return ExprEvalArcTangent2(op, result);
-        case LVRUTL_OP_REAL:
-            return ExprEvalToReal(op, result);
-        case LVRUTL_OP_INTEGER:
-            return ExprEvalToInteger(op, result);
-        case LVRUTL_OP_PI:
-        case LVRUTL_OP_E:
-            return ExprEvalConstant(op, result);
-        case LVRUTL_OP_CUT:
-            return ExprEvalCut(op, result);
-        case LVRUTL_OP_CUTLO:
-        case LVRUTL_OP_CUTHI:
-            return ExprEvalCutBound(op, result);
-        case LVRUTL_OP_SCALE:
-            return ExprEvalScale(op, result);
-        case LVRUTL_OP_MIN:
-        case LVRUTL_OP_MAX:
-            return ExprEvalExtremum(op, result);
-        case LVRUTL_OP_ABS:
-            return ExprEvalAbs(op, result);
-        case LVRUTL_OP_SIGN:
-            return ExprEvalSign(op, result);
-        case LVRUTL_OP_RTOD:
-        case LVRUTL_OP_DTOR:
-        case LVRUTL_OP_RTOG:
-        case LVRUTL_OP_GTOR:
-        case LVRUTL_OP_GTOD:
-        case LVRUTL_OP_DTOG:
-            return ExprEvalAngleUnit(op, result);
-        case LVRUTL_OP_DEGTODMS:
-        case LVRUTL_OP_DMSTODEG:
-            return ExprEvalPackedAngle(op, result);
-        case LVRUTL_OP_FRANDOM:
-        case LVRUTL_OP_SRANDOM:
-            return ExprEvalRandom(op, result);
-        default:
-            // Every code that the code table accepts has its case above; a code added to the table
-            // without a handler fails here instead of computing nothing.
-            return Refuse();
+// The checks that come before the mode matters: the depth, the code, the number of children.
+// The code's row, or null after the refusal's report.
+const CodeRow* Admit(const ExprEvalScope& scope, const LVRUTL_EXPR* node, int level) {
+    if (level > kExprMaxTreeDepth) {
+        scope.depth->exceeded = true;
+        Refuse();
+        return nullptr;
     }
+    const auto code = static_cast<std::uint32_t>(node->op);
+    if (code >= kCodeCount) {
+        Refuse();
+        return nullptr;
+    }
+    const CodeRow& row = kCodes[code];
+    const std::size_t children = node->args.size();
+    if (children < row.arity.fewest || children > row.arity.most) {
+        Refuse();
+        return nullptr;
+    }
+    return &row;
 }
 
-bool EvalValue(const ExprEvalScope& scope, LVRUTL_EXPR* node, const CodeRow& row,
-               LVRUTLExprValue* result) {
-    ExprOperation op(scope, node);
-    if (!op.EvaluateOperands(UpFrontCount(row, node)))
+bool ComputeValue(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
+                  int level) {
+    const CodeRow* row = Admit(scope, node, level);
+    if (row == nullptr)
         return false;
-    return Compute(op, result);
+    ExprOperation op(scope, node, level);
+    const std::size_t children = node->args.size();
+    if (!op.EvaluateOperands(row->upFront < children ? row->upFront : children))
+        return false;
+    return row->compute(op, result);
 }
 
 // Children's types are worked out and then ignored, failures included, except where a code's
 // type depends on them.
-void TakeChildTypes(const ExprEvalScope& scope, const LVRUTL_EXPR* node, Family family) {
-    if (family == Family::None)
-        return;
+void TakeChildTypes(const ExprEvalScope& scope, const LVRUTL_EXPR* node, int level) {
     for (LVRUTL_EXPR* child : node->args)
-        ExprEvalNodeType(scope, child);
+        ExprEvalNodeType(scope, child, level + 1);
 }
 
-bool EvalType(const ExprEvalScope& scope, LVRUTL_EXPR* node, const CodeRow& row,
-              LVRUTL_EXPR_TYPE* type) {
+bool TypeOfCode(const ExprEvalScope& scope, LVRUTL_EXPR* node, const CodeRow& row, int level,
+                LVRUTL_EXPR_TYPE* type) {
     switch (node->op) {
         case LVRUTL_OP_IDENTITY:
-            *type = ExprEvalNodeType(scope, node->args[0]);
+            *type = ExprEvalNodeType(scope, node->args[0], level + 1);
             return true;
         case LVRUTL_OP_IFEXPR:
-            *type = ExprConditionalType(scope, node);
+            *type = ExprConditionalType(scope, node, level);
             return true;
         case LVRUTL_OP_VAR:
-            *type = VariableType(scope, node);
+            *type = VariableType(scope, node, level);
             return true;
         case LVRUTL_OP_EXTERNAL_CALL:
-            return ExternalCallType(scope, node, type);
+            return ExternalCallType(scope, node, level, type);
         case LVRUTL_OP_PRODUCT_CALL:
-            *type = ProductCallType(scope, node);
+            *type = ProductCallType(scope, node, level);
             return true;
         default:
-            TakeChildTypes(scope, node, row.family);
+            if (!row.arity.childrenIgnored)
+                TakeChildTypes(scope, node, level);
             *type = row.type;
             return true;
     }
 }
 
-// The checks that come before the mode matters, then the node in its mode. In type mode
-// *workedOut receives the type.
-bool EvalChecked(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
-                 LVRUTL_EXPR_TYPE* workedOut) {
-    if (scope.depth->levels > kExprMaxTreeDepth) {
-        scope.depth->exceeded = true;
-        return Refuse();
+// Type mode for a node at level; *type receives the type on success.
+bool WorkOutType(const ExprEvalScope& scope, LVRUTL_EXPR* node, int level, LVRUTL_EXPR_TYPE* type) {
+    if (node == nullptr)
+        return false;
+    const CodeRow* row = Admit(scope, node, level);
+    // A refused level fails every node above it, including those that ignore their children's
+    // failures in type mode or whose host hook swallowed the failure of a nested evaluation.
+    return row != nullptr && TypeOfCode(scope, node, *row, level, type) && !scope.depth->exceeded;
+}
+
+// ExprEval's contract for a call from the host, or from a hook in the middle of an evaluation,
+// which continues from the level of the node whose hook runs. The depth refusal ends with the
+// outermost call.
+bool EvaluateForHost(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* node,
+                     LVRUTLExprValue* result, LVRUTL_EXPR_TYPE* type, LVRUTLExprValue** chain) {
+    if (node == nullptr)
+        return false;
+    ExprEvalDepth& depth = threadDepth;
+    const int outer = depth.levels;
+    const ExprEvalScope scope{hooks, ctx, chain, &depth};
+    LVRUTL_EXPR_TYPE workedOut = LVRUTL_TYPE_UNSET;
+    const bool succeeded = result != nullptr ? ExprEvalNode(scope, node, result, outer + 1)
+                                             : WorkOutType(scope, node, outer + 1, &workedOut);
+    depth.levels = outer;
+    if (outer == 0)
+        depth.exceeded = false;
+    if (type != nullptr) {
+        if (!succeeded)
+            *type = LVRUTL_TYPE_NULL;
+        else
+            *type = result != nullptr ? result->type : workedOut;
     }
-    const CodeRow* row = RowOf(node->op);
-    if (row == nullptr || !ChildCountFits(row->family, node->args.size()))
-        return Refuse();
-    if (result == nullptr)
-        return EvalType(scope, node, *row, workedOut);
-    return EvalValue(scope, node, *row, result);
+    return succeeded;
+}
+
+// A value from the chain holding node's value, or null (the value back on the chain).
+LVRUTLExprValue* EvaluatedValue(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* node,
+                                LVRUTLExprValue** chain) {
+    LVRUTLExprValue* value = ExprTakeValue(chain);
+    if (EvaluateForHost(hooks, ctx, node, value, nullptr, chain))
+        return value;
+    ExprReturnValue(value, chain);
+    return nullptr;
 }
 
 }  // namespace
 
 bool ExprEvalNode(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
-                  LVRUTL_EXPR_TYPE* type) {
+                  int level) {
     if (node == nullptr)
         return false;
-    ExprEvalDepth& depth = *scope.depth;
-    ++depth.levels;
-    LVRUTL_EXPR_TYPE workedOut = LVRUTL_TYPE_UNSET;
     // A refused level fails every node above it, including those that ignore their children's
     // failures in type mode or whose host hook swallowed the failure of a nested evaluation.
-    const bool succeeded = EvalChecked(scope, node, result, &workedOut) && !depth.exceeded;
-    --depth.levels;
-    if (depth.levels == 0)
-        depth.exceeded = false;
-
-    if (!succeeded) {
-        if (result != nullptr)
-            ExprSetNull(result);
-        if (type != nullptr)
-            *type = LVRUTL_TYPE_NULL;
-        return false;
-    }
-    if (type != nullptr)
-        *type = result != nullptr ? result->type : workedOut;
-    return true;
+    if (ComputeValue(scope, node, result, level) && !scope.depth->exceeded)
+        return true;
+    ExprSetNull(result);
+    return false;
 }
 
-LVRUTL_EXPR_TYPE ExprEvalNodeType(const ExprEvalScope& scope, LVRUTL_EXPR* node) {
+LVRUTL_EXPR_TYPE ExprEvalNodeType(const ExprEvalScope& scope, LVRUTL_EXPR* node, int level) {
     LVRUTL_EXPR_TYPE type = LVRUTL_TYPE_UNSET;
-    if (!ExprEvalNode(scope, node, nullptr, &type))
+    if (!WorkOutType(scope, node, level, &type))
         return LVRUTL_TYPE_UNSET;
     return type;
 }
 
 bool ExprOperation::EvaluateOperands(std::size_t count) {
-    LVRUTLExprValue** operands[] = {&a, &b, &c};
-    for (std::size_t i = 0; i < count; ++i) {
-        *operands[i] = ExprTakeValue(scope.chain);
-        if (!ExprEvalNode(scope, node->args[i], *operands[i], nullptr))
-            return false;
-    }
-    return true;
+    if (count >= 1 && !EvaluateOperand(0, &a))
+        return false;
+    if (count >= 2 && !EvaluateOperand(1, &b))
+        return false;
+    return count < 3 || EvaluateOperand(2, &c);
+}
+
+bool ExprOperation::EvaluateOperand(std::size_t i, LVRUTLExprValue** operand) {
+    *operand = ExprTakeValue(scope.chain);
+    return Evaluate(node->args[i], *operand);
 }
 
 void ExprReportEvalError(const char* subject) {
@@ -633,68 +498,63 @@ bool ExprMathErrorReported(const char* name) {
 
 }  // namespace lvrutl::internal
 
-using lvrutl::internal::ExprEvalScope;
+namespace in = lvrutl::internal;
 
 bool LVRUTLExpression::ExprEval(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* node,
                                 LVRUTLExprValue* result, LVRUTL_EXPR_TYPE* type,
                                 LVRUTLExprValue** chain) {
-    const ExprEvalScope scope{hooks, ctx, chain, &lvrutl::internal::threadDepth};
-    return lvrutl::internal::ExprEvalNode(scope, node, result, type);
+    return in::EvaluateForHost(hooks, ctx, node, result, type, chain);
 }
 
 LVRUTLExprValue* LVRUTLExpression::ExprEvalValue(LVRUTL_EXPR_HOOKS* hooks, void* ctx,
                                                  LVRUTL_EXPR* node, LVRUTLExprValue** chain) {
-    LVRUTLExprValue* value = ExprValueNew(chain);
-    if (ExprEval(hooks, ctx, node, value, nullptr, chain))
-        return value;
-    ExprValueDelete(value, chain);
-    return nullptr;
+    return in::EvaluatedValue(hooks, ctx, node, chain);
 }
 
 LVRUTL_EXPR_TYPE LVRUTLExpression::ExprEvalType(LVRUTL_EXPR_HOOKS* hooks, void* ctx,
                                                 LVRUTL_EXPR* node, LVRUTLExprValue** chain) {
     LVRUTL_EXPR_TYPE type = LVRUTL_TYPE_UNSET;
-    if (!ExprEval(hooks, ctx, node, nullptr, &type, chain))
+    if (!in::EvaluateForHost(hooks, ctx, node, nullptr, &type, chain))
         return LVRUTL_TYPE_UNSET;
     return type;
 }
 
 bool LVRUTLExpression::ExprEvalBool(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* node,
                                     bool* out, LVRUTLExprValue** chain) {
-    LVRUTLExprValue* value = ExprEvalValue(hooks, ctx, node, chain);
+    LVRUTLExprValue* value = in::EvaluatedValue(hooks, ctx, node, chain);
     if (value == nullptr)
         return false;
-    *out = ExprValueBool(value);
-    ExprValueDelete(value, chain);
+    *out = in::ExprBoolOf(value);
+    in::ExprReturnValue(value, chain);
     return true;
 }
 
 bool LVRUTLExpression::ExprEvalInt(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* node, int* out,
                                    LVRUTLExprValue** chain) {
-    LVRUTLExprValue* value = ExprEvalValue(hooks, ctx, node, chain);
+    LVRUTLExprValue* value = in::EvaluatedValue(hooks, ctx, node, chain);
     if (value == nullptr)
         return false;
-    *out = ExprValueInt(value);
-    ExprValueDelete(value, chain);
+    *out = in::ExprIntOf(value);
+    in::ExprReturnValue(value, chain);
     return true;
 }
 
 bool LVRUTLExpression::ExprEvalReal(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* node,
                                     double* out, LVRUTLExprValue** chain) {
-    LVRUTLExprValue* value = ExprEvalValue(hooks, ctx, node, chain);
+    LVRUTLExprValue* value = in::EvaluatedValue(hooks, ctx, node, chain);
     if (value == nullptr)
         return false;
-    *out = ExprValueReal(value);
-    ExprValueDelete(value, chain);
+    *out = in::ExprRealOf(value);
+    in::ExprReturnValue(value, chain);
     return true;
 }
 
 bool LVRUTLExpression::ExprEvalString(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* node,
                                       ZURUnicodeString& out, LVRUTLExprValue** chain) {
-    LVRUTLExprValue* value = ExprEvalValue(hooks, ctx, node, chain);
+    LVRUTLExprValue* value = in::EvaluatedValue(hooks, ctx, node, chain);
     if (value == nullptr)
         return false;
-    out = ExprValueString(value);
-    ExprValueDelete(value, chain);
+    out = in::ExprTextOf(value);
+    in::ExprReturnValue(value, chain);
     return true;
 }

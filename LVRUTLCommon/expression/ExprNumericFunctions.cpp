@@ -158,7 +158,7 @@ bool ExprEvalScale(const ExprOperation& op, LVRUTLExprValue* result) {
 bool ExprEvalExtremum(const ExprOperation& op, LVRUTLExprValue* result) {
     const bool smallest = op.node->op == LVRUTL_OP_MIN;
     double extreme = 0.0;
-    ExprScratch argument(op.scope);
+    ExprScratch argument(op);
     for (std::size_t i = 0; i < op.node->args.size(); ++i) {
         if (!argument.Eval(op.node->args[i]))
             return false;

@@ -138,10 +138,10 @@ void StoreAs(LVRUTL_EXPR_TYPE type, LVRUTLExprValue* value, LVRUTLExprValue* res
     }
 }
 
-// The branch types of both branches, then and else, in type mode.
-LVRUTL_EXPR_TYPE BranchType(const ExprEvalScope& scope, LVRUTL_EXPR* node) {
-    const LVRUTL_EXPR_TYPE then = ExprEvalNodeType(scope, node->args[1]);
-    return MergeBranchTypes(then, ExprEvalNodeType(scope, node->args[2]));
+// The type from both branches, then and else, taken in type mode, for a conditional at level.
+LVRUTL_EXPR_TYPE BranchType(const ExprEvalScope& scope, LVRUTL_EXPR* node, int level) {
+    const LVRUTL_EXPR_TYPE then = ExprEvalNodeType(scope, node->args[1], level + 1);
+    return MergeBranchTypes(then, ExprEvalNodeType(scope, node->args[2], level + 1));
 }
 
 }  // namespace
@@ -201,7 +201,7 @@ bool ExprEvalSub(const ExprOperation& op, LVRUTLExprValue* result) {
 bool ExprEvalArithmeticChain(const ExprOperation& op, LVRUTLExprValue* result) {
     const bool adding = op.node->op == LVRUTL_OP_ADD;
     double total = 0.0;
-    ExprScratch operand(op.scope);
+    ExprScratch operand(op);
     for (std::size_t i = 0; i < op.node->args.size(); ++i) {
         if (!operand.Eval(op.node->args[i]))
             return false;
@@ -217,7 +217,7 @@ bool ExprEvalArithmeticChain(const ExprOperation& op, LVRUTLExprValue* result) {
 
 bool ExprEvalStrcat(const ExprOperation& op, LVRUTLExprValue* result) {
     ZURUnicodeString text;
-    ExprScratch operand(op.scope);
+    ExprScratch operand(op);
     for (LVRUTL_EXPR* child : op.node->args) {
         if (!operand.Eval(child))
             return false;
@@ -301,7 +301,7 @@ bool ExprEvalLogical(const ExprOperation& op, LVRUTLExprValue* result) {
         ExprSetBool(result, first);
         return true;
     }
-    ExprScratch second(op.scope);
+    ExprScratch second(op);
     if (!second.Eval(op.node->args[1]))
         return false;
     ExprSetBool(result, Bool(second.value()));
@@ -311,18 +311,18 @@ bool ExprEvalLogical(const ExprOperation& op, LVRUTLExprValue* result) {
 // The result type comes from both branches before either is computed, so that it does not
 // depend on which branch the condition picks; only the chosen branch is then evaluated.
 bool ExprEvalConditional(const ExprOperation& op, LVRUTLExprValue* result) {
-    const LVRUTL_EXPR_TYPE type = BranchType(op.scope, op.node);
+    const LVRUTL_EXPR_TYPE type = BranchType(op.scope, op.node, op.level);
     LVRUTL_EXPR* chosen = Bool(op.a) ? op.node->args[1] : op.node->args[2];
-    ExprScratch value(op.scope);
+    ExprScratch value(op);
     if (!value.Eval(chosen))
         return false;
     StoreAs(type, value.value(), result);
     return true;
 }
 
-LVRUTL_EXPR_TYPE ExprConditionalType(const ExprEvalScope& scope, LVRUTL_EXPR* node) {
-    ExprEvalNodeType(scope, node->args[0]);
-    return BranchType(scope, node);
+LVRUTL_EXPR_TYPE ExprConditionalType(const ExprEvalScope& scope, LVRUTL_EXPR* node, int level) {
+    ExprEvalNodeType(scope, node->args[0], level + 1);
+    return BranchType(scope, node, level);
 }
 
 }  // namespace lvrutl::internal

@@ -18,9 +18,11 @@ namespace lvrutl::internal {
 // The thread's nesting state, shared by every evaluation under way on the thread. Evaluation
 // recurses once per tree level, and trees made with the builders can be deeper than any the
 // parser accepts, so a node deeper than kExprMaxTreeDepth is refused. Nested evaluations on one
-// thread (a host hook evaluating its call's arguments) count as deeper levels of the same one.
+// thread (a host hook evaluating its call's arguments) count as deeper levels of the same one:
+// the level travels down the walk as an argument, and is written here only for the hooks, so
+// that an evaluation they start carries on from it.
 struct ExprEvalDepth {
-    int levels = 0;         // nodes under evaluation, the node being evaluated included
+    int levels = 0;         // the level of the node whose hook runs; 0 outside any evaluation
     bool exceeded = false;  // a node was refused for its depth: the whole walk fails
 };
 
@@ -32,58 +34,35 @@ struct ExprEvalScope {
     ExprEvalDepth* depth;  // the calling thread's
 };
 
-// ExprEval's contract, for a node one level below the node being evaluated in scope.
+// Levels count nodes from the root of the outermost evaluation, which is level 1.
+
+// ExprEval's contract in value mode, for a node at level: result (non-null) receives the value,
+// or null on failure.
 bool ExprEvalNode(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
-                  LVRUTL_EXPR_TYPE* type);
+                  int level);
 
-// node's type by type mode; LVRUTL_TYPE_UNSET when it cannot be worked out.
-LVRUTL_EXPR_TYPE ExprEvalNodeType(const ExprEvalScope& scope, LVRUTL_EXPR* node);
-
-// One value taken from the chain for the operands that a handler evaluates one at a time. The
-// record is taken at the first Eval and goes back to the chain when the scratch goes out of
-// scope, on success and on failure; between two Evals it is cleared in place, which leaves the
-// chain as returning and taking it again would.
-class ExprScratch {
-public:
-    explicit ExprScratch(const ExprEvalScope& scope) : scope_(scope) {}
-    ~ExprScratch() {
-        if (value_ != nullptr)
-            ExprReturnValue(value_, scope_.chain);
-    }
-    ExprScratch(const ExprScratch&) = delete;
-    ExprScratch& operator=(const ExprScratch&) = delete;
-
-    // Evaluates node (value mode) into the scratch value; false when the evaluation fails.
-    bool Eval(LVRUTL_EXPR* node) {
-        if (value_ == nullptr)
-            value_ = ExprTakeValue(scope_.chain);
-        else
-            ExprClearValue(value_);
-        return ExprEvalNode(scope_, node, value_, nullptr);
-    }
-    // The value; null before the first Eval.
-    LVRUTLExprValue* value() const { return value_; }
-
-private:
-    const ExprEvalScope& scope_;
-    LVRUTLExprValue* value_ = nullptr;
-};
+// node's type by type mode, for a node at level; LVRUTL_TYPE_UNSET when it cannot be worked out.
+LVRUTL_EXPR_TYPE ExprEvalNodeType(const ExprEvalScope& scope, LVRUTL_EXPR* node, int level);
 
 // A node in value mode as its code's handler receives it: the child count checked, and the
-// operands that the family evaluates up front already held in scratch values, left to right:
+// operands that the code evaluates up front already held in scratch values, left to right:
 // every child for the codes of one, two or three children, only the first for the lazy and, or
 // and ifexpr, none for the codes that walk their children themselves (one or more children,
 // variables, calls). Operands not evaluated are null. The operands go back to the chain when the
 // operation ends, whatever happened; one object rather than one per operand keeps the frame of
 // every tree level small.
 struct ExprOperation {
-    ExprOperation(const ExprEvalScope& within, LVRUTL_EXPR* evaluated)
-        : scope(within), node(evaluated) {}
+    ExprOperation(const ExprEvalScope& within, LVRUTL_EXPR* evaluated, int at)
+        : scope(within), node(evaluated), level(at) {}
     ~ExprOperation() {
-        for (LVRUTLExprValue* operand : {c, b, a}) {
-            if (operand != nullptr)
-                ExprReturnValue(operand, scope.chain);
-        }
+        // Last taken, first returned: the chain is left as it was found.
+        if (a == nullptr)
+            return;
+        if (c != nullptr)
+            ExprReturnValue(c, scope.chain);
+        if (b != nullptr)
+            ExprReturnValue(b, scope.chain);
+        ExprReturnValue(a, scope.chain);
     }
     ExprOperation(const ExprOperation&) = delete;
     ExprOperation& operator=(const ExprOperation&) = delete;
@@ -92,11 +71,54 @@ struct ExprOperation {
     // first that fails, the later ones untouched.
     bool EvaluateOperands(std::size_t count);
 
+    // child, one level below the node, in value mode into value.
+    bool Evaluate(LVRUTL_EXPR* child, LVRUTLExprValue* value) const {
+        return ExprEvalNode(scope, child, value, level + 1);
+    }
+    // child's type, one level below the node.
+    LVRUTL_EXPR_TYPE TypeOf(LVRUTL_EXPR* child) const {
+        return ExprEvalNodeType(scope, child, level + 1);
+    }
     const ExprEvalScope& scope;
     LVRUTL_EXPR* node;
+    int level;
     LVRUTLExprValue* a = nullptr;
     LVRUTLExprValue* b = nullptr;
     LVRUTLExprValue* c = nullptr;
+
+private:
+    // Child i into a value taken for it and stored in *operand.
+    bool EvaluateOperand(std::size_t i, LVRUTLExprValue** operand);
+};
+
+// One value taken from the chain for the operands that a handler evaluates one at a time. The
+// record is taken at the first Eval and goes back to the chain when the scratch goes out of
+// scope, on success and on failure; between two Evals it is cleared in place, which leaves the
+// chain as returning and taking it again would.
+class ExprScratch {
+public:
+    explicit ExprScratch(const ExprOperation& op) : op_(op) {}
+    ~ExprScratch() {
+        if (value_ != nullptr)
+            ExprReturnValue(value_, op_.scope.chain);
+    }
+    ExprScratch(const ExprScratch&) = delete;
+    ExprScratch& operator=(const ExprScratch&) = delete;
+
+    // Evaluates child (value mode) into the scratch value; false when the evaluation fails.
+    bool Eval(LVRUTL_EXPR* child) {
+        if (value_ == nullptr)
+            value_ = ExprTakeValue(op_.scope.chain);
+        else
+            ExprClearValue(value_);
+        return op_.Evaluate(child, value_);
+    }
+    // The value; null before the first Eval.
+    LVRUTLExprValue* value() const { return value_; }
+
+private:
+    const ExprOperation& op_;
+    LVRUTLExprValue* value_ = nullptr;
 };
 
 // Every value-mode handler of a code takes (const ExprOperation& op, LVRUTLExprValue* result):
@@ -136,7 +158,7 @@ bool ExprEvalBitwise(const ExprOperation& op, LVRUTLExprValue* result);
 // and, or (the second operand only when it decides), xor.
 bool ExprEvalLogical(const ExprOperation& op, LVRUTLExprValue* result);
 bool ExprEvalConditional(const ExprOperation& op, LVRUTLExprValue* result);
-// The conditional's type in type mode, from its branches' types.
-LVRUTL_EXPR_TYPE ExprConditionalType(const ExprEvalScope& scope, LVRUTL_EXPR* node);
+// The conditional's type in type mode, for a node at level, from its branches' types.
+LVRUTL_EXPR_TYPE ExprConditionalType(const ExprEvalScope& scope, LVRUTL_EXPR* node, int level);
 
 }  // namespace lvrutl::internal
