@@ -38,9 +38,13 @@ LVRUTL_EXPR_HOOKS& Hooks() {
     return hooks;
 }
 
+// The whole string counts, NUL bytes included: a literal may hold "\0" before a backslash.
 bool HoldsBackslash(const LVRUTL_EXPR* node) {
-    return node->op == LVRUTL_OP_STRING_LITERAL && node->value.string != nullptr &&
-           std::strchr(node->value.string->ConvertToChar(), '\\') != nullptr;
+    if (node->op != LVRUTL_OP_STRING_LITERAL || node->value.string == nullptr)
+        return false;
+    const ZURUnicodeString& text = *node->value.string;
+    return std::memchr(text.ConvertToChar(), '\\',
+                       static_cast<std::size_t>(text.GetLengthInByte())) != nullptr;
 }
 
 // Walks with a stack of its own: the tree may be deeper than the machine stack allows.
