@@ -10,11 +10,204 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace lvrutl::internal {
 namespace {
 
 using LVR = LVRUTLExpression;
+
+// Every nested evaluation on a thread, re-entrant ones included, shares the thread's depth.
+thread_local ExprEvalDepth threadDepth;
+
+bool Refuse() {
+    ExprReportEvalError("");
+    return false;
+}
+
+// Before a node at level calls a hook or product function: an evaluation that the host starts
+// from there continues one level below it.
+void LendLevel(const ExprEvalScope& scope, int level) {
+    scope.depth->levels = level;
+}
+
+// Takes over a value that a hook or product function returned: its content moves into result,
+// and the record, left empty, goes back to the chain. A null value is the hook's failure, which
+// it has reported if it wished.
+bool TakeHookValue(const ExprEvalScope& scope, LVRUTLExprValue* value, LVRUTLExprValue* result) {
+    if (value == nullptr)
+        return false;
+    ExprMoveValue(result, value);
+    ExprReturnValue(value, scope.chain);
+    return true;
+}
+
+// The code of a handler of operands up front as a computation: the first upFront children (at
+// most as many as the node has) into scratch values, then the handler.
+using Handler = bool (*)(const ExprOperation& op, LVRUTLExprValue* result);
+
+template <std::size_t upFront, Handler handler>
+bool WithOperands(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
+                  int level) {
+    ExprOperation op(scope, node, level);
+    const std::size_t children = node->args.size();
+    return op.EvaluateOperands(upFront < children ? upFront : children) && handler(op, result);
+}
+
+constexpr std::size_t kNothing = 0;
+constexpr std::size_t kFirst = 1;
+constexpr std::size_t kAll = 3;
+
+// --- Leaves and the identity.
+
+bool EvalNumberLiteral(const ExprEvalScope& /*scope*/, LVRUTL_EXPR* node, LVRUTLExprValue* result,
+                       int /*level*/) {
+    ExprSetReal(result, node->value.real);
+    return true;
+}
+
+bool EvalIntegerLiteral(const ExprEvalScope& /*scope*/, LVRUTL_EXPR* node, LVRUTLExprValue* result,
+                        int /*level*/) {
+    ExprSetInt(result, node->value.integer);
+    return true;
+}
+
+// The literal's own string, NUL bytes included, copied without a temporary.
+bool EvalStringLiteral(const ExprEvalScope& /*scope*/, LVRUTL_EXPR* node, LVRUTLExprValue* result,
+                       int /*level*/) {
+    if (node->value.string == nullptr) {
+        ExprSetText(result, ZURUnicodeString());
+        return true;
+    }
+    ExprSetText(result, *node->value.string);
+    return true;
+}
+
+bool EvalIdentity(const ExprOperation& op, LVRUTLExprValue* result) {
+    ExprCopyValue(result, op.a);
+    return true;
+}
+
+// --- Variables.
+
+// A literal name's text, read off its string literal as ExprSimpleString reads it; null when the
+// name is computed.
+const char* LiteralName(const LVRUTL_EXPR* nameNode) {
+    if (nameNode == nullptr || nameNode->op != LVRUTL_OP_STRING_LITERAL ||
+        nameNode->value.string == nullptr)
+        return nullptr;
+    return nameNode->value.string->ConvertToChar();
+}
+
+bool AskVariableText(const ExprEvalScope& scope, const char* name, LVRUTLExprValue* result) {
+    ZURUnicodeString text;
+    if (!scope.hooks->VariableEvalString(scope.ctx, name, &text)) {
+        ExprReportEvalError(name);
+        return false;
+    }
+    ExprSetText(result, std::move(text));
+    return true;
+}
+
+// The hooks' value of the variable called name, for a var node at level. data is the node's data
+// word for a literal name; a computed name may change between evaluations, so the host gets
+// nothing to cache in.
+bool AskVariable(const ExprEvalScope& scope, const char* name, void** data, LVRUTLExprValue* result,
+                 int level) {
+    const LVRUTL_EXPR_HOOKS* hooks = scope.hooks;
+    if (hooks == nullptr)
+        return false;
+    LendLevel(scope, level);
+    if (hooks->VariableEvalString != nullptr)
+        return AskVariableText(scope, name, result);
+    if (hooks->VariableEval == nullptr)
+        return true;
+    return TakeHookValue(scope, hooks->VariableEval(scope.ctx, name, data, scope.chain), result);
+}
+
+// The name of a variable whose child is not a string literal: the child's value as text, the
+// child at level.
+bool ComputeVariableName(const ExprEvalScope& scope, LVRUTL_EXPR* nameNode, int level,
+                         ZURUnicodeString* name) {
+    ExprScratch value(scope, level);
+    if (!value.Eval(nameNode))
+        return false;
+    *name = ExprTextOf(value.value());
+    return true;
+}
+
+bool EvalVariable(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
+                  int level) {
+    LVRUTL_EXPR* nameNode = node->args[0];
+    const char* literalName = LiteralName(nameNode);
+    if (literalName != nullptr)
+        return AskVariable(scope, literalName, &node->data, result, level);
+    ZURUnicodeString computedName;
+    if (!ComputeVariableName(scope, nameNode, level + 1, &computedName))
+        return false;
+    return AskVariable(scope, computedName.ConvertToChar(), nullptr, result, level);
+}
+
+// In type mode a computed name is never formed, so only literal names reach the host.
+LVRUTL_EXPR_TYPE VariableType(const ExprEvalScope& scope, LVRUTL_EXPR* node, int level) {
+    LVRUTL_EXPR* nameNode = node->args[0];
+    ExprEvalNodeType(scope, nameNode, level + 1);
+    const char* literalName = LiteralName(nameNode);
+    if (literalName == nullptr || scope.hooks == nullptr || scope.hooks->VariableType == nullptr)
+        return LVRUTL_TYPE_UNSET;
+    LendLevel(scope, level);
+    return scope.hooks->VariableType(scope.ctx, literalName, &node->data);
+}
+
+// --- Calls of host and product functions. The library never evaluates their arguments.
+
+bool EvalExternalCall(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
+                      int level) {
+    const LVRUTL_EXPR_HOOKS* hooks = scope.hooks;
+    if (hooks == nullptr)
+        return Refuse();
+    LendLevel(scope, level);
+    if (hooks->ExternalFunctionEvalString != nullptr) {
+        ZURUnicodeString text;
+        if (!hooks->ExternalFunctionEvalString(scope.ctx, node, &text))
+            return Refuse();
+        ExprSetText(result, std::move(text));
+        return true;
+    }
+    if (hooks->ExternalFunctionEval != nullptr)
+        return TakeHookValue(scope, hooks->ExternalFunctionEval(scope.ctx, node, &node->data),
+                             result);
+    return Refuse();
+}
+
+bool ExternalCallType(const ExprEvalScope& scope, LVRUTL_EXPR* node, int level,
+                      LVRUTL_EXPR_TYPE* type) {
+    if (scope.hooks == nullptr)
+        return Refuse();
+    LendLevel(scope, level);
+    *type = scope.hooks->ExternalFunctionType != nullptr
+                ? scope.hooks->ExternalFunctionType(scope.ctx, node, &node->data)
+                : LVRUTL_TYPE_UNSET;
+    return true;
+}
+
+bool EvalProductCall(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
+                     int level) {
+    if (LVR::ProductFunctionEval == nullptr)
+        return Refuse();
+    LendLevel(scope, level);
+    return TakeHookValue(scope, LVR::ProductFunctionEval(scope.ctx, scope.hooks, node, &node->data),
+                         result);
+}
+
+LVRUTL_EXPR_TYPE ProductCallType(const ExprEvalScope& scope, LVRUTL_EXPR* node, int level) {
+    if (LVR::ProductFunctionType == nullptr)
+        return LVRUTL_TYPE_UNSET;
+    LendLevel(scope, level);
+    return LVR::ProductFunctionType(scope.ctx, scope.hooks, node, &node->data);
+}
+
+// --- The code table.
 
 // How many children a code takes: a count from fewest to most.
 struct Arity {
@@ -34,343 +227,145 @@ constexpr Arity kAtLeastOne{1, kAnyNumber, false};  // evaluated one at a time b
 constexpr Arity kCall{0, kAnyNumber, false};        // the host's or product function reads them
 constexpr Arity kRejected{1, 0, false};             // no count fits: no such code
 
-// How many children value mode evaluates before the code's handler runs, at most the node has.
-constexpr std::uint8_t kNothing = 0;
-constexpr std::uint8_t kFirst = 1;
-constexpr std::uint8_t kAll = 3;
-
-// The value-mode handler of a code: ExprEvalInternal.h tells its contract.
-using Handler = bool (*)(const ExprOperation& op, LVRUTLExprValue* result);
-
-struct CodeRow {
-    LVRUTL_EXPR_OP op;
-    Arity arity;
-    std::uint8_t upFront;
-    LVRUTL_EXPR_TYPE type;  // the fixed result type; UNSET where hooks or branches decide
-    Handler compute;        // null for the rejected code, whose children never fit
-};
-
 constexpr LVRUTL_EXPR_TYPE kUnset = LVRUTL_TYPE_UNSET;
 constexpr LVRUTL_EXPR_TYPE kBool = LVRUTL_TYPE_BOOL;
 constexpr LVRUTL_EXPR_TYPE kInt = LVRUTL_TYPE_INT;
 constexpr LVRUTL_EXPR_TYPE kReal = LVRUTL_TYPE_REAL;
 constexpr LVRUTL_EXPR_TYPE kString = LVRUTL_TYPE_STRING;
 
-// Every nested evaluation on a thread, re-entrant ones included, shares the thread's depth.
-thread_local ExprEvalDepth threadDepth;
-
-bool Refuse() {
-    ExprReportEvalError("");
-    return false;
+constexpr ExprCodeRow Row(LVRUTL_EXPR_OP op, Arity arity, LVRUTL_EXPR_TYPE type,
+                          ExprComputation compute) {
+    return {op, arity.fewest, arity.most, arity.childrenIgnored, type, compute};
 }
 
-// Before a node at level calls a hook or product function: an evaluation that the host starts
-// from there continues one level below it.
-void LendLevel(const ExprEvalScope& scope, int level) {
-    scope.depth->levels = level;
-}
+}  // namespace
 
-// Takes over a value that a hook or product function returned: copied into result, then given
-// back to the chain. A null value is the hook's failure, which it has reported if it wished.
-bool TakeHookValue(const ExprEvalScope& scope, LVRUTLExprValue* value, LVRUTLExprValue* result) {
-    if (value == nullptr)
-        return false;
-    ExprCopyValue(result, value);
-    ExprReturnValue(value, scope.chain);
-    return true;
-}
-
-// --- Leaves and the identity.
-
-bool EvalNumberLiteral(const ExprOperation& op, LVRUTLExprValue* result) {
-    ExprSetReal(result, op.node->value.real);
-    return true;
-}
-
-bool EvalIntegerLiteral(const ExprOperation& op, LVRUTLExprValue* result) {
-    ExprSetInt(result, op.node->value.integer);
-    return true;
-}
-
-// The literal's own string, NUL bytes included, copied without a temporary.
-bool EvalStringLiteral(const ExprOperation& op, LVRUTLExprValue* result) {
-    const LVRUTL_EXPR* node = op.node;
-    if (node->value.string == nullptr) {
-        ExprSetText(result, ZURUnicodeString());
-        return true;
-    }
-    ExprSetText(result, *node->value.string);
-    return true;
-}
-
-bool EvalIdentity(const ExprOperation& op, LVRUTLExprValue* result) {
-    ExprCopyValue(result, op.a);
-    return true;
-}
-
-// --- Variables.
-
-// The name of a variable whose child is not a string literal: the child's value as text.
-bool ComputeVariableName(const ExprOperation& op, LVRUTL_EXPR* nameNode, ZURUnicodeString* name) {
-    ExprScratch value(op);
-    if (!value.Eval(nameNode))
-        return false;
-    *name = ExprTextOf(value.value());
-    return true;
-}
-
-bool EvalVariable(const ExprOperation& op, LVRUTLExprValue* result) {
-    LVRUTL_EXPR* nameNode = op.node->args[0];
-    const char* literalName = LVR::ExprSimpleString(nameNode);
-    ZURUnicodeString computedName;
-    if (literalName == nullptr && !ComputeVariableName(op, nameNode, &computedName))
-        return false;
-    const char* name = literalName != nullptr ? literalName : computedName.ConvertToChar();
-
-    const LVRUTL_EXPR_HOOKS* hooks = op.scope.hooks;
-    if (hooks == nullptr)
-        return false;
-    LendLevel(op.scope, op.level);
-    if (hooks->VariableEvalString != nullptr) {
-        ZURUnicodeString text;
-        if (!hooks->VariableEvalString(op.scope.ctx, name, &text)) {
-            ExprReportEvalError(name);
-            return false;
-        }
-        ExprSetText(result, text);
-        return true;
-    }
-    if (hooks->VariableEval != nullptr) {
-        // A computed name may change between evaluations, so the host gets nothing to cache in.
-        void** data = literalName != nullptr ? &op.node->data : nullptr;
-        return TakeHookValue(op.scope,
-                             hooks->VariableEval(op.scope.ctx, name, data, op.scope.chain), result);
-    }
-    return true;
-}
-
-// In type mode a computed name is never formed, so only literal names reach the host.
-LVRUTL_EXPR_TYPE VariableType(const ExprEvalScope& scope, LVRUTL_EXPR* node, int level) {
-    LVRUTL_EXPR* nameNode = node->args[0];
-    ExprEvalNodeType(scope, nameNode, level + 1);
-    const char* literalName = LVR::ExprSimpleString(nameNode);
-    if (literalName == nullptr || scope.hooks == nullptr || scope.hooks->VariableType == nullptr)
-        return LVRUTL_TYPE_UNSET;
-    LendLevel(scope, level);
-    return scope.hooks->VariableType(scope.ctx, literalName, &node->data);
-}
-
-// --- Calls of host and product functions. The library never evaluates their arguments.
-
-bool EvalExternalCall(const ExprOperation& op, LVRUTLExprValue* result) {
-    const LVRUTL_EXPR_HOOKS* hooks = op.scope.hooks;
-    if (hooks == nullptr)
-        return Refuse();
-    LendLevel(op.scope, op.level);
-    if (hooks->ExternalFunctionEvalString != nullptr) {
-        ZURUnicodeString text;
-        if (!hooks->ExternalFunctionEvalString(op.scope.ctx, op.node, &text))
-            return Refuse();
-        ExprSetText(result, text);
-        return true;
-    }
-    if (hooks->ExternalFunctionEval != nullptr) {
-        return TakeHookValue(
-            op.scope, hooks->ExternalFunctionEval(op.scope.ctx, op.node, &op.node->data), result);
-    }
-    return Refuse();
-}
-
-bool ExternalCallType(const ExprEvalScope& scope, LVRUTL_EXPR* node, int level,
-                      LVRUTL_EXPR_TYPE* type) {
-    if (scope.hooks == nullptr)
-        return Refuse();
-    LendLevel(scope, level);
-    *type = scope.hooks->ExternalFunctionType != nullptr
-                ? scope.hooks->ExternalFunctionType(scope.ctx, node, &node->data)
-                : LVRUTL_TYPE_UNSET;
-    return true;
-}
-
-bool EvalProductCall(const ExprOperation& op, LVRUTLExprValue* result) {
-    if (LVR::ProductFunctionEval == nullptr)
-        return Refuse();
-    LendLevel(op.scope, op.level);
-    return TakeHookValue(
-        op.scope, LVR::ProductFunctionEval(op.scope.ctx, op.scope.hooks, op.node, &op.node->data),
-        result);
-}
-
-LVRUTL_EXPR_TYPE ProductCallType(const ExprEvalScope& scope, LVRUTL_EXPR* node, int level) {
-    if (LVR::ProductFunctionType == nullptr)
-        return LVRUTL_TYPE_UNSET;
-    LendLevel(scope, level);
-    return LVR::ProductFunctionType(scope.ctx, scope.hooks, node, &node->data);
-}
-
-// --- The code table: one row per code, in code order.
-
-constexpr CodeRow kCodes[] = {
-    {LVRUTL_OP_EXTERNAL_CALL, kCall, kNothing, kUnset, EvalExternalCall},
-    {LVRUTL_OP_PRODUCT_CALL, kCall, kNothing, kUnset, EvalProductCall},
-    {LVRUTL_OP_IDENTITY, kOne, kAll, kUnset, EvalIdentity},
-    {LVRUTL_OP_NOT, kOne, kAll, kBool, ExprEvalNot},
-    {LVRUTL_OP_BITNOT, kOne, kAll, kInt, ExprEvalBitnot},
-    {LVRUTL_OP_NEGATE, kOne, kAll, kReal, ExprEvalNegate},
-    {LVRUTL_OP_POW, kTwo, kAll, kReal, ExprEvalPow},
-    {LVRUTL_OP_MUL, kAtLeastOne, kNothing, kReal, ExprEvalArithmeticChain},
-    {LVRUTL_OP_DIV, kTwo, kAll, kReal, ExprEvalDivision},
-    {LVRUTL_OP_MOD, kTwo, kAll, kReal, ExprEvalDivision},
-    {LVRUTL_OP_ADD, kAtLeastOne, kNothing, kReal, ExprEvalArithmeticChain},
-    {LVRUTL_OP_SUB, kTwo, kAll, kReal, ExprEvalSub},
-    {LVRUTL_OP_STRCAT, kAtLeastOne, kNothing, kString, ExprEvalStrcat},
-    {LVRUTL_OP_SHIFTL, kTwo, kAll, kInt, ExprEvalShift},
-    {LVRUTL_OP_SHIFTR, kTwo, kAll, kInt, ExprEvalShift},
-    {LVRUTL_OP_LT, kTwo, kAll, kBool, ExprEvalRelational},
-    {LVRUTL_OP_GT, kTwo, kAll, kBool, ExprEvalRelational},
-    {LVRUTL_OP_LE, kTwo, kAll, kBool, ExprEvalRelational},
-    {LVRUTL_OP_GE, kTwo, kAll, kBool, ExprEvalRelational},
-    {LVRUTL_OP_EQ, kTwo, kAll, kBool, ExprEvalRelational},
-    {LVRUTL_OP_NE, kTwo, kAll, kBool, ExprEvalRelational},
-    {LVRUTL_OP_STRLT, kTwo, kAll, kBool, ExprEvalStringRelational},
-    {LVRUTL_OP_STRGT, kTwo, kAll, kBool, ExprEvalStringRelational},
-    {LVRUTL_OP_STRLE, kTwo, kAll, kBool, ExprEvalStringRelational},
-    {LVRUTL_OP_STRGE, kTwo, kAll, kBool, ExprEvalStringRelational},
-    {LVRUTL_OP_STREQ, kTwo, kAll, kBool, ExprEvalStringRelational},
-    {LVRUTL_OP_STRNE, kTwo, kAll, kBool, ExprEvalStringRelational},
-    {LVRUTL_OP_CMP, kTwo, kAll, kInt, ExprEvalThreeWay},
-    {LVRUTL_OP_STRCMP, kTwo, kAll, kInt, ExprEvalThreeWay},
-    {LVRUTL_OP_STRCMP_NC, kTwo, kAll, kInt, ExprEvalThreeWay},
-    {LVRUTL_OP_BITAND, kTwo, kAll, kInt, ExprEvalBitwise},
-    {LVRUTL_OP_BITOR, kTwo, kAll, kInt, ExprEvalBitwise},
-    {LVRUTL_OP_BITXOR, kTwo, kAll, kInt, ExprEvalBitwise},
-    {LVRUTL_OP_AND, kTwo, kFirst, kBool, ExprEvalLogical},
-    {LVRUTL_OP_OR, kTwo, kFirst, kBool, ExprEvalLogical},
-    {LVRUTL_OP_XOR, kTwo, kAll, kBool, ExprEvalLogical},
-    {LVRUTL_OP_IFEXPR, kThree, kFirst, kUnset, ExprEvalConditional},
-    {LVRUTL_OP_SIN, kOne, kAll, kReal, ExprEvalMathFunction},
-    {LVRUTL_OP_COS, kOne, kAll, kReal, ExprEvalMathFunction},
-    {LVRUTL_OP_TAN, kOne, kAll, kReal, ExprEvalMathFunction},
-    {LVRUTL_OP_ASIN, kOne, kAll, kReal, ExprEvalMathFunction},
-    {LVRUTL_OP_ACOS, kOne, kAll, kReal, ExprEvalMathFunction},
-    {LVRUTL_OP_ATAN, kOne, kAll, kReal, ExprEvalMathFunction},
-    {LVRUTL_OP_ATAN2, kTwo, kAll, kReal, ExprEvalArcTangent2},
-    {LVRUTL_OP_SIND, kOne, kAll, kReal, ExprEvalMathFunction},
-    {LVRUTL_OP_COSD, kOne, kAll, kReal, ExprEvalMathFunction},
-    {LVRUTL_OP_TAND, kOne, kAll, kReal, ExprEvalMathFunction},
-    {LVRUTL_OP_ASIND, kOne, kAll, kReal, ExprEvalMathFunction},
-    {LVRUTL_OP_ACOSD, kOne, kAll, kReal, ExprEvalMathFunction},
-    {LVRUTL_OP_ATAND, kOne, kAll, kReal, ExprEvalMathFunction},
-    {LVRUTL_OP_ATAN2D, kTwo, kAll, kReal, ExprEvalArcTangent2},
-    {LVRUTL_OP_RTOD, kOne, kAll, kReal, ExprEvalAngleUnit},
-    {LVRUTL_OP_DTOR, kOne, kAll, kReal, ExprEvalAngleUnit},
-    {LVRUTL_OP_EXP, kOne, kAll, kReal, ExprEvalMathFunction},
-    {LVRUTL_OP_EXP2, kOne, kAll, kReal, ExprEvalMathFunction},
-    {LVRUTL_OP_EXP10, kOne, kAll, kReal, ExprEvalMathFunction},
-    {LVRUTL_OP_LOG, kOne, kAll, kReal, ExprEvalMathFunction},
-    {LVRUTL_OP_LOG2, kOne, kAll, kReal, ExprEvalMathFunction},
-    {LVRUTL_OP_LOG10, kOne, kAll, kReal, ExprEvalMathFunction},
-    {LVRUTL_OP_INT, kOne, kAll, kReal, ExprEvalMathFunction},
-    {LVRUTL_OP_FRAC, kOne, kAll, kReal, ExprEvalMathFunction},
-    {LVRUTL_OP_FLOOR, kOne, kAll, kReal, ExprEvalMathFunction},
-    {LVRUTL_OP_CEIL, kOne, kAll, kReal, ExprEvalMathFunction},
-    {LVRUTL_OP_NINT, kOne, kAll, kReal, ExprEvalMathFunction},
-    {LVRUTL_OP_REAL, kOne, kAll, kReal, ExprEvalToReal},
-    {LVRUTL_OP_STRING, kOne, kAll, kString, ExprEvalToString},
-    {LVRUTL_OP_SPRINTF, kTwo, kAll, kString, ExprEvalSprintf},
-    {LVRUTL_OP_FORMAT, kTwoOrThree, kAll, kString, ExprEvalFormat},
-    {LVRUTL_OP_PI, kNone, kNothing, kReal, ExprEvalConstant},
-    {LVRUTL_OP_E, kNone, kNothing, kReal, ExprEvalConstant},
-    {LVRUTL_OP_SQRT, kOne, kAll, kReal, ExprEvalMathFunction},
-    {LVRUTL_OP_FRANDOM, kNone, kNothing, kReal, ExprEvalRandom},
-    {LVRUTL_OP_SRANDOM, kOne, kAll, kReal, ExprEvalRandom},
-    {LVRUTL_OP_CPUTIME, kNone, kNothing, kReal, ExprEvalUnreadClock},
-    {LVRUTL_OP_ELAPSEDTIME, kNone, kNothing, kReal, ExprEvalUnreadClock},
-    {LVRUTL_OP_TIME, kNone, kNothing, kString, ExprEvalTime},
-    {LVRUTL_OP_JULIAN_TO_DATE, kOne, kAll, kString, ExprEvalJulianToDate},
-    {LVRUTL_OP_DATE_TO_JULIAN, kOne, kAll, kInt, ExprEvalDateToJulian},
-    {LVRUTL_OP_CUT, kThree, kAll, kReal, ExprEvalCut},
-    {LVRUTL_OP_CUTLO, kTwo, kAll, kReal, ExprEvalCutBound},
-    {LVRUTL_OP_CUTHI, kTwo, kAll, kReal, ExprEvalCutBound},
-    {LVRUTL_OP_SCALE, kThree, kAll, kReal, ExprEvalScale},
-    {static_cast<LVRUTL_EXPR_OP>(82), kRejected, kNothing, kUnset, nullptr},
-    {LVRUTL_OP_STRLEN, kOne, kAll, kInt, ExprEvalStrlen},
-    {LVRUTL_OP_SYSTEM, kOne, kAll, kInt, ExprEvalSystem},
-    {LVRUTL_OP_INDEX, kTwo, kAll, kInt, ExprEvalIndex},
-    {LVRUTL_OP_RINDEX, kTwo, kAll, kInt, ExprEvalRindex},
-    {LVRUTL_OP_SUBSTR, kThree, kAll, kString, ExprEvalSubstr},
-    {LVRUTL_OP_NUMBER_LITERAL, kNone, kNothing, kReal, EvalNumberLiteral},
-    {LVRUTL_OP_STRING_LITERAL, kNone, kNothing, kString, EvalStringLiteral},
+extern constexpr ExprCodeRow kExprCodes[kExprCodeCount] = {
+    Row(LVRUTL_OP_EXTERNAL_CALL, kCall, kUnset, EvalExternalCall),
+    Row(LVRUTL_OP_PRODUCT_CALL, kCall, kUnset, EvalProductCall),
+    Row(LVRUTL_OP_IDENTITY, kOne, kUnset, WithOperands<kAll, EvalIdentity>),
+    Row(LVRUTL_OP_NOT, kOne, kBool, WithOperands<kAll, ExprEvalNot>),
+    Row(LVRUTL_OP_BITNOT, kOne, kInt, WithOperands<kAll, ExprEvalBitnot>),
+    Row(LVRUTL_OP_NEGATE, kOne, kReal, WithOperands<kAll, ExprEvalNegate>),
+    Row(LVRUTL_OP_POW, kTwo, kReal, WithOperands<kAll, ExprEvalPow>),
+    Row(LVRUTL_OP_MUL, kAtLeastOne, kReal, ExprEvalArithmeticChain),
+    Row(LVRUTL_OP_DIV, kTwo, kReal, WithOperands<kAll, ExprEvalDivision>),
+    Row(LVRUTL_OP_MOD, kTwo, kReal, WithOperands<kAll, ExprEvalDivision>),
+    Row(LVRUTL_OP_ADD, kAtLeastOne, kReal, ExprEvalArithmeticChain),
+    Row(LVRUTL_OP_SUB, kTwo, kReal, WithOperands<kAll, ExprEvalSub>),
+    Row(LVRUTL_OP_STRCAT, kAtLeastOne, kString, ExprEvalStrcat),
+    Row(LVRUTL_OP_SHIFTL, kTwo, kInt, WithOperands<kAll, ExprEvalShift>),
+    Row(LVRUTL_OP_SHIFTR, kTwo, kInt, WithOperands<kAll, ExprEvalShift>),
+    Row(LVRUTL_OP_LT, kTwo, kBool, WithOperands<kAll, ExprEvalRelational>),
+    Row(LVRUTL_OP_GT, kTwo, kBool, WithOperands<kAll, ExprEvalRelational>),
+    Row(LVRUTL_OP_LE, kTwo, kBool, WithOperands<kAll, ExprEvalRelational>),
+    Row(LVRUTL_OP_GE, kTwo, kBool, WithOperands<kAll, ExprEvalRelational>),
+    Row(LVRUTL_OP_EQ, kTwo, kBool, WithOperands<kAll, ExprEvalRelational>),
+    Row(LVRUTL_OP_NE, kTwo, kBool, WithOperands<kAll, ExprEvalRelational>),
+    Row(LVRUTL_OP_STRLT, kTwo, kBool, WithOperands<kAll, ExprEvalStringRelational>),
+    Row(LVRUTL_OP_STRGT, kTwo, kBool, WithOperands<kAll, ExprEvalStringRelational>),
+    Row(LVRUTL_OP_STRLE, kTwo, kBool, WithOperands<kAll, ExprEvalStringRelational>),
+    Row(LVRUTL_OP_STRGE, kTwo, kBool, WithOperands<kAll, ExprEvalStringRelational>),
+    Row(LVRUTL_OP_STREQ, kTwo, kBool, WithOperands<kAll, ExprEvalStringRelational>),
+    Row(LVRUTL_OP_STRNE, kTwo, kBool, WithOperands<kAll, ExprEvalStringRelational>),
+    Row(LVRUTL_OP_CMP, kTwo, kInt, WithOperands<kAll, ExprEvalThreeWay>),
+    Row(LVRUTL_OP_STRCMP, kTwo, kInt, WithOperands<kAll, ExprEvalThreeWay>),
+    Row(LVRUTL_OP_STRCMP_NC, kTwo, kInt, WithOperands<kAll, ExprEvalThreeWay>),
+    Row(LVRUTL_OP_BITAND, kTwo, kInt, WithOperands<kAll, ExprEvalBitwise>),
+    Row(LVRUTL_OP_BITOR, kTwo, kInt, WithOperands<kAll, ExprEvalBitwise>),
+    Row(LVRUTL_OP_BITXOR, kTwo, kInt, WithOperands<kAll, ExprEvalBitwise>),
+    Row(LVRUTL_OP_AND, kTwo, kBool, WithOperands<kFirst, ExprEvalLogical>),
+    Row(LVRUTL_OP_OR, kTwo, kBool, WithOperands<kFirst, ExprEvalLogical>),
+    Row(LVRUTL_OP_XOR, kTwo, kBool, WithOperands<kAll, ExprEvalLogical>),
+    Row(LVRUTL_OP_IFEXPR, kThree, kUnset, WithOperands<kFirst, ExprEvalConditional>),
+    Row(LVRUTL_OP_SIN, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
+    Row(LVRUTL_OP_COS, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
+    Row(LVRUTL_OP_TAN, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
+    Row(LVRUTL_OP_ASIN, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
+    Row(LVRUTL_OP_ACOS, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
+    Row(LVRUTL_OP_ATAN, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
+    Row(LVRUTL_OP_ATAN2, kTwo, kReal, WithOperands<kAll, ExprEvalArcTangent2>),
+    Row(LVRUTL_OP_SIND, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
+    Row(LVRUTL_OP_COSD, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
+    Row(LVRUTL_OP_TAND, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
+    Row(LVRUTL_OP_ASIND, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
+    Row(LVRUTL_OP_ACOSD, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
+    Row(LVRUTL_OP_ATAND, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
+    Row(LVRUTL_OP_ATAN2D, kTwo, kReal, WithOperands<kAll, ExprEvalArcTangent2>),
+    Row(LVRUTL_OP_RTOD, kOne, kReal, WithOperands<kAll, ExprEvalAngleUnit>),
+    Row(LVRUTL_OP_DTOR, kOne, kReal, WithOperands<kAll, ExprEvalAngleUnit>),
+    Row(LVRUTL_OP_EXP, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
+    Row(LVRUTL_OP_EXP2, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
+    Row(LVRUTL_OP_EXP10, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
+    Row(LVRUTL_OP_LOG, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
+    Row(LVRUTL_OP_LOG2, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
+    Row(LVRUTL_OP_LOG10, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
+    Row(LVRUTL_OP_INT, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
+    Row(LVRUTL_OP_FRAC, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
+    Row(LVRUTL_OP_FLOOR, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
+    Row(LVRUTL_OP_CEIL, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
+    Row(LVRUTL_OP_NINT, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
+    Row(LVRUTL_OP_REAL, kOne, kReal, WithOperands<kAll, ExprEvalToReal>),
+    Row(LVRUTL_OP_STRING, kOne, kString, WithOperands<kAll, ExprEvalToString>),
+    Row(LVRUTL_OP_SPRINTF, kTwo, kString, WithOperands<kAll, ExprEvalSprintf>),
+    Row(LVRUTL_OP_FORMAT, kTwoOrThree, kString, WithOperands<kAll, ExprEvalFormat>),
+    Row(LVRUTL_OP_PI, kNone, kReal, WithOperands<kNothing, ExprEvalConstant>),
+    Row(LVRUTL_OP_E, kNone, kReal, WithOperands<kNothing, ExprEvalConstant>),
+    Row(LVRUTL_OP_SQRT, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
+    Row(LVRUTL_OP_FRANDOM, kNone, kReal, WithOperands<kNothing, ExprEvalRandom>),
+    Row(LVRUTL_OP_SRANDOM, kOne, kReal, WithOperands<kAll, ExprEvalRandom>),
+    Row(LVRUTL_OP_CPUTIME, kNone, kReal, WithOperands<kNothing, ExprEvalUnreadClock>),
+    Row(LVRUTL_OP_ELAPSEDTIME, kNone, kReal, WithOperands<kNothing, ExprEvalUnreadClock>),
+    Row(LVRUTL_OP_TIME, kNone, kString, WithOperands<kNothing, ExprEvalTime>),
+    Row(LVRUTL_OP_JULIAN_TO_DATE, kOne, kString, WithOperands<kAll, ExprEvalJulianToDate>),
+    Row(LVRUTL_OP_DATE_TO_JULIAN, kOne, kInt, WithOperands<kAll, ExprEvalDateToJulian>),
+    Row(LVRUTL_OP_CUT, kThree, kReal, WithOperands<kAll, ExprEvalCut>),
+    Row(LVRUTL_OP_CUTLO, kTwo, kReal, WithOperands<kAll, ExprEvalCutBound>),
+    Row(LVRUTL_OP_CUTHI, kTwo, kReal, WithOperands<kAll, ExprEvalCutBound>),
+    Row(LVRUTL_OP_SCALE, kThree, kReal, WithOperands<kAll, ExprEvalScale>),
+    Row(static_cast<LVRUTL_EXPR_OP>(82), kRejected, kUnset, nullptr),
+    Row(LVRUTL_OP_STRLEN, kOne, kInt, WithOperands<kAll, ExprEvalStrlen>),
+    Row(LVRUTL_OP_SYSTEM, kOne, kInt, WithOperands<kAll, ExprEvalSystem>),
+    Row(LVRUTL_OP_INDEX, kTwo, kInt, WithOperands<kAll, ExprEvalIndex>),
+    Row(LVRUTL_OP_RINDEX, kTwo, kInt, WithOperands<kAll, ExprEvalRindex>),
+    Row(LVRUTL_OP_SUBSTR, kThree, kString, WithOperands<kAll, ExprEvalSubstr>),
+    Row(LVRUTL_OP_NUMBER_LITERAL, kNone, kReal, EvalNumberLiteral),
+    Row(LVRUTL_OP_STRING_LITERAL, kNone, kString, EvalStringLiteral),
     // A literal name is read off the child; only a computed one is evaluated.
-    {LVRUTL_OP_VAR, kOne, kNothing, kUnset, EvalVariable},
-    {LVRUTL_OP_MIN, kAtLeastOne, kNothing, kReal, ExprEvalExtremum},
-    {LVRUTL_OP_MAX, kAtLeastOne, kNothing, kReal, ExprEvalExtremum},
-    {LVRUTL_OP_ABS, kOne, kAll, kReal, ExprEvalAbs},
-    {LVRUTL_OP_CHAR, kOne, kAll, kString, ExprEvalChar},
-    {LVRUTL_OP_ICHAR, kOne, kAll, kInt, ExprEvalIchar},
-    {LVRUTL_OP_TRIM, kOne, kAll, kString, ExprEvalTrim},
-    {LVRUTL_OP_TRIML, kOne, kAll, kString, ExprEvalTrim},
-    {LVRUTL_OP_TRIMR, kOne, kAll, kString, ExprEvalTrim},
-    {LVRUTL_OP_SIGN, kTwo, kAll, kReal, ExprEvalSign},
-    {LVRUTL_OP_SCAN, kTwo, kAll, kInt, ExprEvalScan},
-    {LVRUTL_OP_PARSE, kThree, kAll, kString, ExprEvalParse},
-    {LVRUTL_OP_RTOG, kOne, kAll, kReal, ExprEvalAngleUnit},
-    {LVRUTL_OP_GTOR, kOne, kAll, kReal, ExprEvalAngleUnit},
-    {LVRUTL_OP_GTOD, kOne, kAll, kReal, ExprEvalAngleUnit},
-    {LVRUTL_OP_DTOG, kOne, kAll, kReal, ExprEvalAngleUnit},
-    {LVRUTL_OP_DEGTODMS, kOne, kAll, kReal, ExprEvalPackedAngle},
-    {LVRUTL_OP_DMSTODEG, kOne, kAll, kReal, ExprEvalPackedAngle},
-    {LVRUTL_OP_INTEGER, kOne, kAll, kInt, ExprEvalToInteger},
-    {LVRUTL_OP_INTEGER_LITERAL, kNone, kNothing, kInt, EvalIntegerLiteral},
+    Row(LVRUTL_OP_VAR, kOne, kUnset, EvalVariable),
+    Row(LVRUTL_OP_MIN, kAtLeastOne, kReal, ExprEvalExtremum),
+    Row(LVRUTL_OP_MAX, kAtLeastOne, kReal, ExprEvalExtremum),
+    Row(LVRUTL_OP_ABS, kOne, kReal, WithOperands<kAll, ExprEvalAbs>),
+    Row(LVRUTL_OP_CHAR, kOne, kString, WithOperands<kAll, ExprEvalChar>),
+    Row(LVRUTL_OP_ICHAR, kOne, kInt, WithOperands<kAll, ExprEvalIchar>),
+    Row(LVRUTL_OP_TRIM, kOne, kString, WithOperands<kAll, ExprEvalTrim>),
+    Row(LVRUTL_OP_TRIML, kOne, kString, WithOperands<kAll, ExprEvalTrim>),
+    Row(LVRUTL_OP_TRIMR, kOne, kString, WithOperands<kAll, ExprEvalTrim>),
+    Row(LVRUTL_OP_SIGN, kTwo, kReal, WithOperands<kAll, ExprEvalSign>),
+    Row(LVRUTL_OP_SCAN, kTwo, kInt, WithOperands<kAll, ExprEvalScan>),
+    Row(LVRUTL_OP_PARSE, kThree, kString, WithOperands<kAll, ExprEvalParse>),
+    Row(LVRUTL_OP_RTOG, kOne, kReal, WithOperands<kAll, ExprEvalAngleUnit>),
+    Row(LVRUTL_OP_GTOR, kOne, kReal, WithOperands<kAll, ExprEvalAngleUnit>),
+    Row(LVRUTL_OP_GTOD, kOne, kReal, WithOperands<kAll, ExprEvalAngleUnit>),
+    Row(LVRUTL_OP_DTOG, kOne, kReal, WithOperands<kAll, ExprEvalAngleUnit>),
+    Row(LVRUTL_OP_DEGTODMS, kOne, kReal, WithOperands<kAll, ExprEvalPackedAngle>),
+    Row(LVRUTL_OP_DMSTODEG, kOne, kReal, WithOperands<kAll, ExprEvalPackedAngle>),
+    Row(LVRUTL_OP_INTEGER, kOne, kInt, WithOperands<kAll, ExprEvalToInteger>),
+    Row(LVRUTL_OP_INTEGER_LITERAL, kNone, kInt, EvalIntegerLiteral),
 };
 
-constexpr std::size_t kCodeCount = sizeof(kCodes) / sizeof(kCodes[0]);
-static_assert(kCodeCount == LVRUTL_OP_INTEGER_LITERAL + 1, "one row per code");
+namespace {
 
 constexpr bool RowsFollowCodeOrder() {
-    for (std::size_t i = 0; i < kCodeCount; ++i) {
-        if (static_cast<std::size_t>(kCodes[i].op) != i)
+    for (std::size_t i = 0; i < kExprCodeCount; ++i) {
+        if (static_cast<std::size_t>(kExprCodes[i].op) != i)
             return false;
     }
     return true;
 }
 static_assert(RowsFollowCodeOrder(), "row i describes code i");
 
-// --- The two modes.
-
-// The checks that come before the mode matters: the depth, the code, the number of children.
-// The code's row, or null after the refusal's report.
-const CodeRow* Admit(const ExprEvalScope& scope, const LVRUTL_EXPR* node, int level) {
-    if (level > kExprMaxTreeDepth) {
-        scope.depth->exceeded = true;
-        Refuse();
-        return nullptr;
-    }
-    const auto code = static_cast<std::uint32_t>(node->op);
-    if (code >= kCodeCount) {
-        Refuse();
-        return nullptr;
-    }
-    const CodeRow& row = kCodes[code];
-    const std::size_t children = node->args.size();
-    if (children < row.arity.fewest || children > row.arity.most) {
-        Refuse();
-        return nullptr;
-    }
-    return &row;
-}
-
-bool ComputeValue(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
-                  int level) {
-    const CodeRow* row = Admit(scope, node, level);
-    if (row == nullptr)
-        return false;
-    ExprOperation op(scope, node, level);
-    const std::size_t children = node->args.size();
-    if (!op.EvaluateOperands(row->upFront < children ? row->upFront : children))
-        return false;
-    return row->compute(op, result);
-}
+// --- Type mode.
 
 // Children's types are worked out and then ignored, failures included, except where a code's
 // type depends on them.
@@ -379,7 +374,7 @@ void TakeChildTypes(const ExprEvalScope& scope, const LVRUTL_EXPR* node, int lev
         ExprEvalNodeType(scope, child, level + 1);
 }
 
-bool TypeOfCode(const ExprEvalScope& scope, LVRUTL_EXPR* node, const CodeRow& row, int level,
+bool TypeOfCode(const ExprEvalScope& scope, LVRUTL_EXPR* node, const ExprCodeRow& row, int level,
                 LVRUTL_EXPR_TYPE* type) {
     switch (node->op) {
         case LVRUTL_OP_IDENTITY:
@@ -397,22 +392,35 @@ bool TypeOfCode(const ExprEvalScope& scope, LVRUTL_EXPR* node, const CodeRow& ro
             *type = ProductCallType(scope, node, level);
             return true;
         default:
-            if (!row.arity.childrenIgnored)
+            if (!row.childrenIgnored)
                 TakeChildTypes(scope, node, level);
             *type = row.type;
             return true;
     }
 }
 
-// Type mode for a node at level; *type receives the type on success.
+// Type mode for a node at level, with the checks of value mode first; *type receives the type
+// on success.
 bool WorkOutType(const ExprEvalScope& scope, LVRUTL_EXPR* node, int level, LVRUTL_EXPR_TYPE* type) {
     if (node == nullptr)
         return false;
-    const CodeRow* row = Admit(scope, node, level);
+    if (level > kExprMaxTreeDepth) {
+        scope.depth->exceeded = true;
+        return Refuse();
+    }
+    const auto code = static_cast<std::uint32_t>(node->op);
+    if (code >= kExprCodeCount)
+        return Refuse();
+    const ExprCodeRow& row = kExprCodes[code];
+    const std::size_t children = node->args.size();
+    if (children < row.fewestChildren || children > row.mostChildren)
+        return Refuse();
     // A refused level fails every node above it, including those that ignore their children's
-    // failures in type mode or whose host hook swallowed the failure of a nested evaluation.
-    return row != nullptr && TypeOfCode(scope, node, *row, level, type) && !scope.depth->exceeded;
+    // failures in type mode.
+    return TypeOfCode(scope, node, row, level, type) && !scope.depth->exceeded;
 }
+
+// --- From the host.
 
 // ExprEval's contract for a call from the host, or from a hook in the middle of an evaluation,
 // which continues from the level of the node whose hook runs. The depth refusal ends with the
@@ -451,14 +459,13 @@ LVRUTLExprValue* EvaluatedValue(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR
 
 }  // namespace
 
-bool ExprEvalNode(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
-                  int level) {
-    if (node == nullptr)
-        return false;
-    // A refused level fails every node above it, including those that ignore their children's
-    // failures in type mode or whose host hook swallowed the failure of a nested evaluation.
-    if (ComputeValue(scope, node, result, level) && !scope.depth->exceeded)
-        return true;
+bool ExprRefuseTooDeep(const ExprEvalScope& scope, LVRUTLExprValue* result) {
+    scope.depth->exceeded = true;
+    return ExprRefuseCode(result);
+}
+
+bool ExprRefuseCode(LVRUTLExprValue* result) {
+    ExprReportEvalError("");
     ExprSetNull(result);
     return false;
 }
@@ -468,19 +475,6 @@ LVRUTL_EXPR_TYPE ExprEvalNodeType(const ExprEvalScope& scope, LVRUTL_EXPR* node,
     if (!WorkOutType(scope, node, level, &type))
         return LVRUTL_TYPE_UNSET;
     return type;
-}
-
-bool ExprOperation::EvaluateOperands(std::size_t count) {
-    if (count >= 1 && !EvaluateOperand(0, &a))
-        return false;
-    if (count >= 2 && !EvaluateOperand(1, &b))
-        return false;
-    return count < 3 || EvaluateOperand(2, &c);
-}
-
-bool ExprOperation::EvaluateOperand(std::size_t i, LVRUTLExprValue** operand) {
-    *operand = ExprTakeValue(scope.chain);
-    return Evaluate(node->args[i], *operand);
 }
 
 void ExprReportEvalError(const char* subject) {

@@ -1,6 +1,5 @@
 #include "LVRUTLCommon/expression/internal/ExprNumericFunctions.h"
 
-
 #include <cassert>
 #include <cerrno>
 #include <cmath>
@@ -155,16 +154,19 @@ bool ExprEvalScale(const ExprOperation& op, LVRUTLExprValue* result) {
 // One scratch value serves every argument in turn. Only a strictly smaller
 // (larger) argument replaces the one held, so a NaN after the first is never chosen and a NaN
 // first argument stays.
-bool ExprEvalExtremum(const ExprOperation& op, LVRUTLExprValue* result) {
-    const bool smallest = op.node->op == LVRUTL_OP_MIN;
+bool ExprEvalExtremum(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
+                      int level) {
+    const bool smallest = node->op == LVRUTL_OP_MIN;
+    ExprScratch argument(scope, level + 1);
+    bool first = true;
     double extreme = 0.0;
-    ExprScratch argument(op);
-    for (std::size_t i = 0; i < op.node->args.size(); ++i) {
-        if (!argument.Eval(op.node->args[i]))
+    for (LVRUTL_EXPR* child : node->args) {
+        if (!argument.Eval(child))
             return false;
         const double x = ExprRealOf(argument.value());
-        if (i == 0 || (smallest ? x < extreme : x > extreme))
+        if (first || (smallest ? x < extreme : x > extreme))
             extreme = x;
+        first = false;
     }
     ExprSetReal(result, extreme);
     return true;

@@ -198,27 +198,31 @@ bool ExprEvalSub(const ExprOperation& op, LVRUTLExprValue* result) {
 }
 
 // One scratch value serves every operand in turn.
-bool ExprEvalArithmeticChain(const ExprOperation& op, LVRUTLExprValue* result) {
-    const bool adding = op.node->op == LVRUTL_OP_ADD;
+bool ExprEvalArithmeticChain(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
+                             int level) {
+    const bool adding = node->op == LVRUTL_OP_ADD;
+    ExprScratch operand(scope, level + 1);
+    bool first = true;
     double total = 0.0;
-    ExprScratch operand(op);
-    for (std::size_t i = 0; i < op.node->args.size(); ++i) {
-        if (!operand.Eval(op.node->args[i]))
+    for (LVRUTL_EXPR* child : node->args) {
+        if (!operand.Eval(child))
             return false;
         const double x = Real(operand.value());
-        if (i == 0)
+        if (first)
             total = x;
         else
             total = adding ? total + x : total * x;
+        first = false;
     }
     ExprSetReal(result, total);
     return true;
 }
 
-bool ExprEvalStrcat(const ExprOperation& op, LVRUTLExprValue* result) {
+bool ExprEvalStrcat(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
+                    int level) {
     ZURUnicodeString text;
-    ExprScratch operand(op);
-    for (LVRUTL_EXPR* child : op.node->args) {
+    ExprScratch operand(scope, level + 1);
+    for (LVRUTL_EXPR* child : node->args) {
         if (!operand.Eval(child))
             return false;
         text += Str(operand.value());
@@ -301,7 +305,7 @@ bool ExprEvalLogical(const ExprOperation& op, LVRUTLExprValue* result) {
         ExprSetBool(result, first);
         return true;
     }
-    ExprScratch second(op);
+    ExprScratch second(op.scope, op.level + 1);
     if (!second.Eval(op.node->args[1]))
         return false;
     ExprSetBool(result, Bool(second.value()));
@@ -313,7 +317,7 @@ bool ExprEvalLogical(const ExprOperation& op, LVRUTLExprValue* result) {
 bool ExprEvalConditional(const ExprOperation& op, LVRUTLExprValue* result) {
     const LVRUTL_EXPR_TYPE type = BranchType(op.scope, op.node, op.level);
     LVRUTL_EXPR* chosen = Bool(op.a) ? op.node->args[1] : op.node->args[2];
-    ExprScratch value(op);
+    ExprScratch value(op.scope, op.level + 1);
     if (!value.Eval(chosen))
         return false;
     StoreAs(type, value.value(), result);

@@ -5,6 +5,7 @@
 #include "LVRUTLCommon/text/LVRUTLConversionFunctions.h"
 
 #include <climits>
+#include <utility>
 
 namespace lvrutl::internal {
 namespace {
@@ -84,6 +85,15 @@ void ExprSetText(LVRUTLExprValue* v, const ZURUnicodeString& s) {
     }
     v->type = LVRUTL_TYPE_STRING;
     v->payload.string = new ZURUnicodeString(s);
+}
+
+void ExprSetText(LVRUTLExprValue* v, ZURUnicodeString&& s) {
+    if (v->type == LVRUTL_TYPE_STRING) {
+        *v->payload.string = std::move(s);
+        return;
+    }
+    v->type = LVRUTL_TYPE_STRING;
+    v->payload.string = new ZURUnicodeString(std::move(s));
 }
 
 void ExprCopyValue(LVRUTLExprValue* v, const LVRUTLExprValue* src) {

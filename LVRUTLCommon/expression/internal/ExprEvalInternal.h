@@ -1,7 +1,8 @@
-// The evaluator's shared machinery: the scope an evaluation runs in, scratch values that go back
-// to the chain whatever happens, the operands a node's family evaluates before its code's handler
-// runs, the one report funnel and the math-error rule. Used by the evaluator core and by every
-// file of handlers; one evaluation, one thread. Not installed.
+// The evaluator's shared machinery: the scope an evaluation runs in, the code table and the one
+// step that evaluates a node by it, scratch values that go back to the chain whatever happens,
+// the operands a node's code evaluates before its handler runs, the one report funnel and the
+// math-error rule. Used by the evaluator core and by every file of handlers; one evaluation, one
+// thread. Not installed.
 #pragma once
 
 #include "LVRUTLCommon/expression/LVRUTLExprValue.h"
@@ -11,7 +12,7 @@
 #include "LVRUTLCommon/expression/internal/ExprValueAccess.h"
 
 #include <cstddef>
-#include <initializer_list>
+#include <cstdint>
 
 namespace lvrutl::internal {
 
@@ -36,21 +37,72 @@ struct ExprEvalScope {
 
 // Levels count nodes from the root of the outermost evaluation, which is level 1.
 
+// A node at level in value mode once its child count is checked: result receives the value and
+// the answer is true, or the answer is false after reporting a failure that arises here (a
+// failing child has reported already, or fails silently).
+using ExprComputation = bool (*)(const ExprEvalScope& scope, LVRUTL_EXPR* node,
+                                 LVRUTLExprValue* result, int level);
+
+// One row of the code table.
+struct ExprCodeRow {
+    LVRUTL_EXPR_OP op;
+    std::size_t fewestChildren;
+    std::size_t mostChildren;
+    bool childrenIgnored;     // not evaluated in either mode
+    LVRUTL_EXPR_TYPE type;    // the fixed result type; UNSET where hooks or branches decide
+    ExprComputation compute;  // null for the rejected code, whose children never fit
+};
+
+// One row per code, row i for code i (ExprEval.cpp).
+inline constexpr std::size_t kExprCodeCount = LVRUTL_OP_INTEGER_LITERAL + 1;
+extern const ExprCodeRow kExprCodes[kExprCodeCount];
+
+// The failures of the checks that come before the mode matters: each reports, and in value mode
+// makes result null (ExprEval.cpp).
+bool ExprRefuseTooDeep(const ExprEvalScope& scope, LVRUTLExprValue* result);
+bool ExprRefuseCode(LVRUTLExprValue* result);
+
 // ExprEval's contract in value mode, for a node at level: result (non-null) receives the value,
-// or null on failure.
-bool ExprEvalNode(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
-                  int level);
+// or null on failure. The depth, the code and the number of children are checked, then the code
+// computes; numeric literals, the commonest leaves, are read here.
+inline bool ExprEvalNode(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
+                         int level) {
+    if (node == nullptr)
+        return false;
+    if (level > kExprMaxTreeDepth)
+        return ExprRefuseTooDeep(scope, result);
+    const auto code = static_cast<std::uint32_t>(node->op);
+    const bool refusedAbove = scope.depth->exceeded;
+    if (code == LVRUTL_OP_NUMBER_LITERAL && !refusedAbove) {
+        ExprSetReal(result, node->value.real);
+        return true;
+    }
+    if (code == LVRUTL_OP_INTEGER_LITERAL && !refusedAbove) {
+        ExprSetInt(result, node->value.integer);
+        return true;
+    }
+    if (code >= kExprCodeCount)
+        return ExprRefuseCode(result);
+    const ExprCodeRow& row = kExprCodes[code];
+    const std::size_t children = node->args.size();
+    if (children < row.fewestChildren || children > row.mostChildren)
+        return ExprRefuseCode(result);
+    // A refused level fails every node above it, including those whose host hook swallowed the
+    // failure of a nested evaluation.
+    if (row.compute(scope, node, result, level) && !scope.depth->exceeded)
+        return true;
+    ExprSetNull(result);
+    return false;
+}
 
 // node's type by type mode, for a node at level; LVRUTL_TYPE_UNSET when it cannot be worked out.
 LVRUTL_EXPR_TYPE ExprEvalNodeType(const ExprEvalScope& scope, LVRUTL_EXPR* node, int level);
 
-// A node in value mode as its code's handler receives it: the child count checked, and the
-// operands that the code evaluates up front already held in scratch values, left to right:
-// every child for the codes of one, two or three children, only the first for the lazy and, or
-// and ifexpr, none for the codes that walk their children themselves (one or more children,
-// variables, calls). Operands not evaluated are null. The operands go back to the chain when the
-// operation ends, whatever happened; one object rather than one per operand keeps the frame of
-// every tree level small.
+// A node in value mode as the handler of a code that takes its operands up front receives it:
+// the operands already held in scratch values, left to right: every child for the codes of one,
+// two or three children, only the first for the lazy and, or and ifexpr. Operands not evaluated
+// are null. The operands go back to the chain when the operation ends, whatever happened; one
+// object rather than one per operand keeps the frame of every tree level small.
 struct ExprOperation {
     ExprOperation(const ExprEvalScope& within, LVRUTL_EXPR* evaluated, int at)
         : scope(within), node(evaluated), level(at) {}
@@ -69,7 +121,13 @@ struct ExprOperation {
 
     // Evaluates the first count (at most three) children into a, b and c, in order; false at the
     // first that fails, the later ones untouched.
-    bool EvaluateOperands(std::size_t count);
+    bool EvaluateOperands(std::size_t count) {
+        if (count >= 1 && !EvaluateOperand(0, &a))
+            return false;
+        if (count >= 2 && !EvaluateOperand(1, &b))
+            return false;
+        return count < 3 || EvaluateOperand(2, &c);
+    }
 
     // child, one level below the node, in value mode into value.
     bool Evaluate(LVRUTL_EXPR* child, LVRUTLExprValue* value) const {
@@ -79,6 +137,7 @@ struct ExprOperation {
     LVRUTL_EXPR_TYPE TypeOf(LVRUTL_EXPR* child) const {
         return ExprEvalNodeType(scope, child, level + 1);
     }
+
     const ExprEvalScope& scope;
     LVRUTL_EXPR* node;
     int level;
@@ -88,19 +147,22 @@ struct ExprOperation {
 
 private:
     // Child i into a value taken for it and stored in *operand.
-    bool EvaluateOperand(std::size_t i, LVRUTLExprValue** operand);
+    bool EvaluateOperand(std::size_t i, LVRUTLExprValue** operand) {
+        *operand = ExprTakeValue(scope.chain);
+        return ExprEvalNode(scope, node->args[i], *operand, level + 1);
+    }
 };
 
-// One value taken from the chain for the operands that a handler evaluates one at a time. The
-// record is taken at the first Eval and goes back to the chain when the scratch goes out of
-// scope, on success and on failure; between two Evals it is cleared in place, which leaves the
-// chain as returning and taking it again would.
+// One value taken from the chain for the children that a handler evaluates one at a time, at
+// level. The record is taken at the first Eval and goes back to the chain when the scratch goes
+// out of scope, on success and on failure; between two Evals it is cleared in place, which
+// leaves the chain as returning and taking it again would.
 class ExprScratch {
 public:
-    explicit ExprScratch(const ExprOperation& op) : op_(op) {}
+    ExprScratch(const ExprEvalScope& scope, int level) : scope_(scope), level_(level) {}
     ~ExprScratch() {
         if (value_ != nullptr)
-            ExprReturnValue(value_, op_.scope.chain);
+            ExprReturnValue(value_, scope_.chain);
     }
     ExprScratch(const ExprScratch&) = delete;
     ExprScratch& operator=(const ExprScratch&) = delete;
@@ -108,23 +170,25 @@ public:
     // Evaluates child (value mode) into the scratch value; false when the evaluation fails.
     bool Eval(LVRUTL_EXPR* child) {
         if (value_ == nullptr)
-            value_ = ExprTakeValue(op_.scope.chain);
+            value_ = ExprTakeValue(scope_.chain);
         else
             ExprClearValue(value_);
-        return op_.Evaluate(child, value_);
+        return ExprEvalNode(scope_, child, value_, level_);
     }
     // The value; null before the first Eval.
     LVRUTLExprValue* value() const { return value_; }
 
 private:
-    const ExprOperation& op_;
+    const ExprEvalScope& scope_;
+    int level_;
     LVRUTLExprValue* value_ = nullptr;
 };
 
-// Every value-mode handler of a code takes (const ExprOperation& op, LVRUTLExprValue* result):
-// it stores the node's value in result and returns true, or returns false after reporting a
-// failure that arises in it (a failing child has reported already, or fails silently). The
-// evaluator's exit then makes result null and returns the scratch values to the chain.
+// The handlers come in two shapes. A code that takes its operands up front has a handler
+// bool (const ExprOperation& op, LVRUTLExprValue* result), which the code table wraps with the
+// evaluation of the operands; a code that walks its children itself has an ExprComputation.
+// Either stores the node's value in result and returns true, or returns false after reporting a
+// failure that arises in it; the evaluator's exit then makes result null.
 
 // The one funnel of evaluation reports: severity 1 with the texts "", "", subject, "", "", "".
 void ExprReportEvalError(const char* subject);
@@ -143,8 +207,10 @@ bool ExprEvalPow(const ExprOperation& op, LVRUTLExprValue* result);
 bool ExprEvalDivision(const ExprOperation& op, LVRUTLExprValue* result);
 bool ExprEvalSub(const ExprOperation& op, LVRUTLExprValue* result);
 // add, mul: one or more children, folded left to right.
-bool ExprEvalArithmeticChain(const ExprOperation& op, LVRUTLExprValue* result);
-bool ExprEvalStrcat(const ExprOperation& op, LVRUTLExprValue* result);
+bool ExprEvalArithmeticChain(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
+                             int level);
+bool ExprEvalStrcat(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
+                    int level);
 // shiftl, shiftr.
 bool ExprEvalShift(const ExprOperation& op, LVRUTLExprValue* result);
 // lt, gt, le, ge, eq, ne: as numbers when both operands are, as texts otherwise.

@@ -33,7 +33,8 @@ bool ExprEvalCutBound(const ExprOperation& op, LVRUTLExprValue* result);
 // scale(x, factor, origin).
 bool ExprEvalScale(const ExprOperation& op, LVRUTLExprValue* result);
 // min, max: one or more arguments, evaluated one at a time; ties keep the earlier one.
-bool ExprEvalExtremum(const ExprOperation& op, LVRUTLExprValue* result);
+bool ExprEvalExtremum(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
+                      int level);
 bool ExprEvalAbs(const ExprOperation& op, LVRUTLExprValue* result);
 // sign(x, y): |x|, negated when y < 0.
 bool ExprEvalSign(const ExprOperation& op, LVRUTLExprValue* result);

@@ -26,6 +26,7 @@ double ExprRealOfText(const ZURUnicodeString& text);
 bool ExprTextIsReal(const ZURUnicodeString& text, double* r);
 // v becomes a STRING holding the text of s; a string v held already keeps its object.
 void ExprSetText(LVRUTLExprValue* v, const ZURUnicodeString& s);
+void ExprSetText(LVRUTLExprValue* v, ZURUnicodeString&& s);
 // v becomes a copy of src, a string with a text of its own; nothing for a type outside the
 // enumeration.
 void ExprCopyValue(LVRUTLExprValue* v, const LVRUTLExprValue* src);
