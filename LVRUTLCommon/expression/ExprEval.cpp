@@ -20,6 +20,13 @@ using LVR = LVRUTLExpression;
 // Every nested evaluation on a thread, re-entrant ones included, shares the thread's depth.
 thread_local ExprEvalDepth threadDepth;
 
+// The thread's depth, looked up once per evaluation from the host. Out of line: where the
+// compiler sees that the scope's depth is the thread-local one, it looks it up again at every
+// node.
+[[gnu::noinline]] ExprEvalDepth* ThreadDepth() {
+    return &threadDepth;
+}
+
 bool Refuse() {
     ExprReportEvalError("");
     return false;
@@ -99,7 +106,9 @@ const char* LiteralName(const LVRUTL_EXPR* nameNode) {
     return nameNode->value.string->ConvertToChar();
 }
 
-bool AskVariableText(const ExprEvalScope& scope, const char* name, LVRUTLExprValue* result) {
+// Out of line, like the computed name below, so that the common path keeps a small frame.
+[[gnu::noinline]] bool AskVariableText(const ExprEvalScope& scope, const char* name,
+                                       LVRUTLExprValue* result) {
     ZURUnicodeString text;
     if (!scope.hooks->VariableEvalString(scope.ctx, name, &text)) {
         ExprReportEvalError(name);
@@ -136,16 +145,21 @@ bool ComputeVariableName(const ExprEvalScope& scope, LVRUTL_EXPR* nameNode, int 
     return true;
 }
 
+[[gnu::noinline]] bool EvalComputedVariable(const ExprEvalScope& scope, LVRUTL_EXPR* nameNode,
+                                            LVRUTLExprValue* result, int level) {
+    ZURUnicodeString name;
+    if (!ComputeVariableName(scope, nameNode, level + 1, &name))
+        return false;
+    return AskVariable(scope, name.ConvertToChar(), nullptr, result, level);
+}
+
 bool EvalVariable(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
                   int level) {
     LVRUTL_EXPR* nameNode = node->args[0];
     const char* literalName = LiteralName(nameNode);
-    if (literalName != nullptr)
-        return AskVariable(scope, literalName, &node->data, result, level);
-    ZURUnicodeString computedName;
-    if (!ComputeVariableName(scope, nameNode, level + 1, &computedName))
-        return false;
-    return AskVariable(scope, computedName.ConvertToChar(), nullptr, result, level);
+    if (literalName == nullptr)
+        return EvalComputedVariable(scope, nameNode, result, level);
+    return AskVariable(scope, literalName, &node->data, result, level);
 }
 
 // In type mode a computed name is never formed, so only literal names reach the host.
@@ -399,9 +413,11 @@ bool TypeOfCode(const ExprEvalScope& scope, LVRUTL_EXPR* node, const ExprCodeRow
     }
 }
 
-// Type mode for a node at level, with the checks of value mode first; *type receives the type
-// on success.
-bool WorkOutType(const ExprEvalScope& scope, LVRUTL_EXPR* node, int level, LVRUTL_EXPR_TYPE* type) {
+}  // namespace
+
+// The checks of value mode come first.
+bool ExprWorkOutType(const ExprEvalScope& scope, LVRUTL_EXPR* node, int level,
+                     LVRUTL_EXPR_TYPE* type) {
     if (node == nullptr)
         return false;
     if (level > kExprMaxTreeDepth) {
@@ -420,6 +436,8 @@ bool WorkOutType(const ExprEvalScope& scope, LVRUTL_EXPR* node, int level, LVRUT
     return TypeOfCode(scope, node, row, level, type) && !scope.depth->exceeded;
 }
 
+namespace {
+
 // --- From the host.
 
 // ExprEval's contract for a call from the host, or from a hook in the middle of an evaluation,
@@ -429,12 +447,12 @@ bool EvaluateForHost(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* node,
                      LVRUTLExprValue* result, LVRUTL_EXPR_TYPE* type, LVRUTLExprValue** chain) {
     if (node == nullptr)
         return false;
-    ExprEvalDepth& depth = threadDepth;
+    ExprEvalDepth& depth = *ThreadDepth();
     const int outer = depth.levels;
     const ExprEvalScope scope{hooks, ctx, chain, &depth};
     LVRUTL_EXPR_TYPE workedOut = LVRUTL_TYPE_UNSET;
     const bool succeeded = result != nullptr ? ExprEvalNode(scope, node, result, outer + 1)
-                                             : WorkOutType(scope, node, outer + 1, &workedOut);
+                                             : ExprWorkOutType(scope, node, outer + 1, &workedOut);
     depth.levels = outer;
     if (outer == 0)
         depth.exceeded = false;
@@ -468,13 +486,6 @@ bool ExprRefuseCode(LVRUTLExprValue* result) {
     ExprReportEvalError("");
     ExprSetNull(result);
     return false;
-}
-
-LVRUTL_EXPR_TYPE ExprEvalNodeType(const ExprEvalScope& scope, LVRUTL_EXPR* node, int level) {
-    LVRUTL_EXPR_TYPE type = LVRUTL_TYPE_UNSET;
-    if (!WorkOutType(scope, node, level, &type))
-        return LVRUTL_TYPE_UNSET;
-    return type;
 }
 
 void ExprReportEvalError(const char* subject) {

@@ -95,8 +95,31 @@ inline bool ExprEvalNode(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLEx
     return false;
 }
 
+// ExprEval's contract in type mode, for a node at level: *type receives the type, and the
+// answer is false when the node fails (ExprEval.cpp).
+bool ExprWorkOutType(const ExprEvalScope& scope, LVRUTL_EXPR* node, int level,
+                     LVRUTL_EXPR_TYPE* type);
+
 // node's type by type mode, for a node at level; LVRUTL_TYPE_UNSET when it cannot be worked out.
-LVRUTL_EXPR_TYPE ExprEvalNodeType(const ExprEvalScope& scope, LVRUTL_EXPR* node, int level);
+// Literals, whose type is their code's, are answered here.
+inline LVRUTL_EXPR_TYPE ExprEvalNodeType(const ExprEvalScope& scope, LVRUTL_EXPR* node, int level) {
+    if (node != nullptr && level <= kExprMaxTreeDepth && !scope.depth->exceeded) {
+        switch (node->op) {
+            case LVRUTL_OP_NUMBER_LITERAL:
+                return LVRUTL_TYPE_REAL;
+            case LVRUTL_OP_INTEGER_LITERAL:
+                return LVRUTL_TYPE_INT;
+            case LVRUTL_OP_STRING_LITERAL:
+                return LVRUTL_TYPE_STRING;
+            default:
+                break;
+        }
+    }
+    LVRUTL_EXPR_TYPE type = LVRUTL_TYPE_UNSET;
+    if (!ExprWorkOutType(scope, node, level, &type))
+        return LVRUTL_TYPE_UNSET;
+    return type;
+}
 
 // A node in value mode as the handler of a code that takes its operands up front receives it:
 // the operands already held in scratch values, left to right: every child for the codes of one,
