@@ -5,6 +5,7 @@
 #include "LVRUTLCommon/text/LVRUTLConversionFunctions.h"
 
 #include <cassert>
+#include <cstddef>
 
 namespace lvrutl::internal {
 namespace {
@@ -17,6 +18,7 @@ struct AngleUnit {
     double over;
 };
 
+// rtod and dtor, then rtog to dtog: the two runs of codes, each in code order.
 constexpr AngleUnit kAngleUnits[] = {
     {LVRUTL_OP_RTOD, kExprDegreesPerRadian, 1.0},
     {LVRUTL_OP_DTOR, kExprRadiansPerDegree, 1.0},
@@ -26,13 +28,23 @@ constexpr AngleUnit kAngleUnits[] = {
     {LVRUTL_OP_DTOG, 100.0, 90.0},
 };
 
-const AngleUnit* FindAngleUnit(LVRUTL_EXPR_OP op) {
-    for (const AngleUnit& row : kAngleUnits) {
-        if (row.op == op)
-            return &row;
-    }
-    return nullptr;
+constexpr std::size_t kFirstGradsRow = LVRUTL_OP_DTOR - LVRUTL_OP_RTOD + 1;
+
+// The row of op, by its position in its run.
+constexpr std::size_t AngleUnitRow(LVRUTL_EXPR_OP op) {
+    if (op <= LVRUTL_OP_DTOR)
+        return static_cast<std::size_t>(op - LVRUTL_OP_RTOD);
+    return kFirstGradsRow + static_cast<std::size_t>(op - LVRUTL_OP_RTOG);
 }
+
+constexpr bool AngleRowsFollowCodeOrder() {
+    for (std::size_t i = 0; i < sizeof(kAngleUnits) / sizeof(kAngleUnits[0]); ++i) {
+        if (AngleUnitRow(kAngleUnits[i].op) != i)
+            return false;
+    }
+    return true;
+}
+static_assert(AngleRowsFollowCodeOrder(), "each code finds its own row");
 
 // The modes of ConvertRadianToAngle that the two built-ins use.
 constexpr int kRadiansToPacked = 2;  // seconds rounded to whole seconds
@@ -41,10 +53,12 @@ constexpr int kPackedToRadians = 4;
 }  // namespace
 
 bool ExprEvalAngleUnit(const ExprOperation& op, LVRUTLExprValue* result) {
-    const AngleUnit* unit = FindAngleUnit(op.node->op);
-    assert(unit != nullptr && "a code without an angle unit reached its handler");
-    const double scaled = ExprRealOf(op.a) * unit->times;
-    ExprSetReal(result, scaled / unit->over);
+    const std::size_t row = AngleUnitRow(op.node->op);
+    assert(row < sizeof(kAngleUnits) / sizeof(kAngleUnits[0]) &&
+           "a code without an angle unit reached its handler");
+    const AngleUnit& unit = kAngleUnits[row];
+    const double scaled = ExprRealOf(op.a) * unit.times;
+    ExprSetReal(result, scaled / unit.over);
     return true;
 }
 

@@ -32,11 +32,13 @@ double NearestWholeHalvesTowardZero(double x) {
 
 struct MathFunction {
     LVRUTL_EXPR_OP op;
-    double (*compute)(double);
-    const char* errorName;  // the report's subject when the routine sets errno
+    double (*compute)(double);  // null for a code in the range that is no one-real routine
+    const char* errorName;      // the report's subject when the routine sets errno
 };
 
-// The arithmetic around a routine runs between clearing and reading errno, as the routine does.
+// One row per code from sin to sqrt, in code order, so that a code finds its routine by
+// position. The arithmetic around a routine runs between clearing and reading errno, as the
+// routine does.
 constexpr MathFunction kMathFunctions[] = {
     {LVRUTL_OP_SIN, [](double x) { return std::sin(x); }, "SIN"},
     {LVRUTL_OP_COS, [](double x) { return std::cos(x); }, "COS"},
@@ -44,12 +46,16 @@ constexpr MathFunction kMathFunctions[] = {
     {LVRUTL_OP_ASIN, [](double x) { return std::asin(x); }, "ASIN"},
     {LVRUTL_OP_ACOS, [](double x) { return std::acos(x); }, "ACOS"},
     {LVRUTL_OP_ATAN, [](double x) { return std::atan(x); }, "ATAN"},
+    {LVRUTL_OP_ATAN2, nullptr, nullptr},
     {LVRUTL_OP_SIND, [](double x) { return std::sin(x * kExprRadiansPerDegree); }, "SIND"},
     {LVRUTL_OP_COSD, [](double x) { return std::cos(x * kExprRadiansPerDegree); }, "COSD"},
     {LVRUTL_OP_TAND, [](double x) { return std::tan(x * kExprRadiansPerDegree); }, "TAND"},
     {LVRUTL_OP_ASIND, [](double x) { return std::asin(x) * kExprDegreesPerRadian; }, "ASIND"},
     {LVRUTL_OP_ACOSD, [](double x) { return std::acos(x) * kExprDegreesPerRadian; }, "ACOSD"},
     {LVRUTL_OP_ATAND, [](double x) { return std::atan(x) * kExprDegreesPerRadian; }, "ATAND"},
+    {LVRUTL_OP_ATAN2D, nullptr, nullptr},
+    {LVRUTL_OP_RTOD, nullptr, nullptr},
+    {LVRUTL_OP_DTOR, nullptr, nullptr},
     {LVRUTL_OP_EXP, [](double x) { return std::exp(x); }, "EXP"},
     {LVRUTL_OP_EXP2, [](double x) { return std::pow(2.0, x); }, "EXP2"},
     {LVRUTL_OP_EXP10, [](double x) { return std::pow(10.0, x); }, "EXP10"},
@@ -62,27 +68,43 @@ constexpr MathFunction kMathFunctions[] = {
     {LVRUTL_OP_FLOOR, [](double x) { return std::floor(x); }, "FLOOR"},
     {LVRUTL_OP_CEIL, [](double x) { return std::ceil(x); }, "CEIL"},
     {LVRUTL_OP_NINT, NearestWholeHalvesTowardZero, "NINT"},
+    {LVRUTL_OP_REAL, nullptr, nullptr},
+    {LVRUTL_OP_STRING, nullptr, nullptr},
+    {LVRUTL_OP_SPRINTF, nullptr, nullptr},
+    {LVRUTL_OP_FORMAT, nullptr, nullptr},
+    {LVRUTL_OP_PI, nullptr, nullptr},
+    {LVRUTL_OP_E, nullptr, nullptr},
     {LVRUTL_OP_SQRT, [](double x) { return std::sqrt(x); }, "SQRT"},
 };
 
-const MathFunction* FindMathFunction(LVRUTL_EXPR_OP op) {
-    for (const MathFunction& row : kMathFunctions) {
-        if (row.op == op)
-            return &row;
+constexpr std::size_t kMathFunctionCount = sizeof(kMathFunctions) / sizeof(kMathFunctions[0]);
+static_assert(kMathFunctionCount == LVRUTL_OP_SQRT - LVRUTL_OP_SIN + 1, "one row per code");
+
+constexpr bool MathRowsFollowCodeOrder() {
+    for (std::size_t i = 0; i < kMathFunctionCount; ++i) {
+        if (static_cast<std::size_t>(kMathFunctions[i].op - LVRUTL_OP_SIN) != i)
+            return false;
     }
-    return nullptr;
+    return true;
+}
+static_assert(MathRowsFollowCodeOrder(), "row i describes code sin + i");
+
+const MathFunction& MathFunctionOf(LVRUTL_EXPR_OP op) {
+    const auto row = static_cast<std::size_t>(op - LVRUTL_OP_SIN);
+    assert(row < kMathFunctionCount && kMathFunctions[row].compute != nullptr &&
+           "a code without a math routine reached its handler");
+    return kMathFunctions[row];
 }
 
 }  // namespace
 
 bool ExprEvalMathFunction(const ExprOperation& op, LVRUTLExprValue* result) {
-    const MathFunction* function = FindMathFunction(op.node->op);
-    assert(function != nullptr && "a code without a math routine reached its handler");
+    const MathFunction& function = MathFunctionOf(op.node->op);
     // Read first: a string argument goes through atof, which may set errno itself.
     const double x = ExprRealOf(op.a);
     errno = 0;
-    const double y = function->compute(x);
-    if (ExprMathErrorReported(function->errorName))
+    const double y = function.compute(x);
+    if (ExprMathErrorReported(function.errorName))
         return false;
     ExprSetReal(result, y);
     return true;
