@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 
 namespace lvrutl::internal {
 namespace {
@@ -83,7 +82,7 @@ bool EvalIntegerLiteral(const ExprEvalScope& /*scope*/, LVRUTL_EXPR* node, LVRUT
 bool EvalStringLiteral(const ExprEvalScope& /*scope*/, LVRUTL_EXPR* node, LVRUTLExprValue* result,
                        int /*level*/) {
     if (node->value.string == nullptr) {
-        ExprSetText(result, ZURUnicodeString());
+        ExprSetEmptyText(result);
         return true;
     }
     ExprSetText(result, *node->value.string);
@@ -109,12 +108,13 @@ const char* LiteralName(const LVRUTL_EXPR* nameNode) {
 // Out of line, like the computed name below, so that the common path keeps a small frame.
 [[gnu::noinline]] bool AskVariableText(const ExprEvalScope& scope, const char* name,
                                        LVRUTLExprValue* result) {
-    ZURUnicodeString text;
-    if (!scope.hooks->VariableEvalString(scope.ctx, name, &text)) {
+    ZURUnicodeString* text = ExprTakeText();
+    if (!scope.hooks->VariableEvalString(scope.ctx, name, text)) {
+        ExprGiveText(text);
         ExprReportEvalError(name);
         return false;
     }
-    ExprSetText(result, std::move(text));
+    ExprSetTakenText(result, text);
     return true;
 }
 
@@ -182,10 +182,12 @@ bool EvalExternalCall(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprV
         return Refuse();
     LendLevel(scope, level);
     if (hooks->ExternalFunctionEvalString != nullptr) {
-        ZURUnicodeString text;
-        if (!hooks->ExternalFunctionEvalString(scope.ctx, node, &text))
+        ZURUnicodeString* text = ExprTakeText();
+        if (!hooks->ExternalFunctionEvalString(scope.ctx, node, text)) {
+            ExprGiveText(text);
             return Refuse();
-        ExprSetText(result, std::move(text));
+        }
+        ExprSetTakenText(result, text);
         return true;
     }
     if (hooks->ExternalFunctionEval != nullptr)
@@ -559,7 +561,9 @@ bool LVRUTLExpression::ExprEvalString(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUT
     LVRUTLExprValue* value = in::EvaluatedValue(hooks, ctx, node, chain);
     if (value == nullptr)
         return false;
-    out = in::ExprTextOf(value);
+    // Into out's own string, whose room serves again.
+    out = "";
+    in::ExprAppendText(value, out);
     in::ExprReturnValue(value, chain);
     return true;
 }

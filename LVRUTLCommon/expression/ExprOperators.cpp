@@ -218,16 +218,22 @@ bool ExprEvalArithmeticChain(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRU
     return true;
 }
 
+// The text is built in result's own string. A string literal's text is appended from where it
+// lies, once the checks of every node are made.
 bool ExprEvalStrcat(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
                     int level) {
-    ZURUnicodeString text;
+    ZURUnicodeString& text = ExprSetEmptyText(result);
     ExprScratch operand(scope, level + 1);
     for (LVRUTL_EXPR* child : node->args) {
+        if (ExprReadsInLine(scope, child, level + 1) && child->op == LVRUTL_OP_STRING_LITERAL) {
+            if (child->value.string != nullptr)
+                text += *child->value.string;
+            continue;
+        }
         if (!operand.Eval(child))
             return false;
-        text += Str(operand.value());
+        ExprAppendText(operand.value(), text);
     }
-    ExprSetText(result, text);
     return true;
 }
 

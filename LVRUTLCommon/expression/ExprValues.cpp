@@ -5,7 +5,7 @@
 #include "LVRUTLCommon/text/LVRUTLConversionFunctions.h"
 
 #include <climits>
-#include <utility>
+#include <cstddef>
 
 namespace lvrutl::internal {
 namespace {
@@ -29,15 +29,100 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
+// --- Spare strings. A string value owns a heap string, and values come and go at every node, so
+// the strings that values release on a thread are kept for the next string values made there: a
+// few, and only short ones. An evaluation repeated over many records then allocates no text once
+// its strings exist. ExprCleanup and the end of the thread free them.
+
+constexpr std::size_t kSpareTextsKept = 16;
+constexpr int kLongestSpareText = 256;  // bytes of text when released; longer strings are freed
+
+// Trivial, so that it stays readable while the thread's destructors run.
+struct SpareTexts {
+    ZURUnicodeString* texts[kSpareTextsKept];
+    std::size_t count;
+    bool releaseArmed;  // the thread frees them when it ends
+    bool closed;        // the thread is ending: nothing is kept any more
+};
+
+thread_local SpareTexts spareTexts;
+
+void FreeSpareTexts(SpareTexts& spares) {
+    while (spares.count > 0)
+        delete spares.texts[--spares.count];
+}
+
+// Frees the thread's spare strings when the thread ends; armed by the first string kept.
+struct SpareTextsRelease {
+    bool armed = false;
+    ~SpareTextsRelease() {
+        FreeSpareTexts(spareTexts);
+        spareTexts.closed = true;
+    }
+};
+
+thread_local SpareTextsRelease spareTextsRelease;
+
+ZURUnicodeString* TakeSpareText() {
+    SpareTexts& spares = spareTexts;
+    if (spares.count == 0)
+        return new ZURUnicodeString();
+    return spares.texts[--spares.count];
+}
+
+void KeepSpareText(ZURUnicodeString* text) {
+    SpareTexts& spares = spareTexts;
+    if (spares.closed || spares.count == kSpareTextsKept ||
+        text->GetLengthInByte() > kLongestSpareText) {
+        delete text;
+        return;
+    }
+    if (!spares.releaseArmed) {
+        spareTextsRelease.armed = true;
+        spares.releaseArmed = true;
+    }
+    *text = "";
+    spares.texts[spares.count++] = text;
+}
+
 }  // namespace
+
+void ExprFreeSpareTexts() {
+    FreeSpareTexts(spareTexts);
+}
 
 LVRUTLExprValue* ExprNewRecord() {
     return new LVRUTLExprValue();
 }
 
 void ExprDropText(LVRUTLExprValue* v) {
-    delete v->payload.string;
+    KeepSpareText(v->payload.string);
     v->payload.string = nullptr;
+}
+
+ZURUnicodeString& ExprSetEmptyText(LVRUTLExprValue* v) {
+    if (v->type == LVRUTL_TYPE_STRING) {
+        *v->payload.string = "";
+        return *v->payload.string;
+    }
+    v->type = LVRUTL_TYPE_STRING;
+    v->payload.string = TakeSpareText();
+    return *v->payload.string;
+}
+
+ZURUnicodeString* ExprTakeText() {
+    return TakeSpareText();
+}
+
+void ExprGiveText(ZURUnicodeString* text) {
+    KeepSpareText(text);
+}
+
+void ExprSetTakenText(LVRUTLExprValue* v, ZURUnicodeString* text) {
+    if (v->type == LVRUTL_TYPE_STRING)
+        KeepSpareText(v->payload.string);
+    v->type = LVRUTL_TYPE_STRING;
+    v->payload.string = text;
 }
 
 bool ExprBoolOfText(const ZURUnicodeString& text) {
@@ -79,21 +164,12 @@ bool ExprTextIsReal(const ZURUnicodeString& text, double* r) {
 }
 
 void ExprSetText(LVRUTLExprValue* v, const ZURUnicodeString& s) {
+    // s may be v's own string.
     if (v->type == LVRUTL_TYPE_STRING) {
         *v->payload.string = s;
         return;
     }
-    v->type = LVRUTL_TYPE_STRING;
-    v->payload.string = new ZURUnicodeString(s);
-}
-
-void ExprSetText(LVRUTLExprValue* v, ZURUnicodeString&& s) {
-    if (v->type == LVRUTL_TYPE_STRING) {
-        *v->payload.string = std::move(s);
-        return;
-    }
-    v->type = LVRUTL_TYPE_STRING;
-    v->payload.string = new ZURUnicodeString(std::move(s));
+    ExprSetEmptyText(v) = s;
 }
 
 void ExprCopyValue(LVRUTLExprValue* v, const LVRUTLExprValue* src) {
@@ -119,21 +195,32 @@ void ExprCopyValue(LVRUTLExprValue* v, const LVRUTLExprValue* src) {
     }
 }
 
-ZURUnicodeString ExprTextOf(const LVRUTLExprValue* v) {
-    ZURUnicodeString text;
+void ExprAppendText(const LVRUTLExprValue* v, ZURUnicodeString& out) {
     switch (v->type) {
         case LVRUTL_TYPE_BOOL:
-            return LVRUTLConversionFunctions::BoolToStr(v->payload.boolean);
-        case LVRUTL_TYPE_INT:
-            text.BuildFromNum(v->payload.integer, "%d");
-            return text;
+            out += LVRUTLConversionFunctions::BoolToStr(v->payload.boolean);
+            return;
+        case LVRUTL_TYPE_INT: {
+            ZURUnicodeString digits;
+            digits.BuildFromNum(v->payload.integer, "%d");
+            out += digits;
+            return;
+        }
         case LVRUTL_TYPE_REAL:
-            return LVRUTLConversionFunctions::DoubleToStr(v->payload.real);
+            out += LVRUTLConversionFunctions::DoubleToStr(v->payload.real);
+            return;
         case LVRUTL_TYPE_STRING:
-            return *v->payload.string;
+            out += *v->payload.string;
+            return;
         default:
-            return text;
+            return;
     }
+}
+
+ZURUnicodeString ExprTextOf(const LVRUTLExprValue* v) {
+    ZURUnicodeString text;
+    ExprAppendText(v, text);
+    return text;
 }
 
 }  // namespace lvrutl::internal
@@ -181,12 +268,14 @@ void LVRUTLExpression::ExprValueDelete(LVRUTLExprValue* v, LVRUTLExprValue** cha
     in::ExprReturnValue(v, chain);
 }
 
+// The thread's spare strings go too: after the cleanup the values have left nothing behind.
 void LVRUTLExpression::ExprCleanup(LVRUTLExprValue** chain) {
     while (*chain != nullptr) {
         LVRUTLExprValue* v = *chain;
         *chain = v->payload.next;
         delete v;
     }
+    in::ExprFreeSpareTexts();
 }
 
 void LVRUTLExpression::ExprValueSetNull(LVRUTLExprValue* v) {

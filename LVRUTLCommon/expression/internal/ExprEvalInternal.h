@@ -62,6 +62,12 @@ extern const ExprCodeRow kExprCodes[kExprCodeCount];
 bool ExprRefuseTooDeep(const ExprEvalScope& scope, LVRUTLExprValue* result);
 bool ExprRefuseCode(LVRUTLExprValue* result);
 
+// Whether node, at level, may be answered in line as a leaf: it exists, it is not too deep, and no
+// level was refused for its depth.
+inline bool ExprReadsInLine(const ExprEvalScope& scope, const LVRUTL_EXPR* node, int level) {
+    return node != nullptr && level <= kExprMaxTreeDepth && !scope.depth->exceeded;
+}
+
 // ExprEval's contract in value mode, for a node at level: result (non-null) receives the value,
 // or null on failure. The depth, the code and the number of children are checked, then the code
 // computes; numeric literals, the commonest leaves, are read here.
@@ -103,7 +109,7 @@ bool ExprWorkOutType(const ExprEvalScope& scope, LVRUTL_EXPR* node, int level,
 // node's type by type mode, for a node at level; LVRUTL_TYPE_UNSET when it cannot be worked out.
 // Literals, whose type is their code's, are answered here.
 inline LVRUTL_EXPR_TYPE ExprEvalNodeType(const ExprEvalScope& scope, LVRUTL_EXPR* node, int level) {
-    if (node != nullptr && level <= kExprMaxTreeDepth && !scope.depth->exceeded) {
+    if (ExprReadsInLine(scope, node, level)) {
         switch (node->op) {
             case LVRUTL_OP_NUMBER_LITERAL:
                 return LVRUTL_TYPE_REAL;

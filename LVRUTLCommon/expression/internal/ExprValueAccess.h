@@ -17,20 +17,30 @@ namespace lvrutl::internal {
 // A new record from the heap, UNSET; the chain had none idle.
 LVRUTLExprValue* ExprNewRecord();
 // Destroys the string of a STRING record and nulls the payload; the caller then gives the record
-// its new type.
+// its new type. The string object is kept for the thread's next string value.
 void ExprDropText(LVRUTLExprValue* v);
+// Frees the strings kept for the calling thread's next string values.
+void ExprFreeSpareTexts();
+// An empty string for a hook to fill, to be handed to ExprSetTakenText or back with ExprGiveText.
+ZURUnicodeString* ExprTakeText();
+void ExprGiveText(ZURUnicodeString* text);
+// v becomes a STRING owning text, which came from ExprTakeText.
+void ExprSetTakenText(LVRUTLExprValue* v, ZURUnicodeString* text);
+// v becomes a STRING with the empty text, a string v held keeping its object; the text to fill.
+ZURUnicodeString& ExprSetEmptyText(LVRUTLExprValue* v);
 // The conversions of the value table for the types that the inline readers leave out.
 bool ExprBoolOfText(const ZURUnicodeString& text);
 int ExprIntOfOther(const LVRUTLExprValue* v);
 double ExprRealOfText(const ZURUnicodeString& text);
 bool ExprTextIsReal(const ZURUnicodeString& text, double* r);
-// v becomes a STRING holding the text of s; a string v held already keeps its object.
+// v becomes a STRING holding the text of s (which may be v's own); a string v held already keeps
+// its object.
 void ExprSetText(LVRUTLExprValue* v, const ZURUnicodeString& s);
-void ExprSetText(LVRUTLExprValue* v, ZURUnicodeString&& s);
 // v becomes a copy of src, a string with a text of its own; nothing for a type outside the
 // enumeration.
 void ExprCopyValue(LVRUTLExprValue* v, const LVRUTLExprValue* src);
-// The text form of v by the conversion table.
+// The text form of v by the conversion table, appended to out or as a new string.
+void ExprAppendText(const LVRUTLExprValue* v, ZURUnicodeString& out);
 ZURUnicodeString ExprTextOf(const LVRUTLExprValue* v);
 
 // --- The chain: a stack of idle records.
