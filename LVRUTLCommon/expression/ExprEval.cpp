@@ -562,8 +562,7 @@ bool LVRUTLExpression::ExprEvalString(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUT
     if (value == nullptr)
         return false;
     // Into out's own string, whose room serves again.
-    out = "";
-    in::ExprAppendText(value, out);
+    in::ExprAssignText(value, out);
     in::ExprReturnValue(value, chain);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "LVRUTLCommon/expression/internal/ExprStringFunctions.h"
 
+#include "LVRUTLCommon/expression/internal/ExprFixedDecimals.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
 #include "LVRUTLCommon/platform/internal/LocaleFreeText.h"
 
@@ -90,13 +91,14 @@ bool IsOneRealFormat(const char* format) {
 struct DecimalsForm {
     const char* format;
     bool printsDecimals;  // p decimals; otherwise none
+    bool alwaysPoint;     // the '#' flag
 };
 
 // p < 0, p = 0, p > 0.
 constexpr DecimalsForm kDecimalsForms[] = {
-    {"%*.*f", false},   // a whole number without a decimal point
-    {"%#*.*f", false},  // a whole number followed by the decimal point
-    {"%*.*f", true},    // p decimals
+    {"%*.*f", false, false},  // a whole number without a decimal point
+    {"%#*.*f", false, true},  // a whole number followed by the decimal point
+    {"%*.*f", true, false},   // p decimals
 };
 
 const DecimalsForm& FormFor(int decimals) {
@@ -128,9 +130,15 @@ bool ExprEvalFormat(const ExprOperation& op, LVRUTLExprValue* result) {
     if (width > kExprMaxFormatField || decimals > kExprMaxFormatField)
         return Refuse("FORMAT");
     const DecimalsForm& form = FormFor(decimals);
-    const std::string text = FormatLocaleFree(form.format, width > 0 ? width : 0,
-                                              form.printsDecimals ? decimals : 0, ExprRealOf(op.a));
-    return SetText(result, text);
+    const int field = width > 0 ? width : 0;
+    const int places = form.printsDecimals ? decimals : 0;
+    const double x = ExprRealOf(op.a);
+    char fixed[kExprFixedTextSize];
+    if (ExprFormatFixed(x, field, places, form.alwaysPoint, fixed)) {
+        ExprSetEmptyText(result) += fixed;
+        return true;
+    }
+    return SetText(result, FormatLocaleFree(form.format, field, places, x));
 }
 
 }  // namespace lvrutl::internal

@@ -63,6 +63,12 @@ struct SpareTextsRelease {
 
 thread_local SpareTextsRelease spareTextsRelease;
 
+// Empties text and keeps its room for the next text.
+void Clear(ZURUnicodeString& text) {
+    text = ZURUnicodeString();
+}
+
+// A spare string, its old text still in it, or a new one.
 ZURUnicodeString* TakeSpareText() {
     SpareTexts& spares = spareTexts;
     if (spares.count == 0)
@@ -81,7 +87,6 @@ void KeepSpareText(ZURUnicodeString* text) {
         spareTextsRelease.armed = true;
         spares.releaseArmed = true;
     }
-    *text = "";
     spares.texts[spares.count++] = text;
 }
 
@@ -101,17 +106,18 @@ void ExprDropText(LVRUTLExprValue* v) {
 }
 
 ZURUnicodeString& ExprSetEmptyText(LVRUTLExprValue* v) {
-    if (v->type == LVRUTL_TYPE_STRING) {
-        *v->payload.string = "";
-        return *v->payload.string;
+    if (v->type != LVRUTL_TYPE_STRING) {
+        v->type = LVRUTL_TYPE_STRING;
+        v->payload.string = TakeSpareText();
     }
-    v->type = LVRUTL_TYPE_STRING;
-    v->payload.string = TakeSpareText();
+    Clear(*v->payload.string);
     return *v->payload.string;
 }
 
 ZURUnicodeString* ExprTakeText() {
-    return TakeSpareText();
+    ZURUnicodeString* text = TakeSpareText();
+    Clear(*text);
+    return text;
 }
 
 void ExprGiveText(ZURUnicodeString* text) {
@@ -165,11 +171,20 @@ bool ExprTextIsReal(const ZURUnicodeString& text, double* r) {
 
 void ExprSetText(LVRUTLExprValue* v, const ZURUnicodeString& s) {
     // s may be v's own string.
+    if (v->type != LVRUTL_TYPE_STRING) {
+        v->type = LVRUTL_TYPE_STRING;
+        v->payload.string = TakeSpareText();
+    }
+    *v->payload.string = s;
+}
+
+void ExprAssignText(const LVRUTLExprValue* v, ZURUnicodeString& out) {
     if (v->type == LVRUTL_TYPE_STRING) {
-        *v->payload.string = s;
+        out = *v->payload.string;
         return;
     }
-    ExprSetEmptyText(v) = s;
+    Clear(out);
+    ExprAppendText(v, out);
 }
 
 void ExprCopyValue(LVRUTLExprValue* v, const LVRUTLExprValue* src) {

@@ -39,8 +39,10 @@ void ExprSetText(LVRUTLExprValue* v, const ZURUnicodeString& s);
 // v becomes a copy of src, a string with a text of its own; nothing for a type outside the
 // enumeration.
 void ExprCopyValue(LVRUTLExprValue* v, const LVRUTLExprValue* src);
-// The text form of v by the conversion table, appended to out or as a new string.
+// The text form of v by the conversion table, appended to out, written over out's text, or as a
+// new string.
 void ExprAppendText(const LVRUTLExprValue* v, ZURUnicodeString& out);
+void ExprAssignText(const LVRUTLExprValue* v, ZURUnicodeString& out);
 ZURUnicodeString ExprTextOf(const LVRUTLExprValue* v);
 
 // --- The chain: a stack of idle records.
