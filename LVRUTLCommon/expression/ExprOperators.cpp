@@ -202,17 +202,16 @@ bool ExprEvalArithmeticChain(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRU
                              int level) {
     const bool adding = node->op == LVRUTL_OP_ADD;
     ExprScratch operand(scope, level + 1);
-    bool first = true;
-    double total = 0.0;
-    for (LVRUTL_EXPR* child : node->args) {
-        if (!operand.Eval(child))
+    LVRUTL_EXPR* const* child = node->args.data();
+    LVRUTL_EXPR* const* end = child + node->args.size();
+    if (!operand.Eval(*child))
+        return false;
+    double total = Real(operand.value());
+    while (++child != end) {
+        if (!operand.Eval(*child))
             return false;
         const double x = Real(operand.value());
-        if (first)
-            total = x;
-        else
-            total = adding ? total + x : total * x;
-        first = false;
+        total = adding ? total + x : total * x;
     }
     ExprSetReal(result, total);
     return true;
