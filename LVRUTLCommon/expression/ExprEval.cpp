@@ -48,8 +48,8 @@ bool TakeHookValue(const ExprEvalScope& scope, LVRUTLExprValue* value, LVRUTLExp
     return true;
 }
 
-// The code of a handler of operands up front as a computation: the first upFront children (at
-// most as many as the node has) into scratch values, then the handler.
+// A handler that receives its operands evaluated, as the computation of its code: the first
+// upFront children (no more than the node has) into scratch values, then the handler.
 using Handler = bool (*)(const ExprOperation& op, LVRUTLExprValue* result);
 
 template <std::size_t upFront, Handler handler>

@@ -52,7 +52,8 @@ void FreeSpareTexts(SpareTexts& spares) {
         delete spares.texts[--spares.count];
 }
 
-// Frees the thread's spare strings when the thread ends; armed by the first string kept.
+// Frees the thread's spare strings when the thread ends. A thread-local object's destructor is
+// registered at its first use on the thread, so the first string kept writes to it.
 struct SpareTextsRelease {
     bool armed = false;
     ~SpareTextsRelease() {

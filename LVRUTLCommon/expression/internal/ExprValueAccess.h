@@ -1,7 +1,8 @@
 // Value records as the evaluator's hot paths read and write them: the common cases in line, the
 // rest (texts, conversions from texts) out of line in ExprValues.cpp. The exported value functions
-// of LVRUTLExpression are these plus their null-record checks. Every record passed here is
-// non-null; a record and its chain are one thread's at a time. Not installed.
+// of LVRUTLExpression are these plus their null-record checks. A string that a value releases is
+// kept for the calling thread's next string value. Every record passed here is non-null; a record
+// and its chain are one thread's at a time. Not installed.
 #pragma once
 
 #include "LVRUTLCommon/expression/LVRUTLExprValue.h"
