@@ -6,13 +6,13 @@
 #include "FuzzHost.h"
 #include "FuzzInput.h"
 #include "FuzzReports.h"
+#include "FuzzTree.h"
 
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace {
 
@@ -48,22 +48,8 @@ Types EvaluateBothModes(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* tree,
     return Types{ok ? type : LVRUTL_TYPE_UNSET, typed ? typeOnly : LVRUTL_TYPE_UNSET};
 }
 
-// Walks with a stack of its own: the tree may be deeper than the machine stack allows.
-bool AnyNodeIs(const LVRUTL_EXPR* root, LVRUTL_EXPR_OP op) {
-    std::vector<const LVRUTL_EXPR*> open;
-    if (root != nullptr)
-        open.push_back(root);
-    while (!open.empty()) {
-        const LVRUTL_EXPR* node = open.back();
-        open.pop_back();
-        if (node->op == op)
-            return true;
-        for (const LVRUTL_EXPR* child : node->args) {
-            if (child != nullptr)
-                open.push_back(child);
-        }
-    }
-    return false;
+bool IsBuiltInSystem(const LVRUTL_EXPR* node) {
+    return node->op == LVRUTL_OP_SYSTEM;
 }
 
 }  // namespace
@@ -82,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LVR::ExprValidate(host.hooks(), host.ctx(), &cursor, &tree);
     // The host takes system(...) over; should the built-in ever be reached, stop before a
     // fuzzed text becomes a command.
-    Require(!AnyNodeIs(tree, LVRUTL_OP_SYSTEM), "no built-in system() call is ever evaluated");
+    Require(!lvrfuzz::AnyNode(tree, &IsBuiltInSystem),
+            "no built-in system() call is ever evaluated");
     if (tree != nullptr) {
         LVRUTLExprValue* chain = nullptr;
         const Types types =

@@ -5,6 +5,7 @@
 
 #include "FuzzInput.h"
 #include "FuzzReports.h"
+#include "FuzzTree.h"
 
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 
@@ -13,7 +14,6 @@
 #include <cstring>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -47,24 +47,6 @@ bool HoldsBackslash(const LVRUTL_EXPR* node) {
                        static_cast<std::size_t>(text.GetLengthInByte())) != nullptr;
 }
 
-// Walks with a stack of its own: the tree may be deeper than the machine stack allows.
-bool AnyStringHoldsBackslash(const LVRUTL_EXPR* root) {
-    std::vector<const LVRUTL_EXPR*> open;
-    if (root != nullptr)
-        open.push_back(root);
-    while (!open.empty()) {
-        const LVRUTL_EXPR* node = open.back();
-        open.pop_back();
-        if (HoldsBackslash(node))
-            return true;
-        for (const LVRUTL_EXPR* child : node->args) {
-            if (child != nullptr)
-                open.push_back(child);
-        }
-    }
-    return false;
-}
-
 Parse Validate(const lvrfuzz::ExactText& text, bool build) {
     const std::uint64_t before = lvrfuzz::ReportsSoFar();
     const char* cursor = text.get();
@@ -75,7 +57,7 @@ Parse Validate(const lvrfuzz::ExactText& text, bool build) {
     Require(!ok || !build || tree != nullptr, "a whole expression gives a tree");
     Require(build || tree == nullptr, "nothing is built without an output");
     const ZURUnicodeString dump = LVR::ExprDump(tree);
-    const bool backslashes = AnyStringHoldsBackslash(tree);
+    const bool backslashes = lvrfuzz::AnyNode(tree, &HoldsBackslash);
     LVR::ExprDestroy(&Hooks(), nullptr, tree);
     return Parse{
         ok, cursor, lvrfuzz::ReportsSoFar() - before,
