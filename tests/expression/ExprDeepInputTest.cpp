@@ -58,17 +58,6 @@ const DeepForm kForms[] = {
 
 const int kFarBeyond[] = {100000, 1000000};
 
-// The address sanitizer's redzones make frames several times larger (see ExprLimits.h); its
-// builds give the small-stack threads eight times the stack.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-constexpr std::size_t kStack = parsetest::kSmallStack * (kAddressSanitizer ? 8 : 1);
-
 class ExprDeepInput : public ::testing::Test {
 protected:
     ExprDeepInput() {
@@ -83,7 +72,7 @@ protected:
     // Validates, evaluates, dumps and destroys text on the small stack. A trace only shows on
     // the thread that made it, hence label.
     void ExpectWorks(const std::string& label, const std::string& text) {
-        parsetest::RunOnStack(kStack, [&] {
+        parsetest::RunOnStack(parsetest::kSmallStack, [&] {
             SCOPED_TRACE(label);
             parsetest::ScopedReports reports;
             EXPECT_TRUE(parsetest::Validate(host, text, false).ok);
@@ -107,7 +96,7 @@ protected:
 
     // Validation fails with a report, building the tree or not, and leaves nothing behind.
     void ExpectRejected(const std::string& label, const std::string& text) {
-        parsetest::RunOnStack(kStack, [&] {
+        parsetest::RunOnStack(parsetest::kSmallStack, [&] {
             SCOPED_TRACE(label);
             for (const bool build : {true, false}) {
                 SCOPED_TRACE(build ? "building" : "not building");
@@ -141,7 +130,7 @@ TEST_F(ExprDeepInput, BuiltTreesPastTheBoundFailAndReleaseOnASmallStack) {
     for (const int levels : {kExprMaxTreeDepth + 1, 100000, 1000000}) {
         SCOPED_TRACE(levels);
         LVRUTL_EXPR* tree = exprtest::NegateOver(levels - 1, exprtest::Var("x"));
-        parsetest::RunOnStack(kStack, [&] {
+        parsetest::RunOnStack(parsetest::kSmallStack, [&] {
             SCOPED_TRACE(levels);
             exprtest::ScopedReports reports;
             LVRUTLExprValue* chain = nullptr;

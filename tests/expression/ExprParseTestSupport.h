@@ -17,8 +17,19 @@
 
 namespace parsetest {
 
-// The stack of the threads on which the depth limits must hold.
-constexpr std::size_t kSmallStack = 256 * 1024;
+// The address sanitizer's redzones make frames several times larger (see ExprLimits.h); its
+// builds give the small-stack threads eight times the stack.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// The stack of the threads on which the depth limits must hold: 256 KiB, scaled under the
+// address sanitizer.
+constexpr std::size_t kSmallStack = std::size_t{256} * 1024 * (kAddressSanitizer ? 8 : 1);
 
 // A copy of text in a heap block of exactly its size.
 class ExactText {

@@ -55,17 +55,6 @@ std::string AtTheNestingLimit(const std::string& text, int levels) {
     return Repeat("(", missing) + text + Repeat(")", missing);
 }
 
-// The address sanitizer's redzones make frames several times larger (see ExprLimits.h); its
-// builds give the small-stack threads eight times the stack.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-constexpr std::size_t kStack = parsetest::kSmallStack * (kAddressSanitizer ? 8 : 1);
-
 // A left-associative chain of the given number of terms, a tree that many levels deep.
 std::string Chain(int terms) {
     return "1" + Repeat(" + 1", terms - 1);
@@ -89,7 +78,7 @@ Outcome ParseHere(const std::string& text, bool build) {
 // The same on a thread with the small stack.
 Outcome ParseOnSmallStack(const std::string& text, bool build) {
     Outcome outcome{};
-    parsetest::RunOnStack(kStack, [&] { outcome = ParseHere(text, build); });
+    parsetest::RunOnStack(parsetest::kSmallStack, [&] { outcome = ParseHere(text, build); });
     return outcome;
 }
 
