@@ -82,7 +82,8 @@ public:
     // Empties v (UNSET, string released) and pushes it onto the chain; nothing for a null v. v
     // must not be handed back twice.
     static void ExprValueDelete(LVRUTLExprValue* v, LVRUTLExprValue** chain);
-    // Frees every record on the chain and leaves the chain variable null.
+    // Frees every record on the chain and leaves the chain variable null; also frees the few
+    // released strings the calling thread keeps for reuse by later string values.
     static void ExprCleanup(LVRUTLExprValue** chain);
 
     // --- Value setters. Nothing happens for a null v; a string held before is released when

@@ -23,8 +23,8 @@ namespace lvrutl::internal {
 // once per level, fails on deeper trees that hosts built themselves. Operator chains are bounded
 // here, not by the nesting.
 //
-// The evaluator's costliest level takes about 0.45 KiB unoptimised and 0.4 KiB optimised (0.55
-// KiB with clang unoptimised), so 200 levels take at most about 120 KiB; an evaluator change
+// The evaluator's costliest level takes about 0.4 KiB unoptimised and 0.25 KiB optimised (0.5
+// KiB with clang unoptimised), so 200 levels take at most about 100 KiB; an evaluator change
 // that costs more per level must lower this.
 constexpr int kExprMaxTreeDepth = 200;
 
