@@ -477,6 +477,19 @@ LVRUTLExprValue* EvaluatedValue(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR
     return nullptr;
 }
 
+// The typed entry points: node's value handed to store, then the value back on the chain; out
+// untouched on failure.
+template <typename Store>
+bool EvaluateInto(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* node, LVRUTLExprValue** chain,
+                  Store store) {
+    LVRUTLExprValue* value = EvaluatedValue(hooks, ctx, node, chain);
+    if (value == nullptr)
+        return false;
+    store(value);
+    ExprReturnValue(value, chain);
+    return true;
+}
+
 }  // namespace
 
 bool ExprRefuseTooDeep(const ExprEvalScope& scope, LVRUTLExprValue* result) {
@@ -528,41 +541,25 @@ LVRUTL_EXPR_TYPE LVRUTLExpression::ExprEvalType(LVRUTL_EXPR_HOOKS* hooks, void* 
 
 bool LVRUTLExpression::ExprEvalBool(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* node,
                                     bool* out, LVRUTLExprValue** chain) {
-    LVRUTLExprValue* value = in::EvaluatedValue(hooks, ctx, node, chain);
-    if (value == nullptr)
-        return false;
-    *out = in::ExprBoolOf(value);
-    in::ExprReturnValue(value, chain);
-    return true;
+    return in::EvaluateInto(hooks, ctx, node, chain,
+                            [out](LVRUTLExprValue* value) { *out = in::ExprBoolOf(value); });
 }
 
 bool LVRUTLExpression::ExprEvalInt(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* node, int* out,
                                    LVRUTLExprValue** chain) {
-    LVRUTLExprValue* value = in::EvaluatedValue(hooks, ctx, node, chain);
-    if (value == nullptr)
-        return false;
-    *out = in::ExprIntOf(value);
-    in::ExprReturnValue(value, chain);
-    return true;
+    return in::EvaluateInto(hooks, ctx, node, chain,
+                            [out](LVRUTLExprValue* value) { *out = in::ExprIntOf(value); });
 }
 
 bool LVRUTLExpression::ExprEvalReal(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* node,
                                     double* out, LVRUTLExprValue** chain) {
-    LVRUTLExprValue* value = in::EvaluatedValue(hooks, ctx, node, chain);
-    if (value == nullptr)
-        return false;
-    *out = in::ExprRealOf(value);
-    in::ExprReturnValue(value, chain);
-    return true;
+    return in::EvaluateInto(hooks, ctx, node, chain,
+                            [out](LVRUTLExprValue* value) { *out = in::ExprRealOf(value); });
 }
 
 bool LVRUTLExpression::ExprEvalString(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* node,
                                       ZURUnicodeString& out, LVRUTLExprValue** chain) {
-    LVRUTLExprValue* value = in::EvaluatedValue(hooks, ctx, node, chain);
-    if (value == nullptr)
-        return false;
     // Into out's own string, whose room serves again.
-    in::ExprAssignText(value, out);
-    in::ExprReturnValue(value, chain);
-    return true;
+    return in::EvaluateInto(hooks, ctx, node, chain,
+                            [&out](LVRUTLExprValue* value) { in::ExprAssignText(value, out); });
 }
