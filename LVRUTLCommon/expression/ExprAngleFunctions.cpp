@@ -52,30 +52,29 @@ constexpr int kPackedToRadians = 4;
 
 }  // namespace
 
-bool ExprEvalAngleUnit(const ExprOperation& op, LVRUTLExprValue* result) {
-    const std::size_t row = AngleUnitRow(op.node->op);
+bool ExprEvalAngleUnit(LVRUTL_EXPR_OP op, const double* x, double* out) {
+    const std::size_t row = AngleUnitRow(op);
     assert(row < sizeof(kAngleUnits) / sizeof(kAngleUnits[0]) &&
            "a code without an angle unit reached its handler");
     const AngleUnit& unit = kAngleUnits[row];
-    const double scaled = ExprRealOf(op.a) * unit.times;
-    ExprSetReal(result, scaled / unit.over);
+    const double scaled = x[0] * unit.times;
+    *out = scaled / unit.over;
     return true;
 }
 
-bool ExprEvalPackedAngle(const ExprOperation& op, LVRUTLExprValue* result) {
-    const double x = ExprRealOf(op.a);
+bool ExprEvalPackedAngle(LVRUTL_EXPR_OP op, const double* x, double* out) {
     int status = 0;
     double angle = 0.0;
-    if (op.node->op == LVRUTL_OP_DEGTODMS) {
-        angle = LVRUTLConversionFunctions::ConvertRadianToAngle(kRadiansToPacked,
-                                                                x * kExprRadiansPerDegree, &status);
+    if (op == LVRUTL_OP_DEGTODMS) {
+        angle = LVRUTLConversionFunctions::ConvertRadianToAngle(
+            kRadiansToPacked, x[0] * kExprRadiansPerDegree, &status);
     } else {
-        angle = LVRUTLConversionFunctions::ConvertRadianToAngle(kPackedToRadians, x, &status) *
+        angle = LVRUTLConversionFunctions::ConvertRadianToAngle(kPackedToRadians, x[0], &status) *
                 kExprDegreesPerRadian;
     }
     if (status < 0)
         return false;
-    ExprSetReal(result, angle);
+    *out = angle;
     return true;
 }
 

@@ -64,6 +64,39 @@ constexpr std::size_t kNothing = 0;
 constexpr std::size_t kFirst = 1;
 constexpr std::size_t kAll = 3;
 
+// A numeric code whose count operands (its children, as the row's count allows) are read as
+// reals up front, then computed by operation.
+template <std::size_t count, ExprRealOperation operation>
+bool WithRealOperands(const ExprEvalScope& scope, LVRUTL_EXPR* node, double* out, int level) {
+    double x[count > 0 ? count : 1] = {};
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!ExprEvalNodeReal(scope, node->args[i], &x[i], level + 1))
+            return false;
+    }
+    return operation(node->op, x, out);
+}
+
+// A numeric code's value: its real.
+template <ExprRealComputation computeReal>
+bool ValueOfReal(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
+                 int level) {
+    double r = 0.0;
+    if (!computeReal(scope, node, &r, level))
+        return false;
+    ExprSetReal(result, r);
+    return true;
+}
+
+// Any other code's real: its value in a record from the chain, read by the conversion table.
+bool RealOfValue(const ExprEvalScope& scope, LVRUTL_EXPR* node, double* out, int level) {
+    LVRUTLExprValue* value = ExprTakeValue(scope.chain);
+    const bool computed = kExprCodes[node->op].compute(scope, node, value, level);
+    if (computed)
+        *out = ExprRealOf(value);
+    ExprReturnValue(value, scope.chain);
+    return computed;
+}
+
 // --- Leaves and the identity.
 
 bool EvalNumberLiteral(const ExprEvalScope& /*scope*/, LVRUTL_EXPR* node, LVRUTLExprValue* result,
@@ -105,33 +138,64 @@ const char* LiteralName(const LVRUTL_EXPR* nameNode) {
     return nameNode->value.string->ConvertToChar();
 }
 
+// Where the value that the hooks give a variable goes: into a value record, or read as a real.
+struct IntoValue {
+    LVRUTLExprValue* result;
+
+    void Nothing() const {}
+    void Text(ZURUnicodeString* text) const { ExprSetTakenText(result, text); }
+    bool Value(const ExprEvalScope& scope, LVRUTLExprValue* value) const {
+        return TakeHookValue(scope, value, result);
+    }
+};
+
+struct IntoReal {
+    double* out;
+
+    // No value hook leaves the record that receives the value as the chain gave it.
+    void Nothing() const { *out = 0.0; }
+    void Text(ZURUnicodeString* text) const {
+        *out = ExprRealOfText(*text);
+        ExprGiveText(text);
+    }
+    bool Value(const ExprEvalScope& scope, LVRUTLExprValue* value) const {
+        if (value == nullptr)
+            return false;
+        *out = ExprRealOf(value);
+        ExprReturnValue(value, scope.chain);
+        return true;
+    }
+};
+
 // Out of line, like the computed name below, so that the common path keeps a small frame.
-[[gnu::noinline]] bool AskVariableText(const ExprEvalScope& scope, const char* name,
-                                       LVRUTLExprValue* result) {
+template <typename Into>
+[[gnu::noinline]] bool AskVariableText(const ExprEvalScope& scope, const char* name, Into into) {
     ZURUnicodeString* text = ExprTakeText();
     if (!scope.hooks->VariableEvalString(scope.ctx, name, text)) {
         ExprGiveText(text);
         ExprReportEvalError(name);
         return false;
     }
-    ExprSetTakenText(result, text);
+    into.Text(text);
     return true;
 }
 
 // The hooks' value of the variable called name, for a var node at level. data is the node's data
 // word for a literal name; a computed name may change between evaluations, so the host gets
 // nothing to cache in.
-bool AskVariable(const ExprEvalScope& scope, const char* name, void** data, LVRUTLExprValue* result,
-                 int level) {
+template <typename Into>
+bool AskVariable(const ExprEvalScope& scope, const char* name, void** data, Into into, int level) {
     const LVRUTL_EXPR_HOOKS* hooks = scope.hooks;
     if (hooks == nullptr)
         return false;
     LendLevel(scope, level);
     if (hooks->VariableEvalString != nullptr)
-        return AskVariableText(scope, name, result);
-    if (hooks->VariableEval == nullptr)
+        return AskVariableText(scope, name, into);
+    if (hooks->VariableEval == nullptr) {
+        into.Nothing();
         return true;
-    return TakeHookValue(scope, hooks->VariableEval(scope.ctx, name, data, scope.chain), result);
+    }
+    return into.Value(scope, hooks->VariableEval(scope.ctx, name, data, scope.chain));
 }
 
 // The name of a variable whose child is not a string literal: the child's value as text, the
@@ -150,7 +214,7 @@ bool ComputeVariableName(const ExprEvalScope& scope, LVRUTL_EXPR* nameNode, int 
     ZURUnicodeString name;
     if (!ComputeVariableName(scope, nameNode, level + 1, &name))
         return false;
-    return AskVariable(scope, name.ConvertToChar(), nullptr, result, level);
+    return AskVariable(scope, name.ConvertToChar(), nullptr, IntoValue{result}, level);
 }
 
 bool EvalVariable(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
@@ -159,7 +223,14 @@ bool EvalVariable(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue
     const char* literalName = LiteralName(nameNode);
     if (literalName == nullptr)
         return EvalComputedVariable(scope, nameNode, result, level);
-    return AskVariable(scope, literalName, &node->data, result, level);
+    return AskVariable(scope, literalName, &node->data, IntoValue{result}, level);
+}
+
+bool VariableReal(const ExprEvalScope& scope, LVRUTL_EXPR* node, double* out, int level) {
+    const char* literalName = LiteralName(node->args[0]);
+    if (literalName == nullptr)
+        return RealOfValue(scope, node, out, level);
+    return AskVariable(scope, literalName, &node->data, IntoReal{out}, level);
 }
 
 // In type mode a computed name is never formed, so only literal names reach the host.
@@ -250,8 +321,27 @@ constexpr LVRUTL_EXPR_TYPE kReal = LVRUTL_TYPE_REAL;
 constexpr LVRUTL_EXPR_TYPE kString = LVRUTL_TYPE_STRING;
 
 constexpr ExprCodeRow Row(LVRUTL_EXPR_OP op, Arity arity, LVRUTL_EXPR_TYPE type,
-                          ExprComputation compute) {
-    return {op, arity.fewest, arity.most, arity.childrenIgnored, type, compute};
+                          ExprComputation compute, ExprRealComputation computeReal = RealOfValue) {
+    return {op, arity.fewest, arity.most, arity.childrenIgnored, type, compute, computeReal};
+}
+
+// A numeric code, whose value is the real it computes.
+template <ExprRealComputation computeReal>
+constexpr ExprCodeRow RealRow(LVRUTL_EXPR_OP op, Arity arity) {
+    return Row(op, arity, kReal, ValueOfReal<computeReal>, computeReal);
+}
+
+// A numeric code that reads its children as reals up front: as many as arity takes, none for a
+// code whose children are ignored.
+template <ExprRealOperation operation>
+constexpr ExprCodeRow RealRow(LVRUTL_EXPR_OP op, Arity arity) {
+    if (arity.childrenIgnored)
+        return RealRow<WithRealOperands<0, operation>>(op, arity);
+    if (arity.fewest == 1)
+        return RealRow<WithRealOperands<1, operation>>(op, arity);
+    if (arity.fewest == 2)
+        return RealRow<WithRealOperands<2, operation>>(op, arity);
+    return RealRow<WithRealOperands<3, operation>>(op, arity);
 }
 
 }  // namespace
@@ -262,13 +352,13 @@ extern constexpr ExprCodeRow kExprCodes[kExprCodeCount] = {
     Row(LVRUTL_OP_IDENTITY, kOne, kUnset, WithOperands<kAll, EvalIdentity>),
     Row(LVRUTL_OP_NOT, kOne, kBool, WithOperands<kAll, ExprEvalNot>),
     Row(LVRUTL_OP_BITNOT, kOne, kInt, WithOperands<kAll, ExprEvalBitnot>),
-    Row(LVRUTL_OP_NEGATE, kOne, kReal, WithOperands<kAll, ExprEvalNegate>),
-    Row(LVRUTL_OP_POW, kTwo, kReal, WithOperands<kAll, ExprEvalPow>),
-    Row(LVRUTL_OP_MUL, kAtLeastOne, kReal, ExprEvalArithmeticChain),
-    Row(LVRUTL_OP_DIV, kTwo, kReal, WithOperands<kAll, ExprEvalDivision>),
-    Row(LVRUTL_OP_MOD, kTwo, kReal, WithOperands<kAll, ExprEvalDivision>),
-    Row(LVRUTL_OP_ADD, kAtLeastOne, kReal, ExprEvalArithmeticChain),
-    Row(LVRUTL_OP_SUB, kTwo, kReal, WithOperands<kAll, ExprEvalSub>),
+    RealRow<ExprEvalNegate>(LVRUTL_OP_NEGATE, kOne),
+    RealRow<ExprEvalPow>(LVRUTL_OP_POW, kTwo),
+    RealRow<ExprEvalArithmeticChain>(LVRUTL_OP_MUL, kAtLeastOne),
+    RealRow<ExprEvalDivision>(LVRUTL_OP_DIV, kTwo),
+    RealRow<ExprEvalDivision>(LVRUTL_OP_MOD, kTwo),
+    RealRow<ExprEvalArithmeticChain>(LVRUTL_OP_ADD, kAtLeastOne),
+    RealRow<ExprEvalSub>(LVRUTL_OP_SUB, kTwo),
     Row(LVRUTL_OP_STRCAT, kAtLeastOne, kString, ExprEvalStrcat),
     Row(LVRUTL_OP_SHIFTL, kTwo, kInt, WithOperands<kAll, ExprEvalShift>),
     Row(LVRUTL_OP_SHIFTR, kTwo, kInt, WithOperands<kAll, ExprEvalShift>),
@@ -294,40 +384,40 @@ extern constexpr ExprCodeRow kExprCodes[kExprCodeCount] = {
     Row(LVRUTL_OP_OR, kTwo, kBool, WithOperands<kFirst, ExprEvalLogical>),
     Row(LVRUTL_OP_XOR, kTwo, kBool, WithOperands<kAll, ExprEvalLogical>),
     Row(LVRUTL_OP_IFEXPR, kThree, kUnset, WithOperands<kFirst, ExprEvalConditional>),
-    Row(LVRUTL_OP_SIN, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
-    Row(LVRUTL_OP_COS, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
-    Row(LVRUTL_OP_TAN, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
-    Row(LVRUTL_OP_ASIN, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
-    Row(LVRUTL_OP_ACOS, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
-    Row(LVRUTL_OP_ATAN, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
-    Row(LVRUTL_OP_ATAN2, kTwo, kReal, WithOperands<kAll, ExprEvalArcTangent2>),
-    Row(LVRUTL_OP_SIND, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
-    Row(LVRUTL_OP_COSD, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
-    Row(LVRUTL_OP_TAND, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
-    Row(LVRUTL_OP_ASIND, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
-    Row(LVRUTL_OP_ACOSD, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
-    Row(LVRUTL_OP_ATAND, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
-    Row(LVRUTL_OP_ATAN2D, kTwo, kReal, WithOperands<kAll, ExprEvalArcTangent2>),
-    Row(LVRUTL_OP_RTOD, kOne, kReal, WithOperands<kAll, ExprEvalAngleUnit>),
-    Row(LVRUTL_OP_DTOR, kOne, kReal, WithOperands<kAll, ExprEvalAngleUnit>),
-    Row(LVRUTL_OP_EXP, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
-    Row(LVRUTL_OP_EXP2, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
-    Row(LVRUTL_OP_EXP10, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
-    Row(LVRUTL_OP_LOG, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
-    Row(LVRUTL_OP_LOG2, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
-    Row(LVRUTL_OP_LOG10, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
-    Row(LVRUTL_OP_INT, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
-    Row(LVRUTL_OP_FRAC, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
-    Row(LVRUTL_OP_FLOOR, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
-    Row(LVRUTL_OP_CEIL, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
-    Row(LVRUTL_OP_NINT, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
-    Row(LVRUTL_OP_REAL, kOne, kReal, WithOperands<kAll, ExprEvalToReal>),
+    RealRow<ExprEvalMathFunction>(LVRUTL_OP_SIN, kOne),
+    RealRow<ExprEvalMathFunction>(LVRUTL_OP_COS, kOne),
+    RealRow<ExprEvalMathFunction>(LVRUTL_OP_TAN, kOne),
+    RealRow<ExprEvalMathFunction>(LVRUTL_OP_ASIN, kOne),
+    RealRow<ExprEvalMathFunction>(LVRUTL_OP_ACOS, kOne),
+    RealRow<ExprEvalMathFunction>(LVRUTL_OP_ATAN, kOne),
+    RealRow<ExprEvalArcTangent2>(LVRUTL_OP_ATAN2, kTwo),
+    RealRow<ExprEvalMathFunction>(LVRUTL_OP_SIND, kOne),
+    RealRow<ExprEvalMathFunction>(LVRUTL_OP_COSD, kOne),
+    RealRow<ExprEvalMathFunction>(LVRUTL_OP_TAND, kOne),
+    RealRow<ExprEvalMathFunction>(LVRUTL_OP_ASIND, kOne),
+    RealRow<ExprEvalMathFunction>(LVRUTL_OP_ACOSD, kOne),
+    RealRow<ExprEvalMathFunction>(LVRUTL_OP_ATAND, kOne),
+    RealRow<ExprEvalArcTangent2>(LVRUTL_OP_ATAN2D, kTwo),
+    RealRow<ExprEvalAngleUnit>(LVRUTL_OP_RTOD, kOne),
+    RealRow<ExprEvalAngleUnit>(LVRUTL_OP_DTOR, kOne),
+    RealRow<ExprEvalMathFunction>(LVRUTL_OP_EXP, kOne),
+    RealRow<ExprEvalMathFunction>(LVRUTL_OP_EXP2, kOne),
+    RealRow<ExprEvalMathFunction>(LVRUTL_OP_EXP10, kOne),
+    RealRow<ExprEvalMathFunction>(LVRUTL_OP_LOG, kOne),
+    RealRow<ExprEvalMathFunction>(LVRUTL_OP_LOG2, kOne),
+    RealRow<ExprEvalMathFunction>(LVRUTL_OP_LOG10, kOne),
+    RealRow<ExprEvalMathFunction>(LVRUTL_OP_INT, kOne),
+    RealRow<ExprEvalMathFunction>(LVRUTL_OP_FRAC, kOne),
+    RealRow<ExprEvalMathFunction>(LVRUTL_OP_FLOOR, kOne),
+    RealRow<ExprEvalMathFunction>(LVRUTL_OP_CEIL, kOne),
+    RealRow<ExprEvalMathFunction>(LVRUTL_OP_NINT, kOne),
+    RealRow<ExprEvalToReal>(LVRUTL_OP_REAL, kOne),
     Row(LVRUTL_OP_STRING, kOne, kString, WithOperands<kAll, ExprEvalToString>),
     Row(LVRUTL_OP_SPRINTF, kTwo, kString, WithOperands<kAll, ExprEvalSprintf>),
     Row(LVRUTL_OP_FORMAT, kTwoOrThree, kString, WithOperands<kAll, ExprEvalFormat>),
-    Row(LVRUTL_OP_PI, kNone, kReal, WithOperands<kNothing, ExprEvalConstant>),
-    Row(LVRUTL_OP_E, kNone, kReal, WithOperands<kNothing, ExprEvalConstant>),
-    Row(LVRUTL_OP_SQRT, kOne, kReal, WithOperands<kAll, ExprEvalMathFunction>),
+    RealRow<ExprEvalConstant>(LVRUTL_OP_PI, kNone),
+    RealRow<ExprEvalConstant>(LVRUTL_OP_E, kNone),
+    RealRow<ExprEvalMathFunction>(LVRUTL_OP_SQRT, kOne),
     Row(LVRUTL_OP_FRANDOM, kNone, kReal, WithOperands<kNothing, ExprEvalRandom>),
     Row(LVRUTL_OP_SRANDOM, kOne, kReal, WithOperands<kAll, ExprEvalRandom>),
     Row(LVRUTL_OP_CPUTIME, kNone, kReal, WithOperands<kNothing, ExprEvalUnreadClock>),
@@ -335,10 +425,10 @@ extern constexpr ExprCodeRow kExprCodes[kExprCodeCount] = {
     Row(LVRUTL_OP_TIME, kNone, kString, WithOperands<kNothing, ExprEvalTime>),
     Row(LVRUTL_OP_JULIAN_TO_DATE, kOne, kString, WithOperands<kAll, ExprEvalJulianToDate>),
     Row(LVRUTL_OP_DATE_TO_JULIAN, kOne, kInt, WithOperands<kAll, ExprEvalDateToJulian>),
-    Row(LVRUTL_OP_CUT, kThree, kReal, WithOperands<kAll, ExprEvalCut>),
-    Row(LVRUTL_OP_CUTLO, kTwo, kReal, WithOperands<kAll, ExprEvalCutBound>),
-    Row(LVRUTL_OP_CUTHI, kTwo, kReal, WithOperands<kAll, ExprEvalCutBound>),
-    Row(LVRUTL_OP_SCALE, kThree, kReal, WithOperands<kAll, ExprEvalScale>),
+    RealRow<ExprEvalCut>(LVRUTL_OP_CUT, kThree),
+    RealRow<ExprEvalCutBound>(LVRUTL_OP_CUTLO, kTwo),
+    RealRow<ExprEvalCutBound>(LVRUTL_OP_CUTHI, kTwo),
+    RealRow<ExprEvalScale>(LVRUTL_OP_SCALE, kThree),
     Row(static_cast<LVRUTL_EXPR_OP>(82), kRejected, kUnset, nullptr),
     Row(LVRUTL_OP_STRLEN, kOne, kInt, WithOperands<kAll, ExprEvalStrlen>),
     Row(LVRUTL_OP_SYSTEM, kOne, kInt, WithOperands<kAll, ExprEvalSystem>),
@@ -348,24 +438,24 @@ extern constexpr ExprCodeRow kExprCodes[kExprCodeCount] = {
     Row(LVRUTL_OP_NUMBER_LITERAL, kNone, kReal, EvalNumberLiteral),
     Row(LVRUTL_OP_STRING_LITERAL, kNone, kString, EvalStringLiteral),
     // A literal name is read off the child; only a computed one is evaluated.
-    Row(LVRUTL_OP_VAR, kOne, kUnset, EvalVariable),
-    Row(LVRUTL_OP_MIN, kAtLeastOne, kReal, ExprEvalExtremum),
-    Row(LVRUTL_OP_MAX, kAtLeastOne, kReal, ExprEvalExtremum),
-    Row(LVRUTL_OP_ABS, kOne, kReal, WithOperands<kAll, ExprEvalAbs>),
+    Row(LVRUTL_OP_VAR, kOne, kUnset, EvalVariable, VariableReal),
+    RealRow<ExprEvalExtremum>(LVRUTL_OP_MIN, kAtLeastOne),
+    RealRow<ExprEvalExtremum>(LVRUTL_OP_MAX, kAtLeastOne),
+    RealRow<ExprEvalAbs>(LVRUTL_OP_ABS, kOne),
     Row(LVRUTL_OP_CHAR, kOne, kString, WithOperands<kAll, ExprEvalChar>),
     Row(LVRUTL_OP_ICHAR, kOne, kInt, WithOperands<kAll, ExprEvalIchar>),
     Row(LVRUTL_OP_TRIM, kOne, kString, WithOperands<kAll, ExprEvalTrim>),
     Row(LVRUTL_OP_TRIML, kOne, kString, WithOperands<kAll, ExprEvalTrim>),
     Row(LVRUTL_OP_TRIMR, kOne, kString, WithOperands<kAll, ExprEvalTrim>),
-    Row(LVRUTL_OP_SIGN, kTwo, kReal, WithOperands<kAll, ExprEvalSign>),
+    RealRow<ExprEvalSign>(LVRUTL_OP_SIGN, kTwo),
     Row(LVRUTL_OP_SCAN, kTwo, kInt, WithOperands<kAll, ExprEvalScan>),
     Row(LVRUTL_OP_PARSE, kThree, kString, WithOperands<kAll, ExprEvalParse>),
-    Row(LVRUTL_OP_RTOG, kOne, kReal, WithOperands<kAll, ExprEvalAngleUnit>),
-    Row(LVRUTL_OP_GTOR, kOne, kReal, WithOperands<kAll, ExprEvalAngleUnit>),
-    Row(LVRUTL_OP_GTOD, kOne, kReal, WithOperands<kAll, ExprEvalAngleUnit>),
-    Row(LVRUTL_OP_DTOG, kOne, kReal, WithOperands<kAll, ExprEvalAngleUnit>),
-    Row(LVRUTL_OP_DEGTODMS, kOne, kReal, WithOperands<kAll, ExprEvalPackedAngle>),
-    Row(LVRUTL_OP_DMSTODEG, kOne, kReal, WithOperands<kAll, ExprEvalPackedAngle>),
+    RealRow<ExprEvalAngleUnit>(LVRUTL_OP_RTOG, kOne),
+    RealRow<ExprEvalAngleUnit>(LVRUTL_OP_GTOR, kOne),
+    RealRow<ExprEvalAngleUnit>(LVRUTL_OP_GTOD, kOne),
+    RealRow<ExprEvalAngleUnit>(LVRUTL_OP_DTOG, kOne),
+    RealRow<ExprEvalPackedAngle>(LVRUTL_OP_DEGTODMS, kOne),
+    RealRow<ExprEvalPackedAngle>(LVRUTL_OP_DMSTODEG, kOne),
     Row(LVRUTL_OP_INTEGER, kOne, kInt, WithOperands<kAll, ExprEvalToInteger>),
     Row(LVRUTL_OP_INTEGER_LITERAL, kNone, kInt, EvalIntegerLiteral),
 };
@@ -422,20 +512,10 @@ bool ExprWorkOutType(const ExprEvalScope& scope, LVRUTL_EXPR* node, int level,
                      LVRUTL_EXPR_TYPE* type) {
     if (node == nullptr)
         return false;
-    if (level > kExprMaxTreeDepth) {
-        scope.depth->exceeded = true;
-        return Refuse();
-    }
-    const auto code = static_cast<std::uint32_t>(node->op);
-    if (code >= kExprCodeCount)
-        return Refuse();
-    const ExprCodeRow& row = kExprCodes[code];
-    const std::size_t children = node->args.size();
-    if (children < row.fewestChildren || children > row.mostChildren)
-        return Refuse();
+    const ExprCodeRow* row = ExprRowToCompute(scope, node, level);
     // A refused level fails every node above it, including those that ignore their children's
     // failures in type mode.
-    return TypeOfCode(scope, node, row, level, type) && !scope.depth->exceeded;
+    return row != nullptr && TypeOfCode(scope, node, *row, level, type) && !scope.depth->exceeded;
 }
 
 namespace {
@@ -443,21 +523,31 @@ namespace {
 // --- From the host.
 
 // ExprEval's contract for a call from the host, or from a hook in the middle of an evaluation,
-// which continues from the level of the node whose hook runs. The depth refusal ends with the
-// outermost call.
+// which continues from the level of the node whose hook runs: evaluate(scope, level) walks the
+// tree from its root at that level. The depth refusal ends with the outermost call.
+template <typename Evaluate>
+bool EvaluateFromHost(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTLExprValue** chain,
+                      Evaluate evaluate) {
+    ExprEvalDepth& depth = *ThreadDepth();
+    const int outer = depth.levels;
+    const ExprEvalScope scope{hooks, ctx, chain, &depth};
+    const bool succeeded = evaluate(scope, outer + 1);
+    depth.levels = outer;
+    if (outer == 0)
+        depth.exceeded = false;
+    return succeeded;
+}
+
 bool EvaluateForHost(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* node,
                      LVRUTLExprValue* result, LVRUTL_EXPR_TYPE* type, LVRUTLExprValue** chain) {
     if (node == nullptr)
         return false;
-    ExprEvalDepth& depth = *ThreadDepth();
-    const int outer = depth.levels;
-    const ExprEvalScope scope{hooks, ctx, chain, &depth};
     LVRUTL_EXPR_TYPE workedOut = LVRUTL_TYPE_UNSET;
-    const bool succeeded = result != nullptr ? ExprEvalNode(scope, node, result, outer + 1)
-                                             : ExprWorkOutType(scope, node, outer + 1, &workedOut);
-    depth.levels = outer;
-    if (outer == 0)
-        depth.exceeded = false;
+    const bool succeeded =
+        EvaluateFromHost(hooks, ctx, chain, [&](const ExprEvalScope& scope, int level) {
+            return result != nullptr ? ExprEvalNode(scope, node, result, level)
+                                     : ExprWorkOutType(scope, node, level, &workedOut);
+        });
     if (type != nullptr) {
         if (!succeeded)
             *type = LVRUTL_TYPE_NULL;
@@ -465,6 +555,20 @@ bool EvaluateForHost(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* node,
             *type = result != nullptr ? result->type : workedOut;
     }
     return succeeded;
+}
+
+// node's value read as a real, into *out; *out untouched on failure.
+bool EvaluateRealForHost(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* node, double* out,
+                         LVRUTLExprValue** chain) {
+    if (node == nullptr)
+        return false;
+    double r = 0.0;
+    if (!EvaluateFromHost(hooks, ctx, chain, [&](const ExprEvalScope& scope, int level) {
+            return ExprEvalNodeReal(scope, node, &r, level);
+        }))
+        return false;
+    *out = r;
+    return true;
 }
 
 // A value from the chain holding node's value, or null (the value back on the chain).
@@ -492,15 +596,14 @@ bool EvaluateInto(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* node, LVRUTL
 
 }  // namespace
 
-bool ExprRefuseTooDeep(const ExprEvalScope& scope, LVRUTLExprValue* result) {
+const ExprCodeRow* ExprRefuseTooDeep(const ExprEvalScope& scope) {
     scope.depth->exceeded = true;
-    return ExprRefuseCode(result);
+    return ExprRefuseCode();
 }
 
-bool ExprRefuseCode(LVRUTLExprValue* result) {
+const ExprCodeRow* ExprRefuseCode() {
     ExprReportEvalError("");
-    ExprSetNull(result);
-    return false;
+    return nullptr;
 }
 
 void ExprReportEvalError(const char* subject) {
@@ -553,8 +656,7 @@ bool LVRUTLExpression::ExprEvalInt(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_E
 
 bool LVRUTLExpression::ExprEvalReal(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* node,
                                     double* out, LVRUTLExprValue** chain) {
-    return in::EvaluateInto(hooks, ctx, node, chain,
-                            [out](LVRUTLExprValue* value) { *out = in::ExprRealOf(value); });
+    return in::EvaluateRealForHost(hooks, ctx, node, out, chain);
 }
 
 bool LVRUTLExpression::ExprEvalString(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* node,

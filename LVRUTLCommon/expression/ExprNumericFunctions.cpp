@@ -98,34 +98,30 @@ const MathFunction& MathFunctionOf(LVRUTL_EXPR_OP op) {
 
 }  // namespace
 
-bool ExprEvalMathFunction(const ExprOperation& op, LVRUTLExprValue* result) {
-    const MathFunction& function = MathFunctionOf(op.node->op);
-    // Read first: a string argument goes through atof, which may set errno itself.
-    const double x = ExprRealOf(op.a);
+bool ExprEvalMathFunction(LVRUTL_EXPR_OP op, const double* x, double* out) {
+    const MathFunction& function = MathFunctionOf(op);
     errno = 0;
-    const double y = function.compute(x);
+    const double y = function.compute(x[0]);
     if (ExprMathErrorReported(function.errorName))
         return false;
-    ExprSetReal(result, y);
+    *out = y;
     return true;
 }
 
-bool ExprEvalArcTangent2(const ExprOperation& op, LVRUTLExprValue* result) {
-    const bool degrees = op.node->op == LVRUTL_OP_ATAN2D;
-    const double ordinate = ExprRealOf(op.a);
-    const double abscissa = ExprRealOf(op.b);
+bool ExprEvalArcTangent2(LVRUTL_EXPR_OP op, const double* x, double* out) {
+    const bool degrees = op == LVRUTL_OP_ATAN2D;
     errno = 0;
-    double angle = std::atan2(ordinate, abscissa);
+    double angle = std::atan2(x[0], x[1]);
     if (degrees)
         angle *= kExprDegreesPerRadian;
     if (ExprMathErrorReported(degrees ? "ATAN2D" : "ATAN2"))
         return false;
-    ExprSetReal(result, angle);
+    *out = angle;
     return true;
 }
 
-bool ExprEvalToReal(const ExprOperation& op, LVRUTLExprValue* result) {
-    ExprSetReal(result, ExprRealOf(op.a));
+bool ExprEvalToReal(LVRUTL_EXPR_OP /*op*/, const double* x, double* out) {
+    *out = x[0];
     return true;
 }
 
@@ -134,77 +130,70 @@ bool ExprEvalToInteger(const ExprOperation& op, LVRUTLExprValue* result) {
     return true;
 }
 
-bool ExprEvalConstant(const ExprOperation& op, LVRUTLExprValue* result) {
-    ExprSetReal(result, op.node->op == LVRUTL_OP_PI ? kExprPi : kExprE);
+bool ExprEvalConstant(LVRUTL_EXPR_OP op, const double* /*x*/, double* out) {
+    *out = op == LVRUTL_OP_PI ? kExprPi : kExprE;
     return true;
 }
 
 // With lo > hi every x below lo gives lo and every other x gives hi. A NaN x fails both tests
 // and comes back; a NaN bound is never chosen.
-bool ExprEvalCut(const ExprOperation& op, LVRUTLExprValue* result) {
-    const double x = ExprRealOf(op.a);
-    const double lo = ExprRealOf(op.b);
-    const double hi = ExprRealOf(op.c);
-    if (lo > x) {
-        ExprSetReal(result, lo);
+bool ExprEvalCut(LVRUTL_EXPR_OP /*op*/, const double* x, double* out) {
+    const double lo = x[1];
+    const double hi = x[2];
+    if (lo > x[0]) {
+        *out = lo;
         return true;
     }
-    ExprSetReal(result, hi < x ? hi : x);
+    *out = hi < x[0] ? hi : x[0];
     return true;
 }
 
-bool ExprEvalCutBound(const ExprOperation& op, LVRUTLExprValue* result) {
-    const double x = ExprRealOf(op.a);
-    const double bound = ExprRealOf(op.b);
-    const bool crossed = op.node->op == LVRUTL_OP_CUTLO ? bound > x : bound < x;
-    ExprSetReal(result, crossed ? bound : x);
+bool ExprEvalCutBound(LVRUTL_EXPR_OP op, const double* x, double* out) {
+    const double bound = x[1];
+    const bool crossed = op == LVRUTL_OP_CUTLO ? bound > x[0] : bound < x[0];
+    *out = crossed ? bound : x[0];
     return true;
 }
 
 // One operation per statement, so that no compiler fuses the multiplication and the addition
 // into one rounding.
-bool ExprEvalScale(const ExprOperation& op, LVRUTLExprValue* result) {
-    const double x = ExprRealOf(op.a);
-    const double factor = ExprRealOf(op.b);
-    const double origin = ExprRealOf(op.c);
-    const double shifted = x - origin;
+bool ExprEvalScale(LVRUTL_EXPR_OP /*op*/, const double* x, double* out) {
+    const double factor = x[1];
+    const double origin = x[2];
+    const double shifted = x[0] - origin;
     const double scaled = shifted * factor;
-    ExprSetReal(result, scaled + origin);
+    *out = scaled + origin;
     return true;
 }
 
-// One scratch value serves every argument in turn. Only a strictly smaller
-// (larger) argument replaces the one held, so a NaN after the first is never chosen and a NaN
-// first argument stays.
-bool ExprEvalExtremum(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
-                      int level) {
+// Only a strictly smaller (larger) argument replaces the one held, so a NaN after the first is
+// never chosen and a NaN first argument stays.
+bool ExprEvalExtremum(const ExprEvalScope& scope, LVRUTL_EXPR* node, double* out, int level) {
     const bool smallest = node->op == LVRUTL_OP_MIN;
-    ExprScratch argument(scope, level + 1);
     bool first = true;
     double extreme = 0.0;
     for (LVRUTL_EXPR* child : node->args) {
-        if (!argument.Eval(child))
+        double x = 0.0;
+        if (!ExprEvalNodeReal(scope, child, &x, level + 1))
             return false;
-        const double x = ExprRealOf(argument.value());
         if (first || (smallest ? x < extreme : x > extreme))
             extreme = x;
         first = false;
     }
-    ExprSetReal(result, extreme);
+    *out = extreme;
     return true;
 }
 
 // Clears the sign bit: -0.0 gives 0.0, a NaN stays a NaN.
-bool ExprEvalAbs(const ExprOperation& op, LVRUTLExprValue* result) {
-    ExprSetReal(result, std::fabs(ExprRealOf(op.a)));
+bool ExprEvalAbs(LVRUTL_EXPR_OP /*op*/, const double* x, double* out) {
+    *out = std::fabs(x[0]);
     return true;
 }
 
 // A y of -0.0 or NaN is not negative.
-bool ExprEvalSign(const ExprOperation& op, LVRUTLExprValue* result) {
-    const double magnitude = std::fabs(ExprRealOf(op.a));
-    const double y = ExprRealOf(op.b);
-    ExprSetReal(result, y < 0.0 ? -magnitude : magnitude);
+bool ExprEvalSign(LVRUTL_EXPR_OP /*op*/, const double* x, double* out) {
+    const double magnitude = std::fabs(x[0]);
+    *out = x[1] < 0.0 ? -magnitude : magnitude;
     return true;
 }
 

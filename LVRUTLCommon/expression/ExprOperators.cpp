@@ -157,63 +157,59 @@ bool ExprEvalBitnot(const ExprOperation& op, LVRUTLExprValue* result) {
 }
 
 // Negation flips the sign bit: 0.0 becomes -0.0, and an int operand gives a real.
-bool ExprEvalNegate(const ExprOperation& op, LVRUTLExprValue* result) {
-    ExprSetReal(result, -Real(op.a));
+bool ExprEvalNegate(LVRUTL_EXPR_OP /*op*/, const double* x, double* out) {
+    *out = -x[0];
     return true;
 }
 
-bool ExprEvalPow(const ExprOperation& op, LVRUTLExprValue* result) {
-    const double base = Real(op.a);
-    const double exponent = Real(op.b);
+bool ExprEvalPow(LVRUTL_EXPR_OP /*op*/, const double* x, double* out) {
     errno = 0;
-    const double power = std::pow(base, exponent);
+    const double power = std::pow(x[0], x[1]);
     if (ExprMathErrorReported("POW"))
         return false;
-    ExprSetReal(result, power);
+    *out = power;
     return true;
 }
 
-bool ExprEvalDivision(const ExprOperation& op, LVRUTLExprValue* result) {
-    const double dividend = Real(op.a);
-    const double divisor = Real(op.b);
+bool ExprEvalDivision(LVRUTL_EXPR_OP op, const double* x, double* out) {
+    const double dividend = x[0];
+    const double divisor = x[1];
     if (divisor == 0.0) {
         ExprReportEvalError("");
         return false;
     }
-    if (op.node->op == LVRUTL_OP_DIV) {
-        ExprSetReal(result, dividend / divisor);
+    if (op == LVRUTL_OP_DIV) {
+        *out = dividend / divisor;
         return true;
     }
     errno = 0;
     const double remainder = std::fmod(dividend, divisor);
     if (ExprMathErrorReported("MOD"))
         return false;
-    ExprSetReal(result, remainder);
+    *out = remainder;
     return true;
 }
 
-bool ExprEvalSub(const ExprOperation& op, LVRUTLExprValue* result) {
-    ExprSetReal(result, Real(op.a) - Real(op.b));
+bool ExprEvalSub(LVRUTL_EXPR_OP /*op*/, const double* x, double* out) {
+    *out = x[0] - x[1];
     return true;
 }
 
-// One scratch value serves every operand in turn.
-bool ExprEvalArithmeticChain(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
+bool ExprEvalArithmeticChain(const ExprEvalScope& scope, LVRUTL_EXPR* node, double* out,
                              int level) {
     const bool adding = node->op == LVRUTL_OP_ADD;
-    ExprScratch operand(scope, level + 1);
     LVRUTL_EXPR* const* child = node->args.data();
     LVRUTL_EXPR* const* end = child + node->args.size();
-    if (!operand.Eval(*child))
+    double total = 0.0;
+    if (!ExprEvalNodeReal(scope, *child, &total, level + 1))
         return false;
-    double total = Real(operand.value());
     while (++child != end) {
-        if (!operand.Eval(*child))
+        double x = 0.0;
+        if (!ExprEvalNodeReal(scope, *child, &x, level + 1))
             return false;
-        const double x = Real(operand.value());
         total = adding ? total + x : total * x;
     }
-    ExprSetReal(result, total);
+    *out = total;
     return true;
 }
 

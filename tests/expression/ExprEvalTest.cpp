@@ -272,7 +272,6 @@ TEST_F(ExprEvalCore, TypeModeIgnoresFailingChildren) {
     EXPECT_THAT(reports.Subjects(), ElementsAre(""));
 }
 
-// The built-in functions are not offered yet: they fail with a report in value mode.
 // Once the chain holds what one evaluation needs, evaluating the same tree again allocates no
 // value: every scratch value comes back to the chain, on success and on failure. (Variables
 // take their values from the evaluation's chain; an external function's come from the host's.)
@@ -288,7 +287,7 @@ TEST_F(ExprEvalCore, RepeatedEvaluationTakesEveryValueFromTheChain) {
         double out = -1.0;
         const bool ok = LVR::ExprEvalReal(host.hooks(), host.ctx(), tree, &out, &own);
         const std::size_t needed = exprtest::ChainLength(own);
-        EXPECT_GT(needed, 1u);
+        EXPECT_GE(needed, 1u);
         for (int run = 0; run < 3; ++run) {
             EXPECT_EQ(LVR::ExprEvalReal(host.hooks(), host.ctx(), tree, &out, &own), ok);
             EXPECT_EQ(exprtest::ChainLength(own), needed);

@@ -320,14 +320,14 @@ TEST_F(ExprNumericFunctions, Failures) {
 }
 
 // Each argument of min and max goes back to the chain before the next one is evaluated, and the
-// first failing argument ends the walk.
+// first failing argument ends the walk. (Texts, since numbers pass as reals without a record.)
 TEST_F(ExprNumericFunctions, ExtremesTakeTheirArgumentsOneAtATime) {
     const struct {
         const char* text;
         double expected;
     } cases[] = {
-        {"min(5, 4, 3, 2, 1, 0)", 0.0},
-        {"max(0, 1, 2, 3, 4, 5)", 5.0},
+        {"min(\"5\", \"4\", \"3\", \"2\", \"1\", \"0\")", 0.0},
+        {"max(\"0\", \"1\", \"2\", \"3\", \"4\", \"5\")", 5.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

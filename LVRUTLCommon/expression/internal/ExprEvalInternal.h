@@ -43,6 +43,13 @@ struct ExprEvalScope {
 using ExprComputation = bool (*)(const ExprEvalScope& scope, LVRUTL_EXPR* node,
                                  LVRUTLExprValue* result, int level);
 
+// The same node's value read as a real: the answer is the computation's, and on success *out
+// receives what ExprRealOf reads from the value. Numeric codes compute in this form, so that
+// numbers pass between them without value records; every other code's real is read off its
+// value.
+using ExprRealComputation = bool (*)(const ExprEvalScope& scope, LVRUTL_EXPR* node, double* out,
+                                     int level);
+
 // One row of the code table.
 struct ExprCodeRow {
     LVRUTL_EXPR_OP op;
@@ -51,16 +58,17 @@ struct ExprCodeRow {
     bool childrenIgnored;     // not evaluated in either mode
     LVRUTL_EXPR_TYPE type;    // the fixed result type; UNSET where hooks or branches decide
     ExprComputation compute;  // null for the rejected code, whose children never fit
+    ExprRealComputation computeReal;
 };
 
 // One row per code, row i for code i (ExprEval.cpp).
 inline constexpr std::size_t kExprCodeCount = LVRUTL_OP_INTEGER_LITERAL + 1;
 extern const ExprCodeRow kExprCodes[kExprCodeCount];
 
-// The failures of the checks that come before the mode matters: each reports, and in value mode
-// makes result null (ExprEval.cpp).
-bool ExprRefuseTooDeep(const ExprEvalScope& scope, LVRUTLExprValue* result);
-bool ExprRefuseCode(LVRUTLExprValue* result);
+// The refusals of the checks that come before a node's code computes; each reports, and a node
+// too deep fails the whole walk (ExprEval.cpp).
+const ExprCodeRow* ExprRefuseTooDeep(const ExprEvalScope& scope);
+const ExprCodeRow* ExprRefuseCode();
 
 // Whether node, at level, may be answered in line as a leaf: it exists, it is not too deep, and no
 // level was refused for its depth.
@@ -68,37 +76,64 @@ inline bool ExprReadsInLine(const ExprEvalScope& scope, const LVRUTL_EXPR* node,
     return node != nullptr && level <= kExprMaxTreeDepth && !scope.depth->exceeded;
 }
 
+// The row by which a node at level computes, once its depth, its code and its number of
+// children pass; null when one fails, after the report.
+inline const ExprCodeRow* ExprRowToCompute(const ExprEvalScope& scope, const LVRUTL_EXPR* node,
+                                           int level) {
+    if (level > kExprMaxTreeDepth)
+        return ExprRefuseTooDeep(scope);
+    const auto code = static_cast<std::uint32_t>(node->op);
+    if (code >= kExprCodeCount)
+        return ExprRefuseCode();
+    const ExprCodeRow& row = kExprCodes[code];
+    const std::size_t children = node->args.size();
+    if (children < row.fewestChildren || children > row.mostChildren)
+        return ExprRefuseCode();
+    return &row;
+}
+
 // ExprEval's contract in value mode, for a node at level: result (non-null) receives the value,
-// or null on failure. The depth, the code and the number of children are checked, then the code
-// computes; numeric literals, the commonest leaves, are read here.
+// or null on failure. Numeric literals, the commonest leaves, are read here; every other node
+// passes the checks and its code computes. A refused level fails every node above it, including
+// those whose host hook swallowed the failure of a nested evaluation.
 inline bool ExprEvalNode(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
                          int level) {
     if (node == nullptr)
         return false;
-    if (level > kExprMaxTreeDepth)
-        return ExprRefuseTooDeep(scope, result);
-    const auto code = static_cast<std::uint32_t>(node->op);
-    const bool refusedAbove = scope.depth->exceeded;
-    if (code == LVRUTL_OP_NUMBER_LITERAL && !refusedAbove) {
-        ExprSetReal(result, node->value.real);
-        return true;
+    if (ExprReadsInLine(scope, node, level)) {
+        if (node->op == LVRUTL_OP_NUMBER_LITERAL) {
+            ExprSetReal(result, node->value.real);
+            return true;
+        }
+        if (node->op == LVRUTL_OP_INTEGER_LITERAL) {
+            ExprSetInt(result, node->value.integer);
+            return true;
+        }
     }
-    if (code == LVRUTL_OP_INTEGER_LITERAL && !refusedAbove) {
-        ExprSetInt(result, node->value.integer);
-        return true;
-    }
-    if (code >= kExprCodeCount)
-        return ExprRefuseCode(result);
-    const ExprCodeRow& row = kExprCodes[code];
-    const std::size_t children = node->args.size();
-    if (children < row.fewestChildren || children > row.mostChildren)
-        return ExprRefuseCode(result);
-    // A refused level fails every node above it, including those whose host hook swallowed the
-    // failure of a nested evaluation.
-    if (row.compute(scope, node, result, level) && !scope.depth->exceeded)
+    const ExprCodeRow* row = ExprRowToCompute(scope, node, level);
+    if (row != nullptr && row->compute(scope, node, result, level) && !scope.depth->exceeded)
         return true;
     ExprSetNull(result);
     return false;
+}
+
+// ExprEvalNode's answer for the same node, with its value read as a real into *out on success.
+inline bool ExprEvalNodeReal(const ExprEvalScope& scope, LVRUTL_EXPR* node, double* out,
+                             int level) {
+    if (node == nullptr)
+        return false;
+    if (ExprReadsInLine(scope, node, level)) {
+        if (node->op == LVRUTL_OP_NUMBER_LITERAL) {
+            *out = node->value.real;
+            return true;
+        }
+        if (node->op == LVRUTL_OP_INTEGER_LITERAL) {
+            *out = node->value.integer;
+            return true;
+        }
+    }
+    const ExprCodeRow* row = ExprRowToCompute(scope, node, level);
+    return row != nullptr && row->computeReal(scope, node, out, level) && !scope.depth->exceeded;
 }
 
 // ExprEval's contract in type mode, for a node at level: *type receives the type, and the
@@ -213,11 +248,14 @@ private:
     LVRUTLExprValue* value_ = nullptr;
 };
 
-// The handlers come in two shapes. A code that takes its operands up front has a handler
+// The handlers come in three shapes. A code that takes its operands up front has a handler
 // bool (const ExprOperation& op, LVRUTLExprValue* result), which the code table wraps with the
-// evaluation of the operands; a code that walks its children itself has an ExprComputation.
-// Either stores the node's value in result and returns true, or returns false after reporting a
-// failure that arises in it; the evaluator's exit then makes result null.
+// evaluation of the operands; a numeric code that takes its operands up front has an
+// ExprRealOperation, which receives them as reals; a code that walks its children itself has an
+// ExprComputation or, when numeric, an ExprRealComputation. Each stores the node's value (or
+// real) and returns true, or returns false after reporting a failure that arises in it; the
+// evaluator's exit then makes a value result null.
+using ExprRealOperation = bool (*)(LVRUTL_EXPR_OP op, const double* x, double* out);
 
 // The one funnel of evaluation reports: severity 1 with the texts "", "", subject, "", "", "".
 void ExprReportEvalError(const char* subject);
@@ -230,14 +268,13 @@ bool ExprMathErrorReported(const char* name);
 // Value-mode handlers of the operators (codes 3-36).
 bool ExprEvalNot(const ExprOperation& op, LVRUTLExprValue* result);
 bool ExprEvalBitnot(const ExprOperation& op, LVRUTLExprValue* result);
-bool ExprEvalNegate(const ExprOperation& op, LVRUTLExprValue* result);
-bool ExprEvalPow(const ExprOperation& op, LVRUTLExprValue* result);
+bool ExprEvalNegate(LVRUTL_EXPR_OP op, const double* x, double* out);
+bool ExprEvalPow(LVRUTL_EXPR_OP op, const double* x, double* out);
 // div, mod: both refuse a zero divisor.
-bool ExprEvalDivision(const ExprOperation& op, LVRUTLExprValue* result);
-bool ExprEvalSub(const ExprOperation& op, LVRUTLExprValue* result);
+bool ExprEvalDivision(LVRUTL_EXPR_OP op, const double* x, double* out);
+bool ExprEvalSub(LVRUTL_EXPR_OP op, const double* x, double* out);
 // add, mul: one or more children, folded left to right.
-bool ExprEvalArithmeticChain(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
-                             int level);
+bool ExprEvalArithmeticChain(const ExprEvalScope& scope, LVRUTL_EXPR* node, double* out, int level);
 bool ExprEvalStrcat(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
                     int level);
 // shiftl, shiftr.

@@ -17,32 +17,31 @@ inline constexpr double kExprDegreesPerRadian = 57.29577951308232;
 
 // One real through a mathematics-library routine, failing under the math-error rule with the
 // function's upper-case name: sin ... atand, exp ... log10, int, frac, floor, ceil, nint, sqrt.
-bool ExprEvalMathFunction(const ExprOperation& op, LVRUTLExprValue* result);
+bool ExprEvalMathFunction(LVRUTL_EXPR_OP op, const double* x, double* out);
 // atan2, atan2d: the ordinate comes first.
-bool ExprEvalArcTangent2(const ExprOperation& op, LVRUTLExprValue* result);
+bool ExprEvalArcTangent2(LVRUTL_EXPR_OP op, const double* x, double* out);
 // real: the argument read as a real.
-bool ExprEvalToReal(const ExprOperation& op, LVRUTLExprValue* result);
+bool ExprEvalToReal(LVRUTL_EXPR_OP op, const double* x, double* out);
 // integer: the argument read as an int, truncated toward zero.
 bool ExprEvalToInteger(const ExprOperation& op, LVRUTLExprValue* result);
 // pi, e.
-bool ExprEvalConstant(const ExprOperation& op, LVRUTLExprValue* result);
+bool ExprEvalConstant(LVRUTL_EXPR_OP op, const double* x, double* out);
 // cut(x, lo, hi): the lower bound is tested first.
-bool ExprEvalCut(const ExprOperation& op, LVRUTLExprValue* result);
+bool ExprEvalCut(LVRUTL_EXPR_OP op, const double* x, double* out);
 // cutlo(x, lo), cuthi(x, hi).
-bool ExprEvalCutBound(const ExprOperation& op, LVRUTLExprValue* result);
+bool ExprEvalCutBound(LVRUTL_EXPR_OP op, const double* x, double* out);
 // scale(x, factor, origin).
-bool ExprEvalScale(const ExprOperation& op, LVRUTLExprValue* result);
+bool ExprEvalScale(LVRUTL_EXPR_OP op, const double* x, double* out);
 // min, max: one or more arguments, evaluated one at a time; ties keep the earlier one.
-bool ExprEvalExtremum(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
-                      int level);
-bool ExprEvalAbs(const ExprOperation& op, LVRUTLExprValue* result);
+bool ExprEvalExtremum(const ExprEvalScope& scope, LVRUTL_EXPR* node, double* out, int level);
+bool ExprEvalAbs(LVRUTL_EXPR_OP op, const double* x, double* out);
 // sign(x, y): |x|, negated when y < 0.
-bool ExprEvalSign(const ExprOperation& op, LVRUTLExprValue* result);
+bool ExprEvalSign(LVRUTL_EXPR_OP op, const double* x, double* out);
 
 // rtod, dtor, rtog, gtor, gtod, dtog: plain arithmetic, which cannot fail.
-bool ExprEvalAngleUnit(const ExprOperation& op, LVRUTLExprValue* result);
+bool ExprEvalAngleUnit(LVRUTL_EXPR_OP op, const double* x, double* out);
 // degtodms, dmstodeg: fail without a report when the packed angle cannot be converted.
-bool ExprEvalPackedAngle(const ExprOperation& op, LVRUTLExprValue* result);
+bool ExprEvalPackedAngle(LVRUTL_EXPR_OP op, const double* x, double* out);
 
 // frandom, srandom: the standard library's process-wide generator.
 bool ExprEvalRandom(const ExprOperation& op, LVRUTLExprValue* result);
