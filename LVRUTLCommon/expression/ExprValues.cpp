@@ -45,7 +45,12 @@ struct SpareTexts {
     bool closed;        // the thread is ending: nothing is kept any more
 };
 
-thread_local SpareTexts spareTexts;
+// Initial-exec TLS: the pool is touched at every string a node makes or releases, and in a shared
+// library the default model makes each touch a call to __tls_get_addr. This model asks for
+// static TLS room instead, which the dynamic loader has for a library that a host links and,
+// within a reserve kept for the purpose (glibc: 512 bytes by default), for one it loads later
+// with dlopen. All of this library's thread-locals come to 160 bytes.
+[[gnu::tls_model("initial-exec")]] thread_local SpareTexts spareTexts;
 
 void FreeSpareTexts(SpareTexts& spares) {
     while (spares.count > 0)
@@ -62,7 +67,7 @@ struct SpareTextsRelease {
     }
 };
 
-thread_local SpareTextsRelease spareTextsRelease;
+[[gnu::tls_model("initial-exec")]] thread_local SpareTextsRelease spareTextsRelease;
 
 // Empties text and keeps its room for the next text.
 void Clear(ZURUnicodeString& text) {
