@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstddef>
+#include <utility>
 
 namespace lvrutl::internal {
 namespace {
@@ -117,6 +118,23 @@ ZURUnicodeString& ExprSetEmptyText(LVRUTLExprValue* v) {
         v->payload.string = TakeSpareText();
     }
     Clear(*v->payload.string);
+    return *v->payload.string;
+}
+
+ZURUnicodeString& ExprSetTextFrom(LVRUTLExprValue* v, LVRUTLExprValue* from) {
+    if (from->type != LVRUTL_TYPE_STRING) {
+        ZURUnicodeString& text = ExprSetEmptyText(v);
+        ExprAppendText(from, text);
+        return text;
+    }
+    if (v->type == LVRUTL_TYPE_STRING) {
+        std::swap(v->payload.string, from->payload.string);
+        return *v->payload.string;
+    }
+    v->type = LVRUTL_TYPE_STRING;
+    v->payload.string = from->payload.string;
+    from->type = LVRUTL_TYPE_UNSET;
+    from->payload.word = 0;
     return *v->payload.string;
 }
 

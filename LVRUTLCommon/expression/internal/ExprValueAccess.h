@@ -29,6 +29,10 @@ void ExprGiveText(ZURUnicodeString* text);
 void ExprSetTakenText(LVRUTLExprValue* v, ZURUnicodeString* text);
 // v becomes a STRING with the empty text, a string v held keeping its object; the text to fill.
 ZURUnicodeString& ExprSetEmptyText(LVRUTLExprValue* v);
+// v becomes a STRING holding the text form of from, another record; the text, to append to. A
+// string that from holds moves to v without a copy, from then holding v's former string or left
+// UNSET.
+ZURUnicodeString& ExprSetTextFrom(LVRUTLExprValue* v, LVRUTLExprValue* from);
 // The conversions of the value table for the types that the inline readers leave out.
 bool ExprBoolOfText(const ZURUnicodeString& text);
 int ExprIntOfOther(const LVRUTLExprValue* v);
