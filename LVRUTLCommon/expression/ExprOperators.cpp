@@ -213,21 +213,35 @@ bool ExprEvalArithmeticChain(const ExprEvalScope& scope, LVRUTL_EXPR* node, doub
     return true;
 }
 
-// The text is built in result's own string. A string literal's text is appended from where it
-// lies, once the checks of every node are made.
+// The text is built in result's own string, which the first operand's string becomes, so that
+// its text is not copied. A string literal's text is appended from where it lies, once the
+// checks of every node are made.
 bool ExprEvalStrcat(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
                     int level) {
-    ZURUnicodeString& text = ExprSetEmptyText(result);
+    const auto isLiteral = [&scope, level](const LVRUTL_EXPR* child) {
+        return ExprReadsInLine(scope, child, level + 1) && child->op == LVRUTL_OP_STRING_LITERAL;
+    };
     ExprScratch operand(scope, level + 1);
-    for (LVRUTL_EXPR* child : node->args) {
-        if (ExprReadsInLine(scope, child, level + 1) && child->op == LVRUTL_OP_STRING_LITERAL) {
-            if (child->value.string != nullptr)
-                text += *child->value.string;
+    LVRUTL_EXPR* const* child = node->args.data();
+    LVRUTL_EXPR* const* const end = child + node->args.size();
+    ZURUnicodeString* text = nullptr;
+    if (isLiteral(*child)) {
+        text = &ExprSetEmptyText(result);
+    } else {
+        if (!operand.Eval(*child))
+            return false;
+        text = &ExprSetTextFrom(result, operand.value());
+        ++child;
+    }
+    for (; child != end; ++child) {
+        if (isLiteral(*child)) {
+            if ((*child)->value.string != nullptr)
+                *text += *(*child)->value.string;
             continue;
         }
-        if (!operand.Eval(child))
+        if (!operand.Eval(*child))
             return false;
-        ExprAppendText(operand.value(), text);
+        ExprAppendText(operand.value(), *text);
     }
     return true;
 }
