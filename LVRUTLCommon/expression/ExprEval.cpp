@@ -16,8 +16,11 @@ namespace {
 
 using LVR = LVRUTLExpression;
 
-// Every nested evaluation on a thread, re-entrant ones included, shares the thread's depth.
-thread_local ExprEvalDepth threadDepth;
+// Every nested evaluation on a thread, re-entrant ones included, shares the thread's depth. The
+// initial-exec model reads it at a fixed offset from the thread pointer instead of calling
+// __tls_get_addr once per evaluation; glibc keeps room in every thread's static block for
+// libraries loaded later with dlopen, far more than these eight bytes.
+thread_local ExprEvalDepth threadDepth [[gnu::tls_model("initial-exec")]];
 
 // The thread's depth, looked up once per evaluation from the host. Out of line: where the
 // compiler sees that the scope's depth is the thread-local one, it looks it up again at every
@@ -63,6 +66,16 @@ bool WithOperands(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue
 constexpr std::size_t kNothing = 0;
 constexpr std::size_t kFirst = 1;
 constexpr std::size_t kAll = 3;
+
+// The real of such a code, where it has a computation of its own for it.
+using RealHandler = bool (*)(const ExprOperation& op, double* out);
+
+template <std::size_t upFront, RealHandler handler>
+bool RealWithOperands(const ExprEvalScope& scope, LVRUTL_EXPR* node, double* out, int level) {
+    ExprOperation op(scope, node, level);
+    const std::size_t children = node->args.size();
+    return op.EvaluateOperands(upFront < children ? upFront : children) && handler(op, out);
+}
 
 // A numeric code whose count operands (its children, as the row's count allows) are read as
 // reals up front, then computed by operation.
@@ -383,7 +396,8 @@ extern constexpr ExprCodeRow kExprCodes[kExprCodeCount] = {
     Row(LVRUTL_OP_AND, kTwo, kBool, WithOperands<kFirst, ExprEvalLogical>),
     Row(LVRUTL_OP_OR, kTwo, kBool, WithOperands<kFirst, ExprEvalLogical>),
     Row(LVRUTL_OP_XOR, kTwo, kBool, WithOperands<kAll, ExprEvalLogical>),
-    Row(LVRUTL_OP_IFEXPR, kThree, kUnset, WithOperands<kFirst, ExprEvalConditional>),
+    Row(LVRUTL_OP_IFEXPR, kThree, kUnset, WithOperands<kFirst, ExprEvalConditional>,
+        RealWithOperands<kFirst, ExprEvalConditionalReal>),
     RealRow<ExprEvalMathFunction>(LVRUTL_OP_SIN, kOne),
     RealRow<ExprEvalMathFunction>(LVRUTL_OP_COS, kOne),
     RealRow<ExprEvalMathFunction>(LVRUTL_OP_TAN, kOne),

@@ -144,6 +144,19 @@ LVRUTL_EXPR_TYPE BranchType(const ExprEvalScope& scope, LVRUTL_EXPR* node, int l
     return MergeBranchTypes(then, ExprEvalNodeType(scope, node->args[2], level + 1));
 }
 
+LVRUTL_EXPR* ChosenBranch(const ExprOperation& op) {
+    return Bool(op.a) ? op.node->args[1] : op.node->args[2];
+}
+
+// The chosen branch's value, stored in result as type.
+bool StoreBranch(const ExprOperation& op, LVRUTL_EXPR_TYPE type, LVRUTLExprValue* result) {
+    ExprScratch value(op.scope, op.level + 1);
+    if (!value.Eval(ChosenBranch(op)))
+        return false;
+    StoreAs(type, value.value(), result);
+    return true;
+}
+
 }  // namespace
 
 bool ExprEvalNot(const ExprOperation& op, LVRUTLExprValue* result) {
@@ -331,12 +344,20 @@ bool ExprEvalLogical(const ExprOperation& op, LVRUTLExprValue* result) {
 // depend on which branch the condition picks; only the chosen branch is then evaluated.
 bool ExprEvalConditional(const ExprOperation& op, LVRUTLExprValue* result) {
     const LVRUTL_EXPR_TYPE type = BranchType(op.scope, op.node, op.level);
-    LVRUTL_EXPR* chosen = Bool(op.a) ? op.node->args[1] : op.node->args[2];
-    ExprScratch value(op.scope, op.level + 1);
-    if (!value.Eval(chosen))
-        return false;
-    StoreAs(type, value.value(), result);
-    return true;
+    return StoreBranch(op, type, result);
+}
+
+// A conditional whose value is a real reads its branch as one.
+bool ExprEvalConditionalReal(const ExprOperation& op, double* out) {
+    const LVRUTL_EXPR_TYPE type = BranchType(op.scope, op.node, op.level);
+    if (type == LVRUTL_TYPE_REAL)
+        return ExprEvalNodeReal(op.scope, ChosenBranch(op), out, op.level + 1);
+    LVRUTLExprValue* stored = ExprTakeValue(op.scope.chain);
+    const bool evaluated = StoreBranch(op, type, stored);
+    if (evaluated)
+        *out = Real(stored);
+    ExprReturnValue(stored, op.scope.chain);
+    return evaluated;
 }
 
 LVRUTL_EXPR_TYPE ExprConditionalType(const ExprEvalScope& scope, LVRUTL_EXPR* node, int level) {

@@ -151,6 +151,8 @@ TEST(ExprEvalReal, AnswersAsTheValueReadAsAReal) {
         "t ? 1 : 2",
         "r > 100 ? 1.5 : 2",
         "t ? w : 1",
+        "gone ? 1 : 2",
+        "t ? gone : 1.5",
         "cputime()",
         "answer() + nargs(1, 2)",
         "i ^ 5",

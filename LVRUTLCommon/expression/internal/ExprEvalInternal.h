@@ -250,7 +250,8 @@ private:
 
 // The handlers come in three shapes. A code that takes its operands up front has a handler
 // bool (const ExprOperation& op, LVRUTLExprValue* result), which the code table wraps with the
-// evaluation of the operands; a numeric code that takes its operands up front has an
+// evaluation of the operands (and may have a second, bool (const ExprOperation& op, double* out),
+// for its value read as a real); a numeric code that takes its operands up front has an
 // ExprRealOperation, which receives them as reals; a code that walks its children itself has an
 // ExprComputation or, when numeric, an ExprRealComputation. Each stores the node's value (or
 // real) and returns true, or returns false after reporting a failure that arises in it; the
@@ -290,6 +291,7 @@ bool ExprEvalBitwise(const ExprOperation& op, LVRUTLExprValue* result);
 // and, or (the second operand only when it decides), xor.
 bool ExprEvalLogical(const ExprOperation& op, LVRUTLExprValue* result);
 bool ExprEvalConditional(const ExprOperation& op, LVRUTLExprValue* result);
+bool ExprEvalConditionalReal(const ExprOperation& op, double* out);
 // The conditional's type in type mode, for a node at level, from its branches' types.
 LVRUTL_EXPR_TYPE ExprConditionalType(const ExprEvalScope& scope, LVRUTL_EXPR* node, int level);
 
