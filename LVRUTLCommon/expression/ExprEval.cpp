@@ -325,7 +325,7 @@ constexpr Arity kThree{3, 3, false};
 constexpr Arity kTwoOrThree{2, 3, false};
 constexpr Arity kAtLeastOne{1, kAnyNumber, false};  // evaluated one at a time by the handler
 constexpr Arity kCall{0, kAnyNumber, false};        // the host's or product function reads them
-constexpr Arity kRejected{1, 0, false};             // no count fits: no such code
+constexpr Arity kRejected{kAnyNumber, kAnyNumber, false};  // no count fits: no such code
 
 constexpr LVRUTL_EXPR_TYPE kUnset = LVRUTL_TYPE_UNSET;
 constexpr LVRUTL_EXPR_TYPE kBool = LVRUTL_TYPE_BOOL;
@@ -335,7 +335,8 @@ constexpr LVRUTL_EXPR_TYPE kString = LVRUTL_TYPE_STRING;
 
 constexpr ExprCodeRow Row(LVRUTL_EXPR_OP op, Arity arity, LVRUTL_EXPR_TYPE type,
                           ExprComputation compute, ExprRealComputation computeReal = RealOfValue) {
-    return {op, arity.fewest, arity.most, arity.childrenIgnored, type, compute, computeReal};
+    const std::size_t extra = arity.most - arity.fewest;
+    return {op, arity.fewest, extra, arity.childrenIgnored, type, compute, computeReal};
 }
 
 // A numeric code, whose value is the real it computes.

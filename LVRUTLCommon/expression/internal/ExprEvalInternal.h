@@ -53,8 +53,10 @@ using ExprRealComputation = bool (*)(const ExprEvalScope& scope, LVRUTL_EXPR* no
 // One row of the code table.
 struct ExprCodeRow {
     LVRUTL_EXPR_OP op;
+    // A node fits when fewestChildren <= children <= fewestChildren + extraChildren, which one
+    // unsigned comparison tests: children - fewestChildren <= extraChildren.
     std::size_t fewestChildren;
-    std::size_t mostChildren;
+    std::size_t extraChildren;
     bool childrenIgnored;     // not evaluated in either mode
     LVRUTL_EXPR_TYPE type;    // the fixed result type; UNSET where hooks or branches decide
     ExprComputation compute;  // null for the rejected code, whose children never fit
@@ -76,42 +78,49 @@ inline bool ExprReadsInLine(const ExprEvalScope& scope, const LVRUTL_EXPR* node,
     return node != nullptr && level <= kExprMaxTreeDepth && !scope.depth->exceeded;
 }
 
-// The row by which a node at level computes, once its depth, its code and its number of
-// children pass; null when one fails, after the report.
-inline const ExprCodeRow* ExprRowToCompute(const ExprEvalScope& scope, const LVRUTL_EXPR* node,
-                                           int level) {
-    if (level > kExprMaxTreeDepth)
-        return ExprRefuseTooDeep(scope);
+// The row by which node computes, once its code and its number of children pass; null when one
+// fails, after the report.
+inline const ExprCodeRow* ExprRowOf(const LVRUTL_EXPR* node) {
     const auto code = static_cast<std::uint32_t>(node->op);
     if (code >= kExprCodeCount)
         return ExprRefuseCode();
     const ExprCodeRow& row = kExprCodes[code];
-    const std::size_t children = node->args.size();
-    if (children < row.fewestChildren || children > row.mostChildren)
+    if (node->args.size() - row.fewestChildren > row.extraChildren)
         return ExprRefuseCode();
     return &row;
+}
+
+// The same for a node at level, whose depth is checked first.
+inline const ExprCodeRow* ExprRowToCompute(const ExprEvalScope& scope, const LVRUTL_EXPR* node,
+                                           int level) {
+    if (level > kExprMaxTreeDepth)
+        return ExprRefuseTooDeep(scope);
+    return ExprRowOf(node);
 }
 
 // ExprEval's contract in value mode, for a node at level: result (non-null) receives the value,
 // or null on failure. Numeric literals, the commonest leaves, are read here; every other node
 // passes the checks and its code computes. A refused level fails every node above it, including
-// those whose host hook swallowed the failure of a nested evaluation.
+// those whose host hook swallowed the failure of a nested evaluation, and every node evaluated
+// after it.
 inline bool ExprEvalNode(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
                          int level) {
     if (node == nullptr)
         return false;
-    if (ExprReadsInLine(scope, node, level)) {
-        if (node->op == LVRUTL_OP_NUMBER_LITERAL) {
-            ExprSetReal(result, node->value.real);
-            return true;
-        }
-        if (node->op == LVRUTL_OP_INTEGER_LITERAL) {
-            ExprSetInt(result, node->value.integer);
-            return true;
-        }
+    bool computed = false;
+    if (level > kExprMaxTreeDepth) {
+        ExprRefuseTooDeep(scope);
+    } else if (node->op == LVRUTL_OP_NUMBER_LITERAL) {
+        ExprSetReal(result, node->value.real);
+        computed = true;
+    } else if (node->op == LVRUTL_OP_INTEGER_LITERAL) {
+        ExprSetInt(result, node->value.integer);
+        computed = true;
+    } else {
+        const ExprCodeRow* row = ExprRowOf(node);
+        computed = row != nullptr && row->compute(scope, node, result, level);
     }
-    const ExprCodeRow* row = ExprRowToCompute(scope, node, level);
-    if (row != nullptr && row->compute(scope, node, result, level) && !scope.depth->exceeded)
+    if (computed && !scope.depth->exceeded)
         return true;
     ExprSetNull(result);
     return false;
@@ -122,18 +131,22 @@ inline bool ExprEvalNodeReal(const ExprEvalScope& scope, LVRUTL_EXPR* node, doub
                              int level) {
     if (node == nullptr)
         return false;
-    if (ExprReadsInLine(scope, node, level)) {
-        if (node->op == LVRUTL_OP_NUMBER_LITERAL) {
-            *out = node->value.real;
-            return true;
-        }
-        if (node->op == LVRUTL_OP_INTEGER_LITERAL) {
-            *out = node->value.integer;
-            return true;
-        }
+    if (level > kExprMaxTreeDepth) {
+        ExprRefuseTooDeep(scope);
+        return false;
     }
-    const ExprCodeRow* row = ExprRowToCompute(scope, node, level);
-    return row != nullptr && row->computeReal(scope, node, out, level) && !scope.depth->exceeded;
+    bool computed = false;
+    if (node->op == LVRUTL_OP_NUMBER_LITERAL) {
+        *out = node->value.real;
+        computed = true;
+    } else if (node->op == LVRUTL_OP_INTEGER_LITERAL) {
+        *out = node->value.integer;
+        computed = true;
+    } else {
+        const ExprCodeRow* row = ExprRowOf(node);
+        computed = row != nullptr && row->computeReal(scope, node, out, level);
+    }
+    return computed && !scope.depth->exceeded;
 }
 
 // ExprEval's contract in type mode, for a node at level: *type receives the type, and the
