@@ -1,32 +1,27 @@
 #include "LVRUTLCommon/expression/LVRUTLExpressionParse.h"
 
 #include "LVRUTLCommon/diagnostics/LVRUTLMessage.h"
+#include "LVRUTLCommon/expression/internal/ExprScanText.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
-#include "LVRUTLCommon/text/LVRUTLCStringFunctions.h"
 #include "LVRUTLCommon/text/LVRUTLCharFunctions.h"
 #include "LVRUTLCommon/text/LVRUTLConversionFunctions.h"
 
 #include <array>
-#include <cstring>
 
 namespace {
 
 using Chars = LVRUTLCharFunctions;
-
-bool IsIdentStart(char c) {
-    return Chars::CharIsAlpha(c) || c == '_';
-}
-
-bool IsIdentChar(char c) {
-    return Chars::CharIsAlnum(c) || c == '_';
-}
+using lvrutl::internal::ExprIsIdentChar;
+using lvrutl::internal::ExprIsIdentStart;
+using lvrutl::internal::ExprMatchToken;
+using lvrutl::internal::ExprSkipBlanks;
 
 // The text after the blanks at *pp, or null when there is no text at all.
 const char* SkipBlanks(const char* const* pp) {
     if (pp == nullptr || *pp == nullptr) {
         return nullptr;
     }
-    return LVRUTLCStringFunctions::CStringTrimLeading(*pp);
+    return ExprSkipBlanks(*pp);
 }
 
 // The end of token at p, or null when p does not begin with it.
@@ -34,10 +29,7 @@ const char* MatchToken(const char* p, const char* token) {
     if (p == nullptr || token == nullptr) {
         return nullptr;
     }
-    if (!LVRUTLCStringFunctions::CStringEqNcPrefix(p, token)) {
-        return nullptr;
-    }
-    return p + std::strlen(token);
+    return ExprMatchToken(p, token);
 }
 
 // The string that receives a scanned text, emptied: the caller's, one made for the caller, or
@@ -170,7 +162,7 @@ LVRUTL_PARSE_STATUS LVRUTLExpressionParse::ParseTestToken(const char** pp, const
 
 LVRUTL_PARSE_STATUS LVRUTLExpressionParse::ParseTestKeyword(const char** pp, const char* keyword) {
     const char* end = MatchToken(SkipBlanks(pp), keyword);
-    if (end == nullptr || IsIdentChar(*end)) {
+    if (end == nullptr || ExprIsIdentChar(*end)) {
         return LVRUTL_PARSE_NOMATCH;
     }
     *pp = end;
@@ -182,7 +174,7 @@ LVRUTL_PARSE_STATUS LVRUTLExpressionParse::ParseTestTokenEOL(const char** pp, co
     if (end == nullptr) {
         return LVRUTL_PARSE_NOMATCH;
     }
-    const char* rest = LVRUTLCStringFunctions::CStringTrimLeading(end);
+    const char* rest = ExprSkipBlanks(end);
     if (*rest != '\0') {
         return LVRUTL_PARSE_NOMATCH;
     }
@@ -193,12 +185,12 @@ LVRUTL_PARSE_STATUS LVRUTLExpressionParse::ParseTestTokenEOL(const char** pp, co
 LVRUTL_PARSE_STATUS LVRUTLExpressionParse::ParseTestIdent(const char** pp,
                                                           ZURUnicodeString** ident) {
     const char* p = SkipBlanks(pp);
-    if (p == nullptr || !IsIdentStart(*p)) {
+    if (p == nullptr || !ExprIsIdentStart(*p)) {
         return LVRUTL_PARSE_NOMATCH;
     }
     ZURUnicodeString scratch;
     ZURUnicodeString& out = PrepareOutput(ident, scratch);
-    for (; IsIdentChar(*p); ++p) {
+    for (; ExprIsIdentChar(*p); ++p) {
         out += ZURUnicodeChar(*p);
     }
     *pp = p;
