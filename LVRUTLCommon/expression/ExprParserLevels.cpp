@@ -1,15 +1,15 @@
 #include "LVRUTLCommon/expression/internal/ExprParser.h"
 
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
+#include "LVRUTLCommon/expression/internal/ExprScanText.h"
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 
 namespace lvrutl::internal {
 namespace {
-
-using Scanner = LVRUTLExpressionParse;
 
 // Symbols match as plain prefixes, words only when no identifier character follows them.
 enum class Form { Symbol, Word };
@@ -118,30 +118,34 @@ static_assert(std::size(kBinaryLevels) == IndexOf(ExprLevel::Exp),
               "one row per binary level, Or to Multiply");
 static_assert(RowsFollowTheLevels(), "rows in the order of ExprLevel");
 
+// Each prefix operator is one character.
 struct UnaryOperator {
-    const char* text;
+    char symbol;
     LVRUTL_EXPR_OP op;
 };
 
 // unary := ( '+' | '-' | '~' | '!' ) unary | primary; the prefix plus makes its operand a real.
 constexpr UnaryOperator kUnaryOperators[] = {
-    {"+", LVRUTL_OP_REAL},
-    {"-", LVRUTL_OP_NEGATE},
-    {"~", LVRUTL_OP_BITNOT},
-    {"!", LVRUTL_OP_NOT},
+    {'+', LVRUTL_OP_REAL},
+    {'-', LVRUTL_OP_NEGATE},
+    {'~', LVRUTL_OP_BITNOT},
+    {'!', LVRUTL_OP_NOT},
 };
 
 constexpr std::size_t kBinaryLevelCount = std::size(kBinaryLevels);
 
-bool Matches(const char** pp, const char* text, Form form) {
-    if (form == Form::Word)
-        return Scanner::ParseTestKeyword(pp, text) == LVRUTL_PARSE_OK;
-    return Scanner::ParseTestToken(pp, text) == LVRUTL_PARSE_OK;
+// Where an operator's text ends in p (after blanks), or null when p does not hold it; a word must
+// not run on into an identifier.
+const char* MatchAt(const char* p, const char* text, Form form) {
+    const char* end = ExprMatchToken(p, text);
+    if (end == nullptr || (form == Form::Word && ExprIsIdentChar(*end)))
+        return nullptr;
+    return end;
 }
 
 bool AtStop(const BinaryLevel& row, const char* p) {
     for (const char* stop : row.stops) {
-        if (stop != nullptr && Matches(&p, stop, Form::Symbol))
+        if (stop != nullptr && ExprMatchToken(p, stop) != nullptr)
             return true;
     }
     return false;
@@ -176,25 +180,92 @@ struct OperatorMatch {
     std::size_t level = 0;  // index into kBinaryLevels
 };
 
+// One operator of kBinaryLevels: its level and its place in the level's row.
+struct OperatorRef {
+    std::uint8_t level = 0;
+    std::uint8_t slot = 0;
+};
+
+// The operators that begin with one character, in the order the descent through the levels tries
+// them: the tightest level first, and within a level the row's order. An operator can only match
+// text that begins with its first character, so the others need not be tried.
+struct OperatorBucket {
+    std::array<OperatorRef, 6> refs{};
+    std::size_t count = 0;
+};
+
+// Buckets by first character, letters in lower case (the words' case is folded), ASCII only: no
+// operator begins with a byte from 0x80.
+using OperatorIndex = std::array<OperatorBucket, 128>;
+
+// Every operator begins with an ASCII character that case folding leaves as it is, and no
+// character begins more operators than a bucket holds.
+constexpr bool OperatorsFitTheIndex() {
+    std::array<std::size_t, 128> perFirst{};
+    for (const BinaryLevel& row : kBinaryLevels) {
+        for (const BinaryOperator& candidate : row.operators) {
+            if (candidate.text == nullptr)
+                continue;
+            const auto first = static_cast<unsigned char>(candidate.text[0]);
+            if (first >= perFirst.size() || ExprFoldCase(candidate.text[0]) != candidate.text[0])
+                return false;
+            if (++perFirst[first] > OperatorBucket{}.refs.size())
+                return false;
+        }
+    }
+    return true;
+}
+
+static_assert(OperatorsFitTheIndex(), "operators start with lower-case ASCII, few per character");
+
+constexpr OperatorIndex IndexOperators() {
+    OperatorIndex index{};
+    for (std::size_t level = kBinaryLevelCount; level-- > 0;) {
+        const auto& operators = kBinaryLevels[level].operators;
+        for (std::size_t slot = 0; slot < operators.size(); ++slot) {
+            const char* text = operators[slot].text;
+            if (text == nullptr)
+                continue;
+            OperatorBucket& bucket = index[static_cast<unsigned char>(text[0])];
+            bucket.refs[bucket.count++] =
+                OperatorRef{static_cast<std::uint8_t>(level), static_cast<std::uint8_t>(slot)};
+        }
+    }
+    return index;
+}
+
+constexpr OperatorIndex kOperatorsByFirst = IndexOperators();
+
 // The operator at *pp, which it moves past, tried as the descent through the levels would try
 // it: the tightest open level first. None (cursor unchanged) when no open level has one.
 OperatorMatch MatchBinary(const OpenLevels& open, const char** pp) {
-    for (std::size_t index = kBinaryLevelCount; index-- > open.Loosest();) {
-        const BinaryLevel& row = kBinaryLevels[index];
-        if (!open.IsOpen(index) || AtStop(row, *pp))
+    const char* p = ExprSkipBlanks(*pp);
+    const auto first = static_cast<unsigned char>(ExprFoldCase(*p));
+    if (first >= kOperatorsByFirst.size())
+        return OperatorMatch{};
+    const OperatorBucket& bucket = kOperatorsByFirst[first];
+    for (std::size_t i = 0; i < bucket.count; ++i) {
+        const OperatorRef ref = bucket.refs[i];
+        const BinaryLevel& row = kBinaryLevels[ref.level];
+        if (ref.level < open.Loosest() || !open.IsOpen(ref.level) || AtStop(row, p))
             continue;
-        for (const BinaryOperator& candidate : row.operators) {
-            if (candidate.text != nullptr && Matches(pp, candidate.text, candidate.form))
-                return OperatorMatch{&candidate, index};
+        const BinaryOperator& candidate = row.operators[ref.slot];
+        const char* end = MatchAt(p, candidate.text, candidate.form);
+        if (end != nullptr) {
+            *pp = end;
+            return OperatorMatch{&candidate, ref.level};
         }
     }
     return OperatorMatch{};
 }
 
 const UnaryOperator* MatchUnary(const char** pp) {
+    const char* p = ExprSkipBlanks(*pp);
     for (const UnaryOperator& candidate : kUnaryOperators) {
-        if (Matches(pp, candidate.text, Form::Symbol))
+        if (*p == candidate.symbol) {
+            *pp = p + 1;
             return &candidate;
+        }
     }
     return nullptr;
 }
@@ -282,7 +353,7 @@ ExprParsed ExprParser::Exp(const char** pp) {
 
 // The '**' exp that may follow the unary operand left.
 ExprParsed ExprParser::Power(ExprParsed left, const char** pp) {
-    if (left.status != LVRUTL_PARSE_OK || Scanner::ParseTestToken(pp, "**") != LVRUTL_PARSE_OK)
+    if (left.status != LVRUTL_PARSE_OK || !ExprTakeToken(pp, "**"))
         return left;
     const ExprParsed right = Nested(&ExprParser::Exp, pp);
     return JoinRight(LVRUTL_OP_POW, left, right, *pp);
