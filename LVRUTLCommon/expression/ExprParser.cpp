@@ -3,14 +3,13 @@
 #include "LVRUTLCommon/diagnostics/LVRUTLMessage.h"
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 #include "LVRUTLCommon/expression/internal/ExprLimits.h"
+#include "LVRUTLCommon/expression/internal/ExprScanText.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
 #include "LVRUTLCommon/text/LVRUTLCStringFunctions.h"
 
 #include <algorithm>
 
 namespace lvrutl::internal {
-
-using Scanner = LVRUTLExpressionParse;
 
 ExprParser::ExprParser(LVRUTL_EXPR_HOOKS* hooks, void* ctx, bool build)
     : hooks_(hooks), ctx_(ctx), build_(build) {}
@@ -48,8 +47,7 @@ ExprParsed ExprParser::Parse(ExprLevel level, const char** pp) {
 // conditional := or [ '?' conditional ':' conditional ]
 ExprParsed ExprParser::Conditional(const char** pp) {
     const ExprParsed condition = Binary(ExprLevel::Or, pp);
-    if (condition.status != LVRUTL_PARSE_OK ||
-        Scanner::ParseTestToken(pp, "?") != LVRUTL_PARSE_OK) {
+    if (condition.status != LVRUTL_PARSE_OK || !ExprTakeToken(pp, "?")) {
         return condition;
     }
     return Branches(condition, pp);
@@ -64,8 +62,7 @@ ExprParsed ExprParser::Branches(ExprParsed condition, const char** pp) {
         Discard(then);
         return Partial(condition);
     }
-    if (then.status == LVRUTL_PARSE_NOMATCH ||
-        Scanner::ParseTestToken(pp, ":") != LVRUTL_PARSE_OK) {
+    if (then.status == LVRUTL_PARSE_NOMATCH || !ExprTakeToken(pp, ":")) {
         Discard(condition);
         Discard(then);
         return Fail(*pp);

@@ -2,9 +2,8 @@
 
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 #include "LVRUTLCommon/expression/internal/ExprFunctionTable.h"
+#include "LVRUTLCommon/expression/internal/ExprScanText.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
-#include "LVRUTLCommon/text/LVRUTLCStringFunctions.h"
-#include "LVRUTLCommon/text/LVRUTLCharFunctions.h"
 
 #include <cmath>
 #include <cstddef>
@@ -16,7 +15,28 @@ namespace {
 using Scanner = LVRUTLExpressionParse;
 
 bool Follows(const char* p, const char* token) {
-    return Scanner::ParseTestToken(&p, token) == LVRUTL_PARSE_OK;
+    return ExprMatchToken(ExprSkipBlanks(p), token) != nullptr;
+}
+
+// What the text must begin with, after blanks, for each operand form to be there at all.
+bool StartsName(char c) {
+    return ExprIsIdentStart(c) || c == '[';
+}
+
+bool StartsIndirect(char c) {
+    return c == '*';
+}
+
+bool StartsParenthesised(char c) {
+    return c == '(';
+}
+
+bool StartsNumber(char c) {
+    return ExprIsDigit(c) || c == '.';
+}
+
+bool StartsString(char c) {
+    return c == '"' || c == '\'';
 }
 
 // A function name resolved to the node that calls it and the argument counts it allows.
@@ -82,12 +102,25 @@ bool IsIntegerLiteral(double value, const char* first, const char* last) {
 
 // primary := lvalue | call | '(' conditional ')' | number | string
 // A failure discards whatever the operand built and is reported once more where it stopped.
+// Each form is tried only where the text begins as it must: the others would find nothing there.
 ExprParsed ExprParser::Primary(const char** pp) {
-    static constexpr Step kOperands[] = {&ExprParser::NamedReference, &ExprParser::Indirect,
-                                         &ExprParser::Call,           &ExprParser::Parenthesised,
-                                         &ExprParser::Number,         &ExprParser::StringLiteral};
-    for (const Step operand : kOperands) {
-        const ExprParsed parsed = (this->*operand)(pp);
+    struct Operand {
+        bool (*startsWith)(char c);
+        Step parse;
+    };
+    static constexpr Operand kOperands[] = {
+        {&StartsName, &ExprParser::NamedReference},
+        {&StartsIndirect, &ExprParser::Indirect},
+        {&ExprIsIdentStart, &ExprParser::Call},
+        {&StartsParenthesised, &ExprParser::Parenthesised},
+        {&StartsNumber, &ExprParser::Number},
+        {&StartsString, &ExprParser::StringLiteral},
+    };
+    const char first = *ExprSkipBlanks(*pp);
+    for (const Operand& operand : kOperands) {
+        if (!operand.startsWith(first))
+            continue;
+        const ExprParsed parsed = (this->*operand.parse)(pp);
         if (parsed.status == LVRUTL_PARSE_OK)
             return parsed;
         if (parsed.status == LVRUTL_PARSE_ERROR) {
@@ -101,16 +134,14 @@ ExprParsed ExprParser::Primary(const char** pp) {
 // identifier '(' at *pp, which moves past the parenthesis when both are there. A name that no
 // resolver knows is reported.
 ExprParser::CallHead ExprParser::ReadCallHead(const char** pp) const {
-    const char* p = *pp;
-    ZURUnicodeString name;
-    ZURUnicodeString* slot = &name;
-    if (Scanner::ParseTestIdent(&p, &slot) != LVRUTL_PARSE_OK)
+    const char* begin = ExprSkipBlanks(*pp);
+    const char* end = ExprIdentEnd(begin);
+    const char* p = end;
+    if (end == begin || !ExprTakeToken(&p, "("))
         return CallHead{};
-    const auto length = static_cast<std::size_t>(name.GetLengthInByte());
-    const NameSpan span{p - length, length};
-    if (Scanner::ParseTestToken(&p, "(") != LVRUTL_PARSE_OK)
-        return CallHead{};
+    const NameSpan span{begin, static_cast<std::size_t>(end - begin)};
     *pp = p;
+    ZURUnicodeString name(span.begin, span.length);
     const Callee callee = Resolve(hooks_, ctx_, name.ConvertToChar());
     if (!callee.found)
         return CallHead{Fail(span), -1, -1, span};
@@ -125,15 +156,15 @@ ExprParsed ExprParser::Call(const char** pp) {
     if (head.call.status != LVRUTL_PARSE_OK)
         return head.call;
     std::size_t count = 0;
-    bool closed = Scanner::ParseTestToken(pp, ")") == LVRUTL_PARSE_OK;
+    bool closed = ExprTakeToken(pp, ")");
     while (!closed) {
         const ExprParsed arg = Nested(&ExprParser::Conditional, pp);
         if (arg.status != LVRUTL_PARSE_OK)
             return AbandonCall(head, arg);
         head.call = Append(head.call, arg);
         ++count;
-        closed = Scanner::ParseTestToken(pp, ")") == LVRUTL_PARSE_OK;
-        if (!closed && Scanner::ParseTestToken(pp, ",") != LVRUTL_PARSE_OK)
+        closed = ExprTakeToken(pp, ")");
+        if (!closed && !ExprTakeToken(pp, ","))
             return AbandonCall(head, ExprParsed{});
     }
     if (!WithinBounds(count, head.minArgs, head.maxArgs))
@@ -153,25 +184,22 @@ ExprParsed ExprParser::AbandonCall(const CallHead& head, ExprParsed failed) cons
 
 // '(' conditional ')': the inner tree itself; no node stands for the parentheses.
 ExprParsed ExprParser::Parenthesised(const char** pp) {
-    if (Scanner::ParseTestToken(pp, "(") != LVRUTL_PARSE_OK)
+    if (!ExprTakeToken(pp, "("))
         return ExprParsed{};
     const ExprParsed inner = Nested(&ExprParser::Conditional, pp);
     if (inner.status == LVRUTL_PARSE_ERROR)
         return inner;
-    if (inner.status == LVRUTL_PARSE_NOMATCH ||
-        Scanner::ParseTestToken(pp, ")") != LVRUTL_PARSE_OK) {
+    if (inner.status == LVRUTL_PARSE_NOMATCH || !ExprTakeToken(pp, ")")) {
         Discard(inner);
         return Fail(*pp);
     }
     return inner;
 }
 
-// Only text that starts like a number reaches the scanner's number test: strtod would also
-// take a sign, or skip line ends, which are not blanks in this language.
+// Only text that starts like a number (StartsNumber) gets here: strtod would also take a sign, or
+// skip line ends, which are not blanks in this language.
 ExprParsed ExprParser::Number(const char** pp) {
-    const char* first = LVRUTLCStringFunctions::CStringTrimLeading(*pp);
-    if (!LVRUTLCharFunctions::CharIsDigit(*first) && *first != '.')
-        return ExprParsed{};
+    const char* first = ExprSkipBlanks(*pp);
     const char* p = *pp;
     double value = 0.0;
     if (Scanner::ParseTestNumber(&p, &value) != LVRUTL_PARSE_OK)
@@ -212,7 +240,7 @@ ExprParsed ExprParser::NamedReference(const char** pp) {
         *pp = start;
         return ExprParsed{};
     }
-    if (Scanner::ParseTestToken(pp, "[") != LVRUTL_PARSE_OK)
+    if (!ExprTakeToken(pp, "["))
         return Restore(pp, start, Reference(name, 0, *pp, StringNode(name)));
     ExprParsed list = SubscriptList(name);
     std::size_t indexes = 0;
@@ -226,9 +254,9 @@ ExprParsed ExprParser::NamedReference(const char** pp) {
         }
         list = Append(list, index);
         ++indexes;
-        if (Scanner::ParseTestToken(pp, "]") == LVRUTL_PARSE_OK)
+        if (ExprTakeToken(pp, "]"))
             return Restore(pp, start, Reference(name, indexes, *pp, AppendString(list, "]")));
-        if (Scanner::ParseTestToken(pp, ",") != LVRUTL_PARSE_OK) {
+        if (!ExprTakeToken(pp, ",")) {
             Discard(list);
             *pp = start;
             return ExprParsed{LVRUTL_PARSE_ERROR};
@@ -247,14 +275,14 @@ ExprParsed ExprParser::Restore(const char** pp, const char* start, ExprParsed pa
 // moved past it; no name, and *pp unchanged, when neither form is there. A bracketed name runs
 // to the end of the text when its closing bracket is missing.
 ExprParser::NameSpan ExprParser::ReadVariableName(const char** pp) {
-    ZURUnicodeString ident;
-    ZURUnicodeString* slot = &ident;
-    if (Scanner::ParseTestIdent(pp, &slot) == LVRUTL_PARSE_OK) {
-        const auto length = static_cast<std::size_t>(ident.GetLengthInByte());
-        return NameSpan{*pp - length, length};
+    const char* begin = ExprSkipBlanks(*pp);
+    const char* end = ExprIdentEnd(begin);
+    if (end != begin) {
+        *pp = end;
+        return NameSpan{begin, static_cast<std::size_t>(end - begin)};
     }
     const char* p = *pp;
-    if (Scanner::ParseTestToken(&p, "[") != LVRUTL_PARSE_OK)
+    if (!ExprTakeToken(&p, "["))
         return NameSpan{};
     const char* close = std::strchr(p, ']');
     const std::size_t length =
@@ -267,7 +295,7 @@ ExprParser::NameSpan ExprParser::ReadVariableName(const char** pp) {
 // only on success.
 ExprParsed ExprParser::Indirect(const char** pp) {
     const char* const start = *pp;
-    if (Scanner::ParseTestToken(pp, "*") != LVRUTL_PARSE_OK)
+    if (!ExprTakeToken(pp, "*"))
         return ExprParsed{};
     const ExprParsed target = Nested(&ExprParser::Unary, pp);
     const char* const rest = *pp;
