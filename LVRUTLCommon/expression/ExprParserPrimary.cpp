@@ -98,6 +98,32 @@ bool IsIntegerLiteral(double value, const char* first, const char* last) {
     return true;
 }
 
+// A literal of at most this many decimal digits is below 2^31 and converts exactly.
+constexpr std::ptrdiff_t kShortIntegerDigits = 9;
+
+// A run of digits as an integer, and where it ends.
+struct ShortInteger {
+    int value = 0;
+    const char* end = nullptr;  // null: not a short integer
+};
+
+// Most literals are a few decimal digits, which are read here: strtod would take the same digits
+// and give the same integer, more slowly. Longer runs, and digits that go on as a real or a
+// hexadecimal number (a point, an exponent or an x after them), are left to strtod.
+ShortInteger ReadShortInteger(const char* first) {
+    ShortInteger number;
+    const char* p = first;
+    for (; ExprIsDigit(*p); ++p) {
+        if (p - first == kShortIntegerDigits)
+            return ShortInteger{};
+        number.value = number.value * 10 + (*p - '0');
+    }
+    if (p == first || *p == '.' || *p == 'e' || *p == 'E' || *p == 'x' || *p == 'X')
+        return ShortInteger{};
+    number.end = p;
+    return number;
+}
+
 }  // namespace
 
 // primary := lvalue | call | '(' conditional ')' | number | string
@@ -197,9 +223,14 @@ ExprParsed ExprParser::Parenthesised(const char** pp) {
 }
 
 // Only text that starts like a number (StartsNumber) gets here: strtod would also take a sign, or
-// skip line ends, which are not blanks in this language.
+// skip line ends, which are not blanks in this language. Short integers are read directly.
 ExprParsed ExprParser::Number(const char** pp) {
     const char* first = ExprSkipBlanks(*pp);
+    const ShortInteger integer = ReadShortInteger(first);
+    if (integer.end != nullptr) {
+        *pp = integer.end;
+        return Leaf(build_ ? LVRUTLExpression::ExprInteger(integer.value) : nullptr);
+    }
     const char* p = *pp;
     double value = 0.0;
     if (Scanner::ParseTestNumber(&p, &value) != LVRUTL_PARSE_OK)

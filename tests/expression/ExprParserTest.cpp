@@ -162,6 +162,21 @@ TEST_F(ExprParser, NumbersAndStrings) {
     });
 }
 
+// Short runs of digits are read as integers directly, longer ones and reals by strtod; the
+// results must not show where one way ends and the other begins.
+TEST_F(ExprParser, IntegersAtTheEdgesOfTheDirectReading) {
+    ExpectTrees({
+        {"999999999", "999999999"},
+        {"1000000000", "1000000000"},
+        {"0000000042", "42"},
+        {"0X1A", "26"},
+        {"7.", Real("7")},
+        {"5E2", Real("500")},
+        {"12 + 3", "add(12,3)"},
+        {"(8)", "8"},
+    });
+}
+
 TEST_F(ExprParser, LineEndsAreNotBlanksBeforeANumber) {
     const parsetest::Validated got = Validate(host, "1 +\n2");
     EXPECT_FALSE(got.ok);
