@@ -1,9 +1,12 @@
 #include "LVRUTLCommon/expression/internal/ExprFunctionTable.h"
 
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
-#include "LVRUTLCommon/text/LVRUTLCStringFunctions.h"
+#include "LVRUTLCommon/expression/internal/ExprScanText.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 
 namespace lvrutl::internal {
@@ -150,16 +153,69 @@ static_assert(std::size(kRows) == 104, "one row per built-in name");
 static_assert(LVRUTL_OP_INTEGER_LITERAL == 109, "the literal codes close the enumeration");
 static_assert(RowsMatchCodes(), "every internal code has its row, and no other code has one");
 
+// Names in the order of the lookup: ASCII letters folded to lower case, then byte by byte as
+// unsigned values. -1, 0 or +1.
+constexpr int CompareNames(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        const auto ca = static_cast<unsigned char>(ExprFoldCase(*a));
+        const auto cb = static_cast<unsigned char>(ExprFoldCase(*b));
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+        if (ca == '\0')
+            return 0;
+    }
+}
+
+constexpr std::size_t kRowCount = std::size(kRows);
+using RowOrder = std::array<std::uint8_t, kRowCount>;
+
+// The positions of the rows sorted by name, so that a name is found by a binary search instead of
+// a comparison with every row; computed by the compiler.
+constexpr RowOrder SortRowsByName() {
+    RowOrder order{};
+    for (std::size_t i = 0; i < kRowCount; ++i)
+        order[i] = static_cast<std::uint8_t>(i);
+    for (std::size_t i = 1; i < kRowCount; ++i) {
+        const std::uint8_t row = order[i];
+        std::size_t j = i;
+        for (; j > 0 && CompareNames(kRows[order[j - 1]].name, kRows[row].name) > 0; --j)
+            order[j] = order[j - 1];
+        order[j] = row;
+    }
+    return order;
+}
+
+constexpr RowOrder kRowsByName = SortRowsByName();
+
+// A name matches its row only, whatever its case: the names are lower case, each distinct from
+// the next in sorted order.
+constexpr bool NamesAreDistinctAndLowerCase() {
+    for (const ExprFunctionRow& row : kRows) {
+        for (const char* c = row.name; *c != '\0'; ++c) {
+            if (ExprFoldCase(*c) != *c)
+                return false;
+        }
+    }
+    for (std::size_t i = 1; i < kRowCount; ++i) {
+        if (CompareNames(kRows[kRowsByName[i - 1]].name, kRows[kRowsByName[i]].name) >= 0)
+            return false;
+    }
+    return true;
+}
+
+static_assert(NamesAreDistinctAndLowerCase(), "built-in names are distinct and in lower case");
+
 }  // namespace
 
 const ExprFunctionRow* ExprFindFunctionByName(const char* name) {
     if (name == nullptr)
         return nullptr;
-    for (const ExprFunctionRow& row : kRows) {
-        if (LVRUTLCStringFunctions::CStringCompareNC(row.name, name) == 0)
-            return &row;
-    }
-    return nullptr;
+    const auto* first = std::lower_bound(
+        kRowsByName.begin(), kRowsByName.end(), name,
+        [](std::uint8_t row, const char* key) { return CompareNames(kRows[row].name, key) < 0; });
+    if (first == kRowsByName.end() || CompareNames(kRows[*first].name, name) != 0)
+        return nullptr;
+    return &kRows[*first];
 }
 
 const char* ExprFunctionNameOf(LVRUTL_EXPR_OP op) {

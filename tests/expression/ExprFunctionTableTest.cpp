@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -180,6 +184,56 @@ TEST(ExprFunctionTable, UnknownNamesLeaveCodeZeroAndNoBounds) {
         EXPECT_EQ(lookup.code, 0);
         EXPECT_EQ(lookup.minArgs, -1);
         EXPECT_EQ(lookup.maxArgs, -1);
+    }
+}
+
+bool SameNameAnyCase(const std::string& a, const std::string& b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// Names one step away from every built-in name: each letter in upper case, each character
+// replaced by its neighbours, by characters that sort between the letter cases and by a byte from
+// 0x80, the name cut short and run on.
+std::vector<std::string> NamesNearTheTable() {
+    std::vector<std::string> names;
+    for (const Row& row : kExpected) {
+        const std::string name = row.name;
+        names.push_back(name.substr(0, name.size() - 1));
+        names.push_back(name + "_");
+        names.push_back(name + "2");
+        names.push_back("_" + name);
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            for (const char c : {static_cast<char>(name[i] - 1), static_cast<char>(name[i] + 1),
+                                 '_', '`', '@', '[', '{', '\xE9'}) {
+                std::string near = name;
+                near[i] = c;
+                names.push_back(near);
+            }
+            std::string upper = name;
+            upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(upper[i])));
+            names.push_back(upper);
+        }
+    }
+    return names;
+}
+
+// The lookup searches the names in an order of its own; it must find exactly what a comparison
+// with every row finds.
+TEST(ExprFunctionTable, LookupFindsWhatEveryRowComparedWouldFind) {
+    for (const std::string& name : NamesNearTheTable()) {
+        SCOPED_TRACE(name);
+        const Row* expected = nullptr;
+        for (const Row& row : kExpected) {
+            if (SameNameAnyCase(row.name, name))
+                expected = &row;
+        }
+        const Lookup lookup = Validate(name.c_str());
+        EXPECT_EQ(lookup.found, expected != nullptr);
+        EXPECT_EQ(lookup.code, expected != nullptr ? expected->code : 0);
+        EXPECT_EQ(lookup.minArgs, expected != nullptr ? expected->minArgs : -1);
+        EXPECT_EQ(lookup.maxArgs, expected != nullptr ? expected->maxArgs : -1);
     }
 }
 
