@@ -42,15 +42,17 @@ constexpr int kLongestSpareText = 256;  // bytes of text when released; longer s
 struct SpareTexts {
     ZURUnicodeString* texts[kSpareTextsKept];
     std::size_t count;
-    bool releaseArmed;  // the thread frees them when it ends
-    bool closed;        // the thread is ending: nothing is kept any more
+    // How many may be kept: none until the thread's release is armed, and none again once the
+    // thread is ending, so that keeping a string asks one question on its common path.
+    std::size_t room;
+    bool closed;  // the thread is ending
 };
 
 // Initial-exec TLS: the pool is touched at every string a node makes or releases, and in a shared
 // library the default model makes each touch a call to __tls_get_addr. This model asks for
 // static TLS room instead, which the dynamic loader has for a library that a host links and,
 // within a reserve kept for the purpose (glibc: 512 bytes by default), for one it loads later
-// with dlopen. All of this library's thread-locals come to 160 bytes.
+// with dlopen. All of this library's thread-locals come to 168 bytes.
 [[gnu::tls_model("initial-exec")]] thread_local SpareTexts spareTexts;
 
 void FreeSpareTexts(SpareTexts& spares) {
@@ -64,6 +66,7 @@ struct SpareTextsRelease {
     bool armed = false;
     ~SpareTextsRelease() {
         FreeSpareTexts(spareTexts);
+        spareTexts.room = 0;
         spareTexts.closed = true;
     }
 };
@@ -83,16 +86,24 @@ ZURUnicodeString* TakeSpareText() {
     return spares.texts[--spares.count];
 }
 
-void KeepSpareText(ZURUnicodeString* text) {
+// The first string kept on a thread arms the release; a full pool, a long text or an ending
+// thread frees the string.
+[[gnu::noinline]] void KeepFirstOrFree(ZURUnicodeString* text) {
     SpareTexts& spares = spareTexts;
-    if (spares.closed || spares.count == kSpareTextsKept ||
-        text->GetLengthInByte() > kLongestSpareText) {
+    if (spares.closed || spares.room != 0 || text->GetLengthInByte() > kLongestSpareText) {
         delete text;
         return;
     }
-    if (!spares.releaseArmed) {
-        spareTextsRelease.armed = true;
-        spares.releaseArmed = true;
+    spareTextsRelease.armed = true;
+    spares.room = kSpareTextsKept;
+    spares.texts[spares.count++] = text;
+}
+
+void KeepSpareText(ZURUnicodeString* text) {
+    SpareTexts& spares = spareTexts;
+    if (spares.count >= spares.room || text->GetLengthInByte() > kLongestSpareText) {
+        KeepFirstOrFree(text);
+        return;
     }
     spares.texts[spares.count++] = text;
 }
