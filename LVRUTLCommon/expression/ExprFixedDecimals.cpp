@@ -1,6 +1,6 @@
 #include "LVRUTLCommon/expression/internal/ExprFixedDecimals.h"
 
-#include <cfenv>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +8,37 @@
 
 namespace lvrutl::internal {
 namespace {
+
+// --- Rounding to nearest, and telling whether the C library does.
+
+// Read at run time, so that the arithmetic on it runs in the rounding mode of the moment. Less
+// than half a unit in the last place of 1.0L at any precision the x87 unit may be set to.
+volatile long double roundingProbe = 0x1p-70L;
+
+// Whether printf rounds to nearest now. glibc's printf rounds as fegetround() answers, which on
+// x86-64 is the mode of the x87 unit, and long double arithmetic runs on that unit: so a sum that
+// rounds reads the same setting. fegetround() reads it with an instruction that costs as much as
+// the rest of this writer; the sum costs a few cycles. Elsewhere long double arithmetic follows
+// the one rounding mode there is.
+bool RoundsToNearest() {
+    const long double probe = roundingProbe;
+    return 1.0L + probe == 1.0L && 1.0L - probe == 1.0L;
+}
+
+// A whole number of |x| * 10^decimals, and whether rounding cut anything off to get it.
+struct Scaled {
+    std::uint64_t whole;
+    bool inexact;
+};
+
+// n / 2^shift rounded half to even, for 0 < shift < 64.
+Scaled RoundedShift(std::uint64_t n, int shift) {
+    const std::uint64_t quotient = n >> shift;
+    const std::uint64_t remainder = n & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    const bool up = remainder > half || (remainder == half && (quotient & 1) != 0);
+    return {quotient + (up ? 1 : 0), remainder != 0};
+}
 
 // An unsigned 128-bit number as two halves.
 struct Wide {
@@ -37,10 +68,14 @@ bool Equal(Wide a, Wide b) {
     return a.high == b.high && a.low == b.low;
 }
 
+bool IsZero(Wide a) {
+    return a.high == 0 && a.low == 0;
+}
+
 // value / 2^shift rounded half to even, for 0 < shift; false when it does not fit 64 bits.
-bool DivideByPowerOfTwo(Wide value, int shift, std::uint64_t* rounded) {
+bool RoundedShift(Wide value, int shift, Scaled* scaled) {
     if (shift >= 128) {
-        *rounded = 0;  // value < 2^117, less than half of 2^shift
+        *scaled = {0, !IsZero(value)};  // value < 2^117, less than half of 2^shift
         return true;
     }
     Wide quotient{};
@@ -66,7 +101,7 @@ bool DivideByPowerOfTwo(Wide value, int shift, std::uint64_t* rounded) {
     const bool up = Less(half, remainder) || (Equal(half, remainder) && (quotient.low & 1) != 0);
     if (up && quotient.low == UINT64_MAX)
         return false;
-    *rounded = quotient.low + (up ? 1 : 0);
+    *scaled = {quotient.low + (up ? 1 : 0), !IsZero(remainder)};
     return true;
 }
 
@@ -91,9 +126,18 @@ constexpr std::uint64_t kPowersOfTen[kExprMostFixedDecimals + 1] = {
     100000000000000000ULL,
 };
 
+// By decimals, the largest mantissa whose product with 10^decimals fits 64 bits.
+constexpr auto kLargestIn64Bits = [] {
+    std::array<std::uint64_t, kExprMostFixedDecimals + 1> largest{};
+    for (std::size_t i = 0; i < largest.size(); ++i)
+        largest[i] = UINT64_MAX / kPowersOfTen[i];
+    return largest;
+}();
+
 // |x| * 10^decimals rounded half to even, from the exact binary value of |x|; false when the
-// whole number does not fit 64 bits.
-bool ScaledMagnitude(double x, int decimals, std::uint64_t* scaled) {
+// whole number does not fit 64 bits. The product of the mantissa and the power of ten fits 64
+// bits for the few decimals that reports print, and 128 bits always.
+bool ScaledMagnitude(double x, int decimals, Scaled* scaled) {
     std::uint64_t bits = 0;
     std::memcpy(&bits, &x, sizeof bits);
     const auto biasedExponent = static_cast<int>((bits >> 52) & 0x7FF);
@@ -102,15 +146,22 @@ bool ScaledMagnitude(double x, int decimals, std::uint64_t* scaled) {
     const std::uint64_t mantissa =
         biasedExponent == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
     const int exponent = (biasedExponent == 0 ? 1 : biasedExponent) - 1075;
+    if (exponent < 0 && exponent > -64 &&
+        mantissa <= kLargestIn64Bits[static_cast<std::size_t>(decimals)]) {
+        *scaled = RoundedShift(mantissa * kPowersOfTen[decimals], -exponent);
+        return true;
+    }
     const Wide product = Multiply(mantissa, kPowersOfTen[decimals]);
     if (exponent < 0)
-        return DivideByPowerOfTwo(product, -exponent, scaled);
+        return RoundedShift(product, -exponent, scaled);
     if (product.high != 0 || exponent >= 64 ||
         (exponent > 0 && (product.low >> (64 - exponent)) != 0))
         return false;
-    *scaled = product.low << exponent;
+    *scaled = {product.low << exponent, false};
     return true;
 }
+
+// --- Digits, written backwards from the end of the room.
 
 // "00" to "99": two digits per division.
 constexpr char kDigitPairs[] =
@@ -118,61 +169,65 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// The decimal digits of n, least significant first, padded with zeros to at least fewest
-// digits; returns their count.
-int WriteDigits(std::uint64_t n, int fewest, char* digits) {
-    int count = 0;
+// The two digits of pair (below 100), put just before p; the new start.
+char* PutPair(std::uint64_t pair, char* p) {
+    p -= 2;
+    std::memcpy(p, &kDigitPairs[pair * 2], 2);
+    return p;
+}
+
+// The count lowest decimal digits of *n, zeros included, put just before p; *n keeps the digits
+// above them.
+char* PutLowDigits(std::uint64_t* n, int count, char* p) {
+    for (; count >= 2; count -= 2) {
+        p = PutPair(*n % 100, p);
+        *n /= 100;
+    }
+    if (count == 1) {
+        *--p = static_cast<char>('0' + *n % 10);
+        *n /= 10;
+    }
+    return p;
+}
+
+// Every decimal digit of n, one 0 for 0, put just before p.
+char* PutDigits(std::uint64_t n, char* p) {
     while (n >= 100) {
-        const auto pair = static_cast<std::size_t>(n % 100) * 2;
+        p = PutPair(n % 100, p);
         n /= 100;
-        digits[count++] = kDigitPairs[pair + 1];
-        digits[count++] = kDigitPairs[pair];
     }
-    if (n >= 10) {
-        const auto pair = static_cast<std::size_t>(n) * 2;
-        digits[count++] = kDigitPairs[pair + 1];
-        digits[count++] = kDigitPairs[pair];
-    } else if (n > 0) {
-        digits[count++] = static_cast<char>('0' + n);
-    }
-    while (count < fewest)
-        digits[count++] = '0';
-    return count;
+    if (n >= 10)
+        return PutPair(n, p);
+    *--p = static_cast<char>('0' + n);
+    return p;
 }
 
 }  // namespace
 
 bool ExprFormatFixed(double x, int width, int decimals, bool alwaysPoint,
-                     char (&text)[kExprFixedTextSize]) {
+                     char (&room)[kExprFixedTextSize], const char** text) {
     if (!std::isfinite(x) || decimals < 0 || decimals > kExprMostFixedDecimals ||
-        std::fegetround() != FE_TONEAREST)
+        width >= static_cast<int>(kExprFixedTextSize))
         return false;
-    std::uint64_t scaled = 0;
+    Scaled scaled{};
     if (!ScaledMagnitude(x, decimals, &scaled))
         return false;
-
-    char digits[24];
-    const int count = WriteDigits(scaled, decimals + 1, digits);
-
-    const bool negative = std::signbit(x);
-    const bool point = decimals > 0 || alwaysPoint;
-    const int length = (negative ? 1 : 0) + count + (point ? 1 : 0);
-    const int padding = width > length ? width - length : 0;
-    if (padding + length >= static_cast<int>(kExprFixedTextSize))
+    // A value that rounding leaves as it is prints alike in every mode.
+    if (scaled.inexact && !RoundsToNearest())
         return false;
 
-    char* out = text;
-    for (int i = 0; i < padding; ++i)
-        *out++ = ' ';
-    if (negative)
-        *out++ = '-';
-    for (int i = count - 1; i >= decimals; --i)
-        *out++ = digits[i];
-    if (point)
-        *out++ = '.';
-    for (int i = decimals - 1; i >= 0; --i)
-        *out++ = digits[i];
-    *out = '\0';
+    char* const end = room + kExprFixedTextSize - 1;
+    *end = '\0';
+    std::uint64_t whole = scaled.whole;
+    char* p = PutLowDigits(&whole, decimals, end);
+    if (decimals > 0 || alwaysPoint)
+        *--p = '.';
+    p = PutDigits(whole, p);
+    if (std::signbit(x))
+        *--p = '-';
+    while (end - p < width)
+        *--p = ' ';
+    *text = p;
     return true;
 }
 

@@ -133,8 +133,9 @@ bool ExprEvalFormat(const ExprOperation& op, LVRUTLExprValue* result) {
     const int field = width > 0 ? width : 0;
     const int places = form.printsDecimals ? decimals : 0;
     const double x = ExprRealOf(op.a);
-    char fixed[kExprFixedTextSize];
-    if (ExprFormatFixed(x, field, places, form.alwaysPoint, fixed)) {
+    char room[kExprFixedTextSize];
+    const char* fixed = nullptr;
+    if (ExprFormatFixed(x, field, places, form.alwaysPoint, room, &fixed)) {
         ExprSetEmptyText(result) += fixed;
         return true;
     }

@@ -15,10 +15,12 @@ inline constexpr std::size_t kExprFixedTextSize = 64;
 inline constexpr int kExprMostFixedDecimals = 17;
 
 // Writes x as std::snprintf(text, kExprFixedTextSize, alwaysPoint ? "%#*.*f" : "%*.*f", width,
-// decimals, x) would in the C locale, and returns true; covers a finite x, 0 <= decimals <=
-// kExprMostFixedDecimals, a whole number of |x| * 10^decimals below 2^64, a text shorter than
-// kExprFixedTextSize and rounding to nearest. Otherwise returns false and leaves text as it was.
+// decimals, x) would in the C locale, NUL-terminated at the end of room, points *text at its
+// first character and returns true. Covers a finite x, 0 <= decimals <= kExprMostFixedDecimals,
+// a whole number of |x| * 10^decimals below 2^64, a width below kExprFixedTextSize, and a value
+// that prints alike in every rounding mode or a rounding mode to nearest. Otherwise returns
+// false and leaves room and *text as they were.
 bool ExprFormatFixed(double x, int width, int decimals, bool alwaysPoint,
-                     char (&text)[kExprFixedTextSize]);
+                     char (&room)[kExprFixedTextSize], const char** text);
 
 }  // namespace lvrutl::internal
