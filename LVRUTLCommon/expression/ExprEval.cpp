@@ -22,13 +22,6 @@ using LVR = LVRUTLExpression;
 // libraries loaded later with dlopen, far more than these eight bytes.
 thread_local ExprEvalDepth threadDepth [[gnu::tls_model("initial-exec")]];
 
-// The thread's depth, looked up once per evaluation from the host. Out of line: where the
-// compiler sees that the scope's depth is the thread-local one, it looks it up again at every
-// node.
-[[gnu::noinline]] ExprEvalDepth* ThreadDepth() {
-    return &threadDepth;
-}
-
 bool Refuse() {
     ExprReportEvalError("");
     return false;
@@ -543,7 +536,7 @@ namespace {
 template <typename Evaluate>
 bool EvaluateFromHost(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTLExprValue** chain,
                       Evaluate evaluate) {
-    ExprEvalDepth& depth = *ThreadDepth();
+    ExprEvalDepth& depth = threadDepth;
     const int outer = depth.levels;
     const ExprEvalScope scope{hooks, ctx, chain, &depth};
     const bool succeeded = evaluate(scope, outer + 1);
