@@ -105,6 +105,29 @@ const DecimalsForm& FormFor(int decimals) {
     return kDecimalsForms[(decimals > 0) - (decimals < 0) + 1];
 }
 
+// format's text for the operands op holds, appended to text. Out of line, so that its room for
+// the digits stays off the frames that the operands' evaluation recurses through.
+[[gnu::noinline]] bool AppendFormatted(const ExprOperation& op, ZURUnicodeString& text) {
+    const bool widthGiven = op.node->args.size() == 3;
+    const int width = widthGiven ? ExprIntOf(op.b) : 0;
+    const int decimals = ExprIntOf(widthGiven ? op.c : op.b);
+    if (width > kExprMaxFormatField || decimals > kExprMaxFormatField)
+        return Refuse("FORMAT");
+    const DecimalsForm& form = FormFor(decimals);
+    const int field = width > 0 ? width : 0;
+    const int places = form.printsDecimals ? decimals : 0;
+    const double x = ExprRealOf(op.a);
+    char room[kExprFixedTextSize];
+    const char* fixed = nullptr;
+    if (ExprFormatFixed(x, field, places, form.alwaysPoint, room, &fixed)) {
+        text += fixed;
+        return true;
+    }
+    const std::string printed = FormatLocaleFree(form.format, field, places, x);
+    text += ZURUnicodeString(printed.data(), printed.size());
+    return true;
+}
+
 }  // namespace
 
 bool ExprEvalToString(const ExprOperation& op, LVRUTLExprValue* result) {
@@ -124,22 +147,17 @@ bool ExprEvalSprintf(const ExprOperation& op, LVRUTLExprValue* result) {
 }
 
 bool ExprEvalFormat(const ExprOperation& op, LVRUTLExprValue* result) {
-    const bool widthGiven = op.node->args.size() == 3;
-    const int width = widthGiven ? ExprIntOf(op.b) : 0;
-    const int decimals = ExprIntOf(widthGiven ? op.c : op.b);
-    if (width > kExprMaxFormatField || decimals > kExprMaxFormatField)
-        return Refuse("FORMAT");
-    const DecimalsForm& form = FormFor(decimals);
-    const int field = width > 0 ? width : 0;
-    const int places = form.printsDecimals ? decimals : 0;
-    const double x = ExprRealOf(op.a);
-    char room[kExprFixedTextSize];
-    const char* fixed = nullptr;
-    if (ExprFormatFixed(x, field, places, form.alwaysPoint, room, &fixed)) {
-        ExprSetEmptyText(result) += fixed;
-        return true;
-    }
-    return SetText(result, FormatLocaleFree(form.format, field, places, x));
+    return AppendFormatted(op, ExprSetEmptyText(result));
+}
+
+// The checks and the operands as the evaluator makes them for any node, then the text.
+bool ExprAppendFormat(const ExprEvalScope& scope, LVRUTL_EXPR* node, ZURUnicodeString& text,
+                      int level) {
+    if (ExprRowToCompute(scope, node, level) == nullptr)
+        return false;
+    ExprOperation op(scope, node, level);
+    return op.EvaluateOperands(node->args.size()) && AppendFormatted(op, text) &&
+           !scope.depth->exceeded;
 }
 
 }  // namespace lvrutl::internal

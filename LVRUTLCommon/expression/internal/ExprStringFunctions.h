@@ -28,6 +28,11 @@ bool ExprEvalSprintf(const ExprOperation& op, LVRUTLExprValue* result);
 // format(x, p) and format(x, w, p): x with p decimals (none and no point for p < 0, the point
 // alone for p = 0), right-aligned in at least w characters when w > 0.
 bool ExprEvalFormat(const ExprOperation& op, LVRUTLExprValue* result);
+// A format node at level evaluated as the evaluator evaluates a node, its text appended to text
+// instead of held in a value of its own: what a text built of parts (strcat) asks of its format
+// operands. False, text as it was, when the node fails.
+bool ExprAppendFormat(const ExprEvalScope& scope, LVRUTL_EXPR* node, ZURUnicodeString& text,
+                      int level);
 
 bool ExprEvalStrlen(const ExprOperation& op, LVRUTLExprValue* result);
 // index, rindex: first and last position of t in s, -1 when none; an empty t is found at 0 and
