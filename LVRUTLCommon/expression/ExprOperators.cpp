@@ -1,5 +1,6 @@
 #include "LVRUTLCommon/expression/internal/ExprEvalInternal.h"
 
+#include "LVRUTLCommon/expression/internal/ExprStringFunctions.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
 #include "LVRUTLCommon/text/LVRUTLCStringFunctions.h"
 
@@ -227,8 +228,9 @@ bool ExprEvalArithmeticChain(const ExprEvalScope& scope, LVRUTL_EXPR* node, doub
 }
 
 // The text is built in result's own string, which the first operand's string becomes, so that
-// its text is not copied. A string literal's text is appended from where it lies, once the
-// checks of every node are made.
+// its text is not copied. A string literal's text is appended from where it lies, once the checks
+// of every node are made, and a format after the first operand writes its digits straight into
+// the text.
 bool ExprEvalStrcat(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
                     int level) {
     const auto isLiteral = [&scope, level](const LVRUTL_EXPR* child) {
@@ -250,6 +252,11 @@ bool ExprEvalStrcat(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprVal
         if (isLiteral(*child)) {
             if ((*child)->value.string != nullptr)
                 *text += *(*child)->value.string;
+            continue;
+        }
+        if (*child != nullptr && (*child)->op == LVRUTL_OP_FORMAT) {
+            if (!ExprAppendFormat(scope, *child, *text, level + 1))
+                return false;
             continue;
         }
         if (!operand.Eval(*child))
