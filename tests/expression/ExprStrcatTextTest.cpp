@@ -1,20 +1,29 @@
 // strcat builds its text in the result's own string, which takes over the first operand's string
-// instead of copying its text. These tests check that the text is right whatever the first
-// operand is and whatever the result held, evaluation after evaluation on one chain with texts
-// that shrink and grow, through both kinds of variable hook.
+// instead of copying its text, and a format operand after the first writes its digits straight
+// into that text. These tests check that the text is right whatever the first operand is and
+// whatever the result held, evaluation after evaluation on one chain with texts that shrink and
+// grow, through both kinds of variable hook; that a format written in place fails, reports and
+// recurses as a format node evaluated on its own does.
 
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 
+#include "LVRUTLCommon/expression/internal/ExprLimits.h"
+
 #include "ExprEvalTestSupport.h"
+#include "ExprParseTestSupport.h"
 #include "ExprTestHost.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
 using LVR = LVRUTLExpression;
+using exprtest::Node;
+using exprtest::Num;
+using exprtest::Text;
 using exprtest::Tree;
 
 // Short enough to sit inside a string object, and too long for that.
@@ -60,6 +69,12 @@ TEST_P(ExprStrcatText, EveryKindOfFirstOperand) {
         {"nothing . name . nothing", [](const std::string& name) { return name; }},
         {"substr(name, 0, 3) . tail",
          [](const std::string& name) { return name.substr(0, 3) + "-end"; }},
+        {"name . \"-\" . format(n, 2)", [](const std::string& name) { return name + "-7.00"; }},
+        // Fixed decimals in a field, none at all, and a number too long for them (printf's).
+        {"name . format(-2.5, 8, 0) . format(n, -1) . format(2 ** 70, 1)",
+         [](const std::string& name) { return name + "     -2.7" + "1180591620717411303424.0"; }},
+        {"format(1.25, 1) . format(name, 3) . name",
+         [](const std::string& name) { return "1.2" + std::string("0.000") + name; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.formula);
@@ -103,6 +118,92 @@ TEST_P(ExprStrcatText, AFailingOperandAfterTheFirstFailsTheText) {
     EXPECT_FALSE(LVR::ExprEval(host.hooks(), host.ctx(), tree.get(), result, &type, &chain));
     EXPECT_EQ(LVR::ExprValueType(result), LVRUTL_TYPE_NULL);
     LVR::ExprValueDelete(result, &chain);
+}
+
+// A format written into the text fails where a format node evaluated into a value of its own
+// fails, with the same reports, and leaves the output as it was.
+TEST_P(ExprStrcatText, AFormatInTheTextFailsAsAFormatNodeDoes) {
+    const struct {
+        const char* name;
+        LVRUTL_EXPR* (*format)();
+        std::vector<std::string> subjects;
+    } cases[] = {
+        {"a field too wide",
+         [] {
+             return Node(LVRUTL_OP_FORMAT, {Num(1), Num(20000), Num(2)});
+         },
+         {"FORMAT"}},
+        {"a failing operand",
+         [] {
+             return Node(LVRUTL_OP_FORMAT, {Node(LVRUTL_OP_DIV, {Num(1), Num(0)}), Num(2)});
+         },
+         {""}},
+        {"one operand", [] { return Node(LVRUTL_OP_FORMAT, {Num(1)}); }, {""}},
+        {"four operands",
+         [] {
+             return Node(LVRUTL_OP_FORMAT, {Num(1), Num(2), Num(3), Num(4)});
+         },
+         {""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool alone : {true, false}) {
+            SCOPED_TRACE(alone ? "alone" : "in a text");
+            Tree tree(host, alone ? c.format()
+                                  : Node(LVRUTL_OP_STRCAT,
+                                         {exprtest::Var("name"), Text("-"), c.format()}));
+            exprtest::ScopedReports reports;
+            ZURUnicodeString out("kept");
+            EXPECT_FALSE(LVR::ExprEvalString(host.hooks(), host.ctx(), tree.get(), out, &chain));
+            EXPECT_EQ(out, "kept");
+            EXPECT_EQ(reports.Subjects(), c.subjects);
+        }
+    }
+}
+
+// Each level of the text below is a strcat whose second operand is a format over the next
+// level: evaluating it recurses through the formats written into the texts, which must fit the
+// small stack that hosts may give their workers up to the evaluator's depth bound, and fail
+// cleanly past it.
+TEST_P(ExprStrcatText, FormatsInTextsNestedToTheDepthBoundFitASmallStack) {
+    using lvrutl::internal::kExprMaxTreeDepth;
+    const auto nested = [](int levels) {
+        return parsetest::Repeat("\"\" . format(", levels) + "1" +
+               parsetest::Repeat(", -1)", levels);
+    };
+    // Two tree levels per nesting level, and the literal 1 at the bottom.
+    const int deepest = (kExprMaxTreeDepth - 1) / 2;
+    for (const int levels : {deepest, deepest + 1}) {
+        SCOPED_TRACE(levels);
+        const std::string text = nested(levels);
+        parsetest::RunOnStack(parsetest::kSmallStack, [&] {
+            LVRUTL_EXPR* tree = nullptr;
+            const char* cursor = text.c_str();
+            const bool parsed = LVR::ExprValidate(host.hooks(), host.ctx(), &cursor, &tree);
+            // A refused text may leave a part of its tree, which is the caller's.
+            Tree owned(host, tree);
+            ASSERT_EQ(parsed, levels == deepest);
+            if (!parsed)
+                return;
+            ZURUnicodeString out;
+            EXPECT_TRUE(LVR::ExprEvalString(host.hooks(), host.ctx(), tree, out, &chain));
+            EXPECT_EQ(out, "1");
+            LVR::ExprCleanup(&chain);
+        });
+    }
+    // Built by the host past the bound, the same shape fails in the evaluator.
+    LVRUTL_EXPR* tooDeep = Num(1);
+    for (int level = 0; level < deepest + 1; ++level)
+        tooDeep = Node(LVRUTL_OP_STRCAT, {Text(""), Node(LVRUTL_OP_FORMAT, {tooDeep, Num(-1)})});
+    Tree owned(host, tooDeep);
+    parsetest::RunOnStack(parsetest::kSmallStack, [&] {
+        exprtest::ScopedReports reports;
+        ZURUnicodeString out("kept");
+        EXPECT_FALSE(LVR::ExprEvalString(host.hooks(), host.ctx(), tooDeep, out, &chain));
+        EXPECT_EQ(out, "kept");
+        EXPECT_FALSE(reports.Subjects().empty());
+        LVR::ExprCleanup(&chain);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(VariableHooks, ExprStrcatText, ::testing::Bool(),
