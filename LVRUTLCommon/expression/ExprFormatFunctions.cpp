@@ -105,18 +105,14 @@ const DecimalsForm& FormFor(int decimals) {
     return kDecimalsForms[(decimals > 0) - (decimals < 0) + 1];
 }
 
-// format's text for the operands op holds, appended to text. Out of line, so that its room for
-// the digits stays off the frames that the operands' evaluation recurses through.
-[[gnu::noinline]] bool AppendFormatted(const ExprOperation& op, ZURUnicodeString& text) {
-    const bool widthGiven = op.node->args.size() == 3;
-    const int width = widthGiven ? ExprIntOf(op.b) : 0;
-    const int decimals = ExprIntOf(widthGiven ? op.c : op.b);
+// format's text for x in a field of width with decimals, appended to text. Out of line, so that
+// its room for the digits stays off the frames that the operands' evaluation recurses through.
+[[gnu::noinline]] bool AppendFormatted(double x, int width, int decimals, ZURUnicodeString& text) {
     if (width > kExprMaxFormatField || decimals > kExprMaxFormatField)
         return Refuse("FORMAT");
     const DecimalsForm& form = FormFor(decimals);
     const int field = width > 0 ? width : 0;
     const int places = form.printsDecimals ? decimals : 0;
-    const double x = ExprRealOf(op.a);
     char room[kExprFixedTextSize];
     const char* fixed = nullptr;
     if (ExprFormatFixed(x, field, places, form.alwaysPoint, room, &fixed)) {
@@ -147,17 +143,33 @@ bool ExprEvalSprintf(const ExprOperation& op, LVRUTLExprValue* result) {
 }
 
 bool ExprEvalFormat(const ExprOperation& op, LVRUTLExprValue* result) {
-    return AppendFormatted(op, ExprSetEmptyText(result));
+    const bool widthGiven = op.node->args.size() == 3;
+    const int width = widthGiven ? ExprIntOf(op.b) : 0;
+    const int decimals = ExprIntOf(widthGiven ? op.c : op.b);
+    return AppendFormatted(ExprRealOf(op.a), width, decimals, ExprSetEmptyText(result));
 }
 
-// The checks and the operands as the evaluator makes them for any node, then the text.
+// The checks as the evaluator makes them for any node, then the operands in order: the number
+// as a real, as numeric codes read theirs, the width and the decimals from values.
 bool ExprAppendFormat(const ExprEvalScope& scope, LVRUTL_EXPR* node, ZURUnicodeString& text,
                       int level) {
     if (ExprRowToCompute(scope, node, level) == nullptr)
         return false;
-    ExprOperation op(scope, node, level);
-    return op.EvaluateOperands(node->args.size()) && AppendFormatted(op, text) &&
-           !scope.depth->exceeded;
+    LVRUTL_EXPR* const* operand = node->args.data();
+    const bool widthGiven = node->args.size() == 3;
+    double x = 0.0;
+    if (!ExprEvalNodeReal(scope, operand[0], &x, level + 1))
+        return false;
+    ExprScratch value(scope, level + 1);
+    int width = 0;
+    if (widthGiven) {
+        if (!value.Eval(operand[1]))
+            return false;
+        width = ExprIntOf(value.value());
+    }
+    if (!value.Eval(operand[widthGiven ? 2 : 1]))
+        return false;
+    return AppendFormatted(x, width, ExprIntOf(value.value()), text) && !scope.depth->exceeded;
 }
 
 }  // namespace lvrutl::internal

@@ -73,6 +73,9 @@ TEST_P(ExprStrcatText, EveryKindOfFirstOperand) {
         // Fixed decimals in a field, none at all, and a number too long for them (printf's).
         {"name . format(-2.5, 8, 0) . format(n, -1) . format(2 ** 70, 1)",
          [](const std::string& name) { return name + "     -2.7" + "1180591620717411303424.0"; }},
+        // Operands of every type, in place and not.
+        {"name . format(tail, 1) . format(\"2.25\", 1) . format(n, \"5\", \"1\")",
+         [](const std::string& name) { return name + "0.0" + "2.2" + "  7.0"; }},
         {"format(1.25, 1) . format(name, 3) . name",
          [](const std::string& name) { return "1.2" + std::string("0.000") + name; }},
     };
@@ -159,6 +162,29 @@ TEST_P(ExprStrcatText, AFormatInTheTextFailsAsAFormatNodeDoes) {
             EXPECT_EQ(reports.Subjects(), c.subjects);
         }
     }
+}
+
+// A format written into the text asks the hooks for its operands as a format node does, once
+// per evaluation each, in type mode too.
+TEST_P(ExprStrcatText, AFormatInTheTextAsksTheHooksAsAFormatNodeDoes) {
+    host.variables["w"] = 6;
+    host.variables["p"] = 1;
+    Tree alone(host, Parse("format(n, w, p)"));
+    Tree inText(host, Parse("\"x\" . format(n, w, p)"));
+    const auto asked = [this](LVRUTL_EXPR* tree) {
+        const ExprTestHost::HookCounts before = host.counts;
+        ZURUnicodeString out;
+        EXPECT_TRUE(LVR::ExprEvalString(host.hooks(), host.ctx(), tree, out, &chain));
+        EXPECT_EQ(LVR::ExprEvalType(host.hooks(), host.ctx(), tree, &chain), LVRUTL_TYPE_STRING);
+        return std::vector<int>{host.counts.variableEval - before.variableEval,
+                                host.counts.variableEvalString - before.variableEvalString,
+                                host.counts.variableType - before.variableType};
+    };
+    // n, w and p, by the hook that the host offers for values, then by VariableType.
+    const std::vector<int> once =
+        GetParam() ? std::vector<int>{0, 3, 3} : std::vector<int>{3, 0, 3};
+    EXPECT_EQ(asked(alone.get()), once);
+    EXPECT_EQ(asked(inText.get()), once);
 }
 
 // Each level of the text below is a strcat whose second operand is a format over the next
