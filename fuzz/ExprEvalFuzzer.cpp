@@ -1,7 +1,8 @@
 // Fuzz target: parsing and evaluation. Each input is one expression line, parsed with the
 // permissive host (a tree that is only the first part of the text is evaluated too), evaluated
-// in value mode and in type mode through both kinds of hooks, and destroyed. The evaluation's
-// outputs must agree with its result, and every data word the hooks attached must be released.
+// in value mode and in type mode through both kinds of hooks, read as a real, and destroyed. The
+// evaluation's outputs must agree with its result, the real with the value, and every data word
+// the hooks attached must be released.
 
 #include "FuzzHost.h"
 #include "FuzzInput.h"
@@ -11,6 +12,7 @@
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -52,6 +54,30 @@ bool IsBuiltInSystem(const LVRUTL_EXPR* node) {
     return node->op == LVRUTL_OP_SYSTEM;
 }
 
+// frandom() draws the next number of the generator, so no two evaluations of it agree.
+bool DrawsRandomNumbers(const LVRUTL_EXPR* node) {
+    return node->op == LVRUTL_OP_FRANDOM;
+}
+
+// ExprEvalReal passes numbers between numeric codes without value records: it must answer what
+// the value, read as a real, answers, NaNs alike and zeros by their signs.
+void CompareWithTheRealPath(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* tree,
+                            LVRUTLExprValue** chain) {
+    if (lvrfuzz::AnyNode(tree, &DrawsRandomNumbers))
+        return;
+    LVRUTLExprValue* value = LVR::ExprEvalValue(hooks, ctx, tree, chain);
+    double real = 0.0;
+    const bool ok = LVR::ExprEvalReal(hooks, ctx, tree, &real, chain);
+    Require(ok == (value != nullptr), "the real path succeeds where the value does");
+    if (value == nullptr)
+        return;
+    const double expected = LVR::ExprValueReal(value);
+    LVR::ExprValueDelete(value, chain);
+    Require(std::isnan(expected) ? std::isnan(real)
+                                 : real == expected && std::signbit(real) == std::signbit(expected),
+            "the real path gives the value's real");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -80,6 +106,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // A result that held a text: a failure must release it.
         EvaluateBothModes(host.stringHooks(), host.ctx(), tree,
                           LVR::ExprValueNewString(ZURUnicodeString("before"), &chain), &chain);
+
+        CompareWithTheRealPath(host.hooks(), host.ctx(), tree, &chain);
+        CompareWithTheRealPath(host.stringHooks(), host.ctx(), tree, &chain);
 
         ZURUnicodeString asText("before");
         LVR::ExprEvalString(host.hooks(), host.ctx(), tree, asText, &chain);
