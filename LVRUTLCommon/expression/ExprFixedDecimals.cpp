@@ -1,6 +1,7 @@
 #include "LVRUTLCommon/expression/internal/ExprFixedDecimals.h"
 
 #include <array>
+#include <cfenv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -11,18 +12,11 @@ namespace {
 
 // --- Rounding to nearest, and telling whether the C library does.
 
-// Read at run time, so that the arithmetic on it runs in the rounding mode of the moment. Less
-// than half a unit in the last place of 1.0L at any precision the x87 unit may be set to.
-volatile long double roundingProbe = 0x1p-70L;
-
-// Whether printf rounds to nearest now. glibc's printf rounds as fegetround() answers, which on
-// x86-64 is the mode of the x87 unit, and long double arithmetic runs on that unit: so a sum that
-// rounds reads the same setting. fegetround() reads it with an instruction that costs as much as
-// the rest of this writer; the sum costs a few cycles. Elsewhere long double arithmetic follows
-// the one rounding mode there is.
+// Whether printf rounds to nearest now: glibc's printf rounds as fegetround() answers. Asked of
+// the C library rather than worked out from a sum, since an emulator such as valgrind computes
+// every sum to nearest whatever the mode, while its printf still follows the mode.
 bool RoundsToNearest() {
-    const long double probe = roundingProbe;
-    return 1.0L + probe == 1.0L && 1.0L - probe == 1.0L;
+    return std::fegetround() == FE_TONEAREST;
 }
 
 // A whole number of |x| * 10^decimals, and whether rounding cut anything off to get it.
