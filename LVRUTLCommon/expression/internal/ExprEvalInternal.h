@@ -57,10 +57,10 @@ struct ExprCodeRow {
     // unsigned comparison tests: children - fewestChildren <= extraChildren.
     std::size_t fewestChildren;
     std::size_t extraChildren;
-    bool childrenIgnored;     // not evaluated in either mode
-    LVRUTL_EXPR_TYPE type;    // the fixed result type; UNSET where hooks or branches decide
-    ExprComputation compute;  // null for the rejected code, whose children never fit
-    ExprRealComputation computeReal;
+    bool childrenIgnored;             // not evaluated in either mode
+    LVRUTL_EXPR_TYPE type;            // the fixed result type; UNSET where hooks or branches decide
+    ExprComputation compute;          // null for the rejected code, whose children never fit
+    ExprRealComputation computeReal;  // the value read as a real
 };
 
 // One row per code, row i for code i (ExprEval.cpp).
