@@ -2,7 +2,7 @@
 // character: every text is compared with the printf form that format() documents, on chosen
 // boundaries (halves that tie, values just beside a tie, the signs of zero, subnormals, the
 // edges of 64 bits) and on random reals of every magnitude, at every precision, with the point
-// that a precision of 0 asks for, and with a width.
+// that a precision of 0 asks for, and with a width, in every rounding mode.
 
 #include "ExprEvalTestSupport.h"
 #include "ExprTestHost.h"
@@ -36,6 +36,23 @@ std::string PrintfForm(double x, int width, int decimals) {
     return text;
 }
 
+// Sets a rounding mode for its lifetime.
+class ScopedRounding {
+public:
+    explicit ScopedRounding(int mode) : previous_(std::fegetround()) {
+        set_ = std::fesetround(mode) == 0;
+    }
+    ~ScopedRounding() { std::fesetround(previous_); }
+    ScopedRounding(const ScopedRounding&) = delete;
+    ScopedRounding& operator=(const ScopedRounding&) = delete;
+
+    bool set() const { return set_; }
+
+private:
+    int previous_;
+    bool set_ = false;
+};
+
 class ExprFixedDecimals : public ::testing::Test {
 protected:
     ExprFixedDecimals() : tree_(host_, Parse("format(x, w, p)")) {}
@@ -44,19 +61,26 @@ protected:
     // format(x, w, p) compared with the printf form at every precision from -1 up and every
     // width.
     void ExpectPrintfText(double x) {
+        for (const int width : kWidths) {
+            ExpectPrintfTextAtWidth(x, width, -1);
+            if (HasFatalFailure())
+                return;
+        }
+    }
+
+    // The same at one width, for every precision from fewestDecimals up.
+    void ExpectPrintfTextAtWidth(double x, int width, int fewestDecimals) {
         host_.variables["x"] = x;
-        for (int decimals = -1; decimals <= kMostDecimals; ++decimals) {
-            for (const int width : kWidths) {
-                host_.variables["w"] = width;
-                host_.variables["p"] = decimals;
-                ZURUnicodeString text;
-                ASSERT_TRUE(
-                    LVR::ExprEvalString(host_.hooks(), host_.ctx(), tree_.get(), text, &chain_));
-                char bits[64];
-                std::snprintf(bits, sizeof bits, "%a", x);
-                ASSERT_EQ(std::string(text.ConvertToChar()), PrintfForm(x, width, decimals))
-                    << "x = " << bits << ", width " << width << ", decimals " << decimals;
-            }
+        host_.variables["w"] = width;
+        for (int decimals = fewestDecimals; decimals <= kMostDecimals; ++decimals) {
+            host_.variables["p"] = decimals;
+            ZURUnicodeString text;
+            ASSERT_TRUE(
+                LVR::ExprEvalString(host_.hooks(), host_.ctx(), tree_.get(), text, &chain_));
+            char bits[64];
+            std::snprintf(bits, sizeof bits, "%a", x);
+            ASSERT_EQ(std::string(text.ConvertToChar()), PrintfForm(x, width, decimals))
+                << "x = " << bits << ", width " << width << ", decimals " << decimals;
         }
     }
 
@@ -146,16 +170,58 @@ TEST_F(ExprFixedDecimals, RandomRealsPrintAsPrintfDoes) {
 
 // printf follows the rounding mode, which format() then follows too.
 TEST_F(ExprFixedDecimals, AnotherRoundingModeIsFollowed) {
-    const int previous = std::fegetround();
     for (const int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
-        ASSERT_EQ(std::fesetround(mode), 0);
+        const ScopedRounding rounding(mode);
+        ASSERT_TRUE(rounding.set());
         for (const double x : {0.125, -0.125, 2.5, 1234.5678}) {
             ExpectPrintfText(x);
             if (HasFatalFailure())
-                break;
+                return;
         }
-        std::fesetround(previous);
     }
 }
+
+// format() writes a real without printf in every rounding mode when rounding cuts nothing off
+// (the digits asked for hold the whole binary fraction), and leaves it to printf otherwise: each
+// directed mode, on reals whose binary fractions end at, before and after the decimals asked for,
+// and on reals of everyday magnitudes.
+class ExprFixedDecimalsModes : public ExprFixedDecimals,
+                               public ::testing::WithParamInterface<int> {};
+
+TEST_P(ExprFixedDecimalsModes, FormatPrintsAsPrintfDoes) {
+    const ScopedRounding rounding(GetParam());
+    ASSERT_TRUE(rounding.set());
+    for (const double x : {0.0, -0.0, 0.5, -2.5, 0.125, -0.375, 1e-300, 4503599627370495.5}) {
+        ExpectPrintfTextAtWidth(x, 0, 0);
+        if (HasFatalFailure())
+            return;
+    }
+    std::mt19937_64 random(20250301);
+    std::uniform_real_distribution<double> everyday(-1e5, 1e5);
+    std::uniform_int_distribution<int> places(0, 12);
+    for (int i = 0; i < 150; ++i) {
+        const double k = std::floor(everyday(random));
+        // Binary fractions that end within the decimals asked for print exactly; the rest round.
+        for (const double x :
+             {std::ldexp(k + 0.5, -places(random)), k / 1000.0, everyday(random)}) {
+            ExpectPrintfTextAtWidth(x, i % 3 == 0 ? 12 : 0, 0);
+            if (HasFatalFailure())
+                return;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DirectedModes, ExprFixedDecimalsModes,
+                         ::testing::Values(FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO),
+                         [](const ::testing::TestParamInfo<int>& mode) {
+                             switch (mode.param) {
+                                 case FE_UPWARD:
+                                     return "Upward";
+                                 case FE_DOWNWARD:
+                                     return "Downward";
+                                 default:
+                                     return "TowardZero";
+                             }
+                         });
 
 }  // namespace
