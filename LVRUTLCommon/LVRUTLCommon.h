@@ -10,6 +10,7 @@
 #include "LVRUTLCommon/expression/LVRUTLExpressionParse.h"
 #include "LVRUTLCommon/expression/LVRUTL_EXPR.h"
 #include "LVRUTLCommon/expression/LVRUTL_EXPR_HOOKS.h"
+#include "LVRUTLCommon/files/LVRUTLFileTools.h"
 #include "LVRUTLCommon/platform/ZURFileSystem.h"
 #include "LVRUTLCommon/platform/ZURListValZURUnicodeString.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
