@@ -48,8 +48,10 @@ bool SkipBoundedDigits(const char** p) {
     return true;
 }
 
-// conversion := { flag } [ digits ] [ '.' [ digits ] ] real-letter, read from just after its
-// '%'. A '*', a length modifier or any other letter ends the match.
+// conversion := { flag } [ digits ] [ '.' [ digits ] ] [ 'l' ] real-letter, read from just after
+// its '%'. The 'l' modifier changes nothing on a real conversion, so "%lf" still takes one
+// double; a '*', any other length modifier ("L" takes a long double, "ll" and the rest
+// integers) or any other letter ends the match.
 bool SkipRealConversion(const char** p) {
     while (IsFlag(**p))
         ++*p;
@@ -60,6 +62,8 @@ bool SkipRealConversion(const char** p) {
         if (!SkipBoundedDigits(p))
             return false;
     }
+    if (**p == 'l')
+        ++*p;
     if (!IsRealConversion(**p))
         return false;
     ++*p;

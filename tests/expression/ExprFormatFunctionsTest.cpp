@@ -10,6 +10,7 @@
 
 #include <clocale>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -126,7 +127,8 @@ TEST_F(ExprFormatFunctions, SprintfPrintsTheRealWithOneConversion) {
     });
 }
 
-// Nothing but one real may ever reach the printer, however the format is written.
+// Nothing but one real may ever reach the printer, however the format is written. Of the length
+// modifiers only 'l', which changes nothing on a real conversion, is taken.
 TEST_F(ExprFormatFunctions, SprintfRefusesEveryOtherFormat) {
     ExpectRefused(
         {
@@ -137,12 +139,35 @@ TEST_F(ExprFormatFunctions, SprintfRefusesEveryOtherFormat) {
             R"(sprintf("%g%%%e", 1))",  R"(sprintf("", 1))",        R"(sprintf("text", 1))",
             R"(sprintf("%%", 1))",      R"(sprintf("%", 1))",       R"(sprintf("x%", 1))",
             R"(sprintf("%5", 1))",      R"(sprintf("%.", 1))",      R"(sprintf("%-", 1))",
-            R"(sprintf("%Lf", 1))",     R"(sprintf("%lf", 1))",     R"(sprintf("%hf", 1))",
+            R"(sprintf("%Lf", 1))",     R"(sprintf("%llf", 1))",    R"(sprintf("%hf", 1))",
             R"(sprintf("%qf", 1))",     R"(sprintf("%*f", 1))",     R"(sprintf("%.*f", 1))",
             R"(sprintf("%1$f", 1))",    R"(sprintf("%'f", 1))",     R"(sprintf("%I f", 1))",
             R"(sprintf("%5.2.1f", 1))", R"(sprintf("%-5-.2f", 1))", R"(sprintf("%.-2f", 1))",
+            R"(sprintf("%hhf", 1))",    R"(sprintf("%jf", 1))",     R"(sprintf("%zf", 1))",
+            R"(sprintf("%tf", 1))",     R"(sprintf("%lLf", 1))",    R"(sprintf("%Llf", 1))",
+            R"(sprintf("%l.2f", 1))",   R"(sprintf("%ld", 1))",     R"(sprintf("%ls", 1))",
+            R"(sprintf("%ln", 1))",     R"(sprintf("%l", 1))",      R"(sprintf("%lf %lf", 1))",
         },
         "SPRINTF");
+}
+
+// The 'l' modifier on a real conversion prints what the C library's printf prints for it.
+TEST_F(ExprFormatFunctions, SprintfTakesTheLongModifierOnARealConversion) {
+    const struct {
+        const char* format;
+        double x;
+    } cases[] = {
+        {"%lf", 3.14159}, {"%5.1lf", 2.25},   {"%le", 12345.678},  {"%lE", 1e-10},
+        {"%lg", 0.5},     {"%lG", 1e20},      {"%la", 1.0},        {"%lA", 0.5},
+        {"%lF", 1e300},   {"%-+8.3lf|", 2.5}, {"x=%#.0lf m", 7.0}, {"%%%lg%%", 3.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        char printed[400];
+        std::snprintf(printed, sizeof printed, c.format, c.x);
+        host.variables["x"] = c.x;
+        EXPECT_EQ(TextOf(std::string("sprintf(\"") + c.format + "\", x)"), printed);
+    }
 }
 
 // A format of two conversions cut by a NUL byte is read as printf reads it: up to the NUL.

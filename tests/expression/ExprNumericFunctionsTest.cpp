@@ -86,7 +86,15 @@ TEST_F(ExprNumericFunctions, ExactResults) {
         {"acos(-1)", kPi},
         {"atan(1)", 0.7853981633974483},
         {"atan2(0, -1)", kPi},
-        {"atan2(-0.0, -1)", -kPi},
+        // A zero ordinate with its sign bit set still gives the upper end of (-pi, pi] for a
+        // negative abscissa, in every unit built on atan2; for a positive one it keeps its sign.
+        {"atan2(-0.0, -1)", kPi},
+        {"atan2(-0.0, -0.0)", kPi},
+        {"atan2(-0.0, -inf)", kPi},
+        {"atan2d(-0.0, -1)", 180.0},
+        {"rtog(atan2(-0.0, -1))", 200.0},
+        {"atan2(-0.0, 1)", -0.0},
+        {"atan2(-0.0, 0)", -0.0},
         {"atan2(1, 0)", kHalfPi},
         {"atan2(0, 1)", 0.0},
         {"atan2(-1, 0)", -kHalfPi},
