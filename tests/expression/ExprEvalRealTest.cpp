@@ -2,6 +2,7 @@
 
 #include "ExprEvalTestSupport.h"
 #include "ExprTestHost.h"
+#include "support/ScopedReports.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ Outcome Evaluate(ExprTestHost& host, LVRUTL_EXPR* root, Path path) {
     LVRUTLExprValue* chain = nullptr;
     Outcome outcome;
     {
-        const exprtest::ScopedReports reports;
+        const lvrutltest::ScopedReports reports;
         if (path == Path::kAsReal) {
             outcome.ok = LVR::ExprEvalReal(host.hooks(), host.ctx(), root, &outcome.real, &chain);
         } else {
@@ -62,7 +63,7 @@ Outcome Evaluate(ExprTestHost& host, LVRUTL_EXPR* root, Path path) {
                 LVR::ExprValueDelete(value, &chain);
             }
         }
-        outcome.reports = reports.Subjects();
+        outcome.reports = reports.ErrorSubjects();
     }
     outcome.hookCalls = CallsOf(host.counts);
     LVR::ExprCleanup(&chain);

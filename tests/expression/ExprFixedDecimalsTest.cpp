@@ -6,6 +6,7 @@
 
 #include "ExprEvalTestSupport.h"
 #include "ExprTestHost.h"
+#include "support/ParseOrFail.h"
 
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 
@@ -55,7 +56,8 @@ private:
 
 class ExprFixedDecimals : public ::testing::Test {
 protected:
-    ExprFixedDecimals() : tree_(host_, Parse("format(x, w, p)")) {}
+    ExprFixedDecimals()
+        : tree_(host_, lvrutltest::ParseOrFail(AcceptingAllNames(host_), "format(x, w, p)")) {}
     ~ExprFixedDecimals() override { LVR::ExprCleanup(&chain_); }
 
     // format(x, w, p) compared with the printf form at every precision from -1 up and every
@@ -85,11 +87,10 @@ protected:
     }
 
 private:
-    LVRUTL_EXPR* Parse(const char* text) {
-        host_.acceptAllVariableNames = true;
-        LVRUTL_EXPR* tree = nullptr;
-        EXPECT_TRUE(LVR::ExprValidate(host_.hooks(), host_.ctx(), &text, &tree));
-        return tree;
+    // The host of the fixture, which takes every variable name.
+    static ExprTestHost& AcceptingAllNames(ExprTestHost& host) {
+        host.acceptAllVariableNames = true;
+        return host;
     }
 
     ExprTestHost host_;

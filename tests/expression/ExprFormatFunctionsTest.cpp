@@ -2,21 +2,23 @@
 
 #include "ExprEvalTestSupport.h"
 #include "ExprTestHost.h"
+#include "support/CommaLocale.h"
+#include "support/ParseOrFail.h"
+#include "support/ScopedReports.h"
 
 #include "LVRUTLCommon/expression/internal/ExprStringFunctions.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstddef>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
+using lvrutltest::ParseOrFail;
 using LVR = LVRUTLExpression;
 using exprtest::Evaluate;
 using exprtest::Tree;
@@ -39,17 +41,10 @@ protected:
     }
     ~ExprFormatFunctions() override { LVR::ExprCleanup(&chain); }
 
-    LVRUTL_EXPR* Parse(const std::string& text) {
-        const char* cursor = text.c_str();
-        LVRUTL_EXPR* tree = nullptr;
-        EXPECT_TRUE(LVR::ExprValidate(host.hooks(), host.ctx(), &cursor, &tree)) << text;
-        return tree;
-    }
-
     // The text of a formula that must succeed without a report and be a string in both modes.
     std::string TextOf(const std::string& text) {
-        Tree tree(host, Parse(text));
-        const exprtest::ScopedReports reports;
+        Tree tree(host, ParseOrFail(host, text));
+        const lvrutltest::ScopedReports reports;
         EXPECT_EQ(LVR::ExprEvalType(host.hooks(), host.ctx(), tree.get(), &chain),
                   LVRUTL_TYPE_STRING);
         const exprtest::Evaluated got = Evaluate(host, tree.get(), &chain);
@@ -71,12 +66,12 @@ protected:
     void ExpectRefused(const std::vector<std::string>& texts, const char* subject) {
         for (const std::string& text : texts) {
             SCOPED_TRACE(text);
-            Tree tree(host, Parse(text));
-            const exprtest::ScopedReports reports;
+            Tree tree(host, ParseOrFail(host, text));
+            const lvrutltest::ScopedReports reports;
             ZURUnicodeString out("earlier");
             EXPECT_FALSE(LVR::ExprEvalString(host.hooks(), host.ctx(), tree.get(), out, &chain));
             EXPECT_EQ(out, "earlier");
-            EXPECT_THAT(reports.Subjects(), ElementsAre(subject));
+            EXPECT_THAT(reports.ErrorSubjects(), ElementsAre(subject));
         }
     }
 
@@ -252,16 +247,11 @@ TEST_F(ExprFormatFunctions, FormatPrintsTextOfAnyLengthUpToTheWidestField) {
 
 // A host may switch the process to a decimal-comma locale; formatted numbers keep the point.
 TEST_F(ExprFormatFunctions, FormattedNumbersIgnoreTheLocale) {
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
-        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
+    const lvrutltest::ScopedCommaLocale comma;
+    if (comma.unavailable() != nullptr) {
+        GTEST_SKIP() << comma.unavailable();
     }
-    if (std::strcmp(std::localeconv()->decimal_point, ",") != 0) {
-        std::setlocale(LC_ALL, "C");
-        GTEST_SKIP() << "the locale does not use a decimal comma";
-    }
-    const std::string printed = TextOf(R"(sprintf("%.2f", 1.5) . format(2.25, 1) . string(0.5))");
-    std::setlocale(LC_ALL, "C");
-    EXPECT_EQ(printed, "1.502.20.5");
+    EXPECT_EQ(TextOf(R"(sprintf("%.2f", 1.5) . format(2.25, 1) . string(0.5))"), "1.502.20.5");
 }
 
 // A failing argument fails the built-in without a report of its own.

@@ -2,6 +2,8 @@
 
 #include "ExprEvalTestSupport.h"
 #include "ExprTestHost.h"
+#include "support/ParseOrFail.h"
+#include "support/ScopedReports.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 
 namespace {
 
+using lvrutltest::ParseOrFail;
 using LVR = LVRUTLExpression;
 using exprtest::Evaluate;
 using exprtest::Tree;
@@ -48,17 +51,10 @@ protected:
     }
     ~ExprNumericFunctions() override { LVR::ExprCleanup(&chain); }
 
-    LVRUTL_EXPR* Parse(const char* text) {
-        const char* cursor = text;
-        LVRUTL_EXPR* tree = nullptr;
-        EXPECT_TRUE(LVR::ExprValidate(host.hooks(), host.ctx(), &cursor, &tree)) << text;
-        return tree;
-    }
-
     // The real that text evaluates to, after checking that value and type mode both call it a
     // real; NaN when the evaluation fails or yields another type.
     double RealOf(const char* text) {
-        Tree tree(host, Parse(text));
+        Tree tree(host, ParseOrFail(host, text));
         EXPECT_EQ(LVR::ExprEvalType(host.hooks(), host.ctx(), tree.get(), &chain),
                   LVRUTL_TYPE_REAL);
         const exprtest::Evaluated got = Evaluate(host, tree.get(), &chain);
@@ -267,7 +263,7 @@ TEST_F(ExprNumericFunctions, IntegerTruncatesTowardZero) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        Tree tree(host, Parse(c.text));
+        Tree tree(host, ParseOrFail(host, c.text));
         EXPECT_EQ(LVR::ExprEvalType(host.hooks(), host.ctx(), tree.get(), &chain), LVRUTL_TYPE_INT);
         const exprtest::Evaluated got = Evaluate(host, tree.get(), &chain);
         EXPECT_TRUE(got.ok);
@@ -318,12 +314,12 @@ TEST_F(ExprNumericFunctions, Failures) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        Tree tree(host, Parse(c.text));
-        const exprtest::ScopedReports reports;
+        Tree tree(host, ParseOrFail(host, c.text));
+        const lvrutltest::ScopedReports reports;
         const exprtest::Evaluated got = Evaluate(host, tree.get(), &chain);
         EXPECT_FALSE(got.ok);
         EXPECT_EQ(got.type, LVRUTL_TYPE_NULL);
-        EXPECT_THAT(reports.Subjects(), ElementsAreArray(c.subjects));
+        EXPECT_THAT(reports.ErrorSubjects(), ElementsAreArray(c.subjects));
     }
 }
 
@@ -340,7 +336,7 @@ TEST_F(ExprNumericFunctions, ExtremesTakeTheirArgumentsOneAtATime) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         LVRUTLExprValue* fresh = nullptr;
-        Tree tree(host, Parse(c.text));
+        Tree tree(host, ParseOrFail(host, c.text));
         const exprtest::Evaluated got = Evaluate(host, tree.get(), &fresh);
         EXPECT_TRUE(got.ok);
         EXPECT_EQ(got.value, ExprTestValue(c.expected));
@@ -348,8 +344,8 @@ TEST_F(ExprNumericFunctions, ExtremesTakeTheirArgumentsOneAtATime) {
         LVR::ExprCleanup(&fresh);
     }
 
-    Tree stopped(host, Parse("min(1, sqrt(-1), answer())"));
-    const exprtest::ScopedReports reports;
+    Tree stopped(host, ParseOrFail(host, "min(1, sqrt(-1), answer())"));
+    const lvrutltest::ScopedReports reports;
     EXPECT_FALSE(Evaluate(host, stopped.get(), &chain).ok);
     EXPECT_EQ(host.counts.externalFunctionEval, 0);
 }
@@ -381,7 +377,7 @@ TEST_F(ExprNumericFunctions, TypeModeLeavesTheGeneratorAlone) {
 
     RealOf("srandom(11)");
     for (const char* text : {"frandom()", "srandom(3)", "max(frandom(), srandom(5))"}) {
-        Tree tree(host, Parse(text));
+        Tree tree(host, ParseOrFail(host, text));
         EXPECT_EQ(LVR::ExprEvalType(host.hooks(), host.ctx(), tree.get(), &chain), LVRUTL_TYPE_REAL)
             << text;
     }
