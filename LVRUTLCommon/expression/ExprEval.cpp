@@ -2,6 +2,7 @@
 
 #include "LVRUTLCommon/diagnostics/LVRUTLMessage.h"
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
+#include "LVRUTLCommon/expression/internal/ExprFunctionTable.h"
 #include "LVRUTLCommon/expression/internal/ExprNumericFunctions.h"
 #include "LVRUTLCommon/expression/internal/ExprStringFunctions.h"
 #include "LVRUTLCommon/expression/internal/ExprSystemFunctions.h"
@@ -104,18 +105,6 @@ bool RealOfValue(const ExprEvalScope& scope, LVRUTL_EXPR* node, double* out, int
 }
 
 // --- Leaves and the identity.
-
-bool EvalNumberLiteral(const ExprEvalScope& /*scope*/, LVRUTL_EXPR* node, LVRUTLExprValue* result,
-                       int /*level*/) {
-    ExprSetReal(result, node->value.real);
-    return true;
-}
-
-bool EvalIntegerLiteral(const ExprEvalScope& /*scope*/, LVRUTL_EXPR* node, LVRUTLExprValue* result,
-                        int /*level*/) {
-    ExprSetInt(result, node->value.integer);
-    return true;
-}
 
 // The literal's own string, NUL bytes included, copied without a temporary.
 bool EvalStringLiteral(const ExprEvalScope& /*scope*/, LVRUTL_EXPR* node, LVRUTLExprValue* result,
@@ -443,7 +432,7 @@ extern constexpr ExprCodeRow kExprCodes[kExprCodeCount] = {
     Row(LVRUTL_OP_INDEX, kTwo, kInt, WithOperands<kAll, ExprEvalIndex>),
     Row(LVRUTL_OP_RINDEX, kTwo, kInt, WithOperands<kAll, ExprEvalRindex>),
     Row(LVRUTL_OP_SUBSTR, kThree, kString, WithOperands<kAll, ExprEvalSubstr>),
-    Row(LVRUTL_OP_NUMBER_LITERAL, kNone, kReal, EvalNumberLiteral),
+    Row(LVRUTL_OP_NUMBER_LITERAL, kNone, kReal, nullptr),
     Row(LVRUTL_OP_STRING_LITERAL, kNone, kString, EvalStringLiteral),
     // A literal name is read off the child; only a computed one is evaluated.
     Row(LVRUTL_OP_VAR, kOne, kUnset, EvalVariable, VariableReal),
@@ -465,7 +454,7 @@ extern constexpr ExprCodeRow kExprCodes[kExprCodeCount] = {
     RealRow<ExprEvalPackedAngle>(LVRUTL_OP_DEGTODMS, kOne),
     RealRow<ExprEvalPackedAngle>(LVRUTL_OP_DMSTODEG, kOne),
     Row(LVRUTL_OP_INTEGER, kOne, kInt, WithOperands<kAll, ExprEvalToInteger>),
-    Row(LVRUTL_OP_INTEGER_LITERAL, kNone, kInt, EvalIntegerLiteral),
+    Row(LVRUTL_OP_INTEGER_LITERAL, kNone, kInt, nullptr),
 };
 
 namespace {
@@ -478,6 +467,28 @@ constexpr bool RowsFollowCodeOrder() {
     return true;
 }
 static_assert(RowsFollowCodeOrder(), "row i describes code i");
+
+// The parser checks a call's arguments against the function table and the evaluator a node's
+// children against this one, so the two must agree on every built-in: the same bounds, and none
+// taken where children are ignored.
+constexpr bool BoundsFollowTheFunctionTable() {
+    for (const ExprFunctionRow& function : kExprFunctionRows) {
+        const ExprCodeRow& row = kExprCodes[function.op];
+        if (row.childrenIgnored) {
+            if (function.minArgs != 0 || function.maxArgs != 0)
+                return false;
+            continue;
+        }
+        const auto fewest = static_cast<std::size_t>(function.minArgs);
+        const std::size_t most = function.maxArgs == kExprNoArgLimit
+                                     ? kAnyNumber
+                                     : static_cast<std::size_t>(function.maxArgs);
+        if (row.fewestChildren != fewest || row.extraChildren != most - fewest)
+            return false;
+    }
+    return true;
+}
+static_assert(BoundsFollowTheFunctionTable(), "each built-in has one set of argument bounds");
 
 // --- Type mode.
 

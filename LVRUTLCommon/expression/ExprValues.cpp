@@ -176,8 +176,6 @@ int ExprIntOfOther(const LVRUTLExprValue* v) {
     switch (v->type) {
         case LVRUTL_TYPE_BOOL:
             return v->payload.boolean ? 1 : 0;
-        case LVRUTL_TYPE_INT:
-            return v->payload.integer;
         case LVRUTL_TYPE_REAL:
             return RealToInt(v->payload.real);
         case LVRUTL_TYPE_STRING:

@@ -53,13 +53,14 @@ using ExprRealComputation = bool (*)(const ExprEvalScope& scope, LVRUTL_EXPR* no
 // One row of the code table.
 struct ExprCodeRow {
     LVRUTL_EXPR_OP op;
-    // A node fits when fewestChildren <= children <= fewestChildren + extraChildren, which one
-    // unsigned comparison tests: children - fewestChildren <= extraChildren.
+    // A node fits when fewestChildren <= children <= fewestChildren + extraChildren.
     std::size_t fewestChildren;
     std::size_t extraChildren;
-    bool childrenIgnored;             // not evaluated in either mode
-    LVRUTL_EXPR_TYPE type;            // the fixed result type; UNSET where hooks or branches decide
-    ExprComputation compute;          // null for the rejected code, whose children never fit
+    bool childrenIgnored;   // not evaluated in either mode
+    LVRUTL_EXPR_TYPE type;  // the fixed result type; UNSET where hooks or branches decide
+    // Null for the rejected code, whose children never fit, and for the numeric literals, which
+    // the walk reads in line.
+    ExprComputation compute;
     ExprRealComputation computeReal;  // the value read as a real
 };
 
@@ -78,6 +79,12 @@ inline bool ExprReadsInLine(const ExprEvalScope& scope, const LVRUTL_EXPR* node,
     return node != nullptr && level <= kExprMaxTreeDepth && !scope.depth->exceeded;
 }
 
+// Whether a node of row's code may have children children. Below the fewest the unsigned
+// difference wraps round past every extra count, so one comparison tests both bounds.
+constexpr bool ExprChildCountFits(const ExprCodeRow& row, std::size_t children) {
+    return children - row.fewestChildren <= row.extraChildren;
+}
+
 // The row by which node computes, once its code and its number of children pass; null when one
 // fails, after the report.
 inline const ExprCodeRow* ExprRowOf(const LVRUTL_EXPR* node) {
@@ -85,7 +92,7 @@ inline const ExprCodeRow* ExprRowOf(const LVRUTL_EXPR* node) {
     if (code >= kExprCodeCount)
         return ExprRefuseCode();
     const ExprCodeRow& row = kExprCodes[code];
-    if (node->args.size() - row.fewestChildren > row.extraChildren)
+    if (!ExprChildCountFits(row, node->args.size()))
         return ExprRefuseCode();
     return &row;
 }
@@ -204,15 +211,6 @@ struct ExprOperation {
         if (count >= 2 && !EvaluateOperand(1, &b))
             return false;
         return count < 3 || EvaluateOperand(2, &c);
-    }
-
-    // child, one level below the node, in value mode into value.
-    bool Evaluate(LVRUTL_EXPR* child, LVRUTLExprValue* value) const {
-        return ExprEvalNode(scope, child, value, level + 1);
-    }
-    // child's type, one level below the node.
-    LVRUTL_EXPR_TYPE TypeOf(LVRUTL_EXPR* child) const {
-        return ExprEvalNodeType(scope, child, level + 1);
     }
 
     const ExprEvalScope& scope;
