@@ -1,6 +1,5 @@
 #include "LVRUTLCommon/expression/internal/ExprEvalInternal.h"
 
-#include "LVRUTLCommon/diagnostics/LVRUTLMessage.h"
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 #include "LVRUTLCommon/expression/internal/ExprFunctionTable.h"
 #include "LVRUTLCommon/expression/internal/ExprNumericFunctions.h"
@@ -8,7 +7,6 @@
 #include "LVRUTLCommon/expression/internal/ExprSystemFunctions.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
 
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 
@@ -24,7 +22,7 @@ using LVR = LVRUTLExpression;
 thread_local ExprEvalDepth threadDepth [[gnu::tls_model("initial-exec")]];
 
 bool Refuse() {
-    ExprReportEvalError("");
+    ExprReportError("");
     return false;
 }
 
@@ -168,7 +166,7 @@ template <typename Into>
     ZURUnicodeString* text = ExprTakeText();
     if (!scope.hooks->VariableEvalString(scope.ctx, name, text)) {
         ExprGiveText(text);
-        ExprReportEvalError(name);
+        ExprReportError(name);
         return false;
     }
     into.Text(text);
@@ -621,21 +619,8 @@ const ExprCodeRow* ExprRefuseTooDeep(const ExprEvalScope& scope) {
 }
 
 const ExprCodeRow* ExprRefuseCode() {
-    ExprReportEvalError("");
+    ExprReportError("");
     return nullptr;
-}
-
-void ExprReportEvalError(const char* subject) {
-    const ZURUnicodeString none;
-    LVRUTLMessage::LVRMessageHandler(LVRUTLMessage::LVRMESSAGE_SEVERITY_ERROR, none, none,
-                                     ZURUnicodeString(subject), none, none, none);
-}
-
-bool ExprMathErrorReported(const char* name) {
-    if (errno == 0)
-        return false;
-    ExprReportEvalError(name);
-    return true;
 }
 
 }  // namespace lvrutl::internal

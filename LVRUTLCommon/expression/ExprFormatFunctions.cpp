@@ -11,7 +11,7 @@ namespace lvrutl::internal {
 namespace {
 
 bool Refuse(const char* name) {
-    ExprReportEvalError(name);
+    ExprReportError(name);
     return false;
 }
 

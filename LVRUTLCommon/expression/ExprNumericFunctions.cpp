@@ -112,7 +112,7 @@ bool ExprEvalMathFunction(LVRUTL_EXPR_OP op, const double* x, double* out) {
     const MathFunction& function = MathFunctionOf(op);
     errno = 0;
     const double y = function.compute(x[0]);
-    if (ExprMathErrorReported(function.errorName))
+    if (ExprErrnoReported(function.errorName))
         return false;
     *out = y;
     return true;
@@ -124,7 +124,7 @@ bool ExprEvalArcTangent2(LVRUTL_EXPR_OP op, const double* x, double* out) {
     double angle = PolarAngle(x[0], x[1]);
     if (degrees)
         angle *= kExprDegreesPerRadian;
-    if (ExprMathErrorReported(degrees ? "ATAN2D" : "ATAN2"))
+    if (ExprErrnoReported(degrees ? "ATAN2D" : "ATAN2"))
         return false;
     *out = angle;
     return true;

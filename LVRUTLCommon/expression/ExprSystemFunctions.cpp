@@ -60,7 +60,7 @@ bool ExprEvalTime(const ExprOperation& /*op*/, LVRUTLExprValue* result) {
     // but unlike localtime it need not look at TZ again: a zone the host set since is read here.
     tzset();
     if (now == static_cast<std::time_t>(-1) || localtime_r(&now, &local) == nullptr) {
-        ExprReportEvalError("TIME");
+        ExprReportError("TIME");
         return false;
     }
     ExprSetText(result, ZURUnicodeString(AsctimeText(local).c_str()));
@@ -72,7 +72,7 @@ bool ExprEvalJulianToDate(const ExprOperation& op, LVRUTLExprValue* result) {
     char buffer[kDateBufferSize] = {};
     if (LVRUTLConversionFunctions::ConvertJulianToDateStr(ExprIntOf(op.a), buffer,
                                                           kDateBufferSize) < 0) {
-        ExprReportEvalError("");
+        ExprReportError("");
         return false;
     }
     ExprSetText(result, ZURUnicodeString(buffer));
@@ -83,8 +83,8 @@ bool ExprEvalDateToJulian(const ExprOperation& op, LVRUTLExprValue* result) {
     const ZURUnicodeString date = ExprTextOf(op.a);
     int julian = 0;
     if (LVRUTLConversionFunctions::ConvertDateStrToJulian(date.ConvertToChar(), &julian) < 0) {
-        ExprReportEvalError(date.ConvertToChar());
-        ExprReportEvalError("");
+        ExprReportError(date.ConvertToChar());
+        ExprReportError("");
         return false;
     }
     ExprSetInt(result, julian);
@@ -95,7 +95,7 @@ bool ExprEvalSystem(const ExprOperation& op, LVRUTLExprValue* result) {
     const ZURUnicodeString command = ExprTextOf(op.a);
     errno = 0;
     const int waitStatus = std::system(command.ConvertToChar());
-    if (ExprMathErrorReported("SYSTEM"))
+    if (ExprErrnoReported("SYSTEM"))
         return false;
     ExprSetInt(result, CommandStatus(waitStatus));
     return true;

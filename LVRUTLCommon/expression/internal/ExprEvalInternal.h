@@ -1,14 +1,14 @@
 // The evaluator's shared machinery: the scope an evaluation runs in, the code table and the one
 // step that evaluates a node by it, scratch values that go back to the chain whatever happens,
-// the operands a node's code evaluates before its handler runs, the one report funnel and the
-// math-error rule. Used by the evaluator core and by every file of handlers; one evaluation, one
-// thread. Not installed.
+// the operands a node's code evaluates before its handler runs. Used by the evaluator core and by
+// every file of handlers; one evaluation, one thread. Not installed.
 #pragma once
 
 #include "LVRUTLCommon/expression/LVRUTLExprValue.h"
 #include "LVRUTLCommon/expression/LVRUTL_EXPR.h"
 #include "LVRUTLCommon/expression/LVRUTL_EXPR_HOOKS.h"
 #include "LVRUTLCommon/expression/internal/ExprLimits.h"
+#include "LVRUTLCommon/expression/internal/ExprReport.h"
 #include "LVRUTLCommon/expression/internal/ExprValueAccess.h"
 
 #include <cstddef>
@@ -268,14 +268,6 @@ private:
 // real) and returns true, or returns false after reporting a failure that arises in it; the
 // evaluator's exit then makes a value result null.
 using ExprRealOperation = bool (*)(LVRUTL_EXPR_OP op, const double* x, double* out);
-
-// The one funnel of evaluation reports: severity 1 with the texts "", "", subject, "", "", "".
-void ExprReportEvalError(const char* subject);
-
-// The math-error rule: clear errno right before a mathematics-library call, then ask this after
-// the call and the arithmetic that follows it. True (after reporting under name) when errno was
-// set, which fails the evaluation.
-bool ExprMathErrorReported(const char* name);
 
 // Value-mode handlers of the operators (codes 3-36).
 bool ExprEvalNot(const ExprOperation& op, LVRUTLExprValue* result);
