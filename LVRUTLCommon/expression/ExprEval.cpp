@@ -3,6 +3,7 @@
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 #include "LVRUTLCommon/expression/internal/ExprFunctionTable.h"
 #include "LVRUTLCommon/expression/internal/ExprNumericFunctions.h"
+#include "LVRUTLCommon/expression/internal/ExprOperators.h"
 #include "LVRUTLCommon/expression/internal/ExprStringFunctions.h"
 #include "LVRUTLCommon/expression/internal/ExprSystemFunctions.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"

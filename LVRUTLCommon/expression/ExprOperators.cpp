@@ -1,4 +1,4 @@
-#include "LVRUTLCommon/expression/internal/ExprEvalInternal.h"
+#include "LVRUTLCommon/expression/internal/ExprOperators.h"
 
 #include "LVRUTLCommon/expression/internal/ExprStringFunctions.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"

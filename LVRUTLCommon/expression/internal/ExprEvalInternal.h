@@ -1,5 +1,5 @@
 // The evaluator's shared machinery: the scope an evaluation runs in, the code table and the one
-// step that evaluates a node by it, scratch values that go back to the chain whatever happens,
+// step that evaluates a node by it, scratch values that go back to the chain whatever happens and
 // the operands a node's code evaluates before its handler runs. Used by the evaluator core and by
 // every file of handlers; one evaluation, one thread. Not installed.
 #pragma once
@@ -268,34 +268,5 @@ private:
 // real) and returns true, or returns false after reporting a failure that arises in it; the
 // evaluator's exit then makes a value result null.
 using ExprRealOperation = bool (*)(LVRUTL_EXPR_OP op, const double* x, double* out);
-
-// Value-mode handlers of the operators (codes 3-36).
-bool ExprEvalNot(const ExprOperation& op, LVRUTLExprValue* result);
-bool ExprEvalBitnot(const ExprOperation& op, LVRUTLExprValue* result);
-bool ExprEvalNegate(LVRUTL_EXPR_OP op, const double* x, double* out);
-bool ExprEvalPow(LVRUTL_EXPR_OP op, const double* x, double* out);
-// div, mod: both refuse a zero divisor.
-bool ExprEvalDivision(LVRUTL_EXPR_OP op, const double* x, double* out);
-bool ExprEvalSub(LVRUTL_EXPR_OP op, const double* x, double* out);
-// add, mul: one or more children, folded left to right.
-bool ExprEvalArithmeticChain(const ExprEvalScope& scope, LVRUTL_EXPR* node, double* out, int level);
-bool ExprEvalStrcat(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
-                    int level);
-// shiftl, shiftr.
-bool ExprEvalShift(const ExprOperation& op, LVRUTLExprValue* result);
-// lt, gt, le, ge, eq, ne: as numbers when both operands are, as texts otherwise.
-bool ExprEvalRelational(const ExprOperation& op, LVRUTLExprValue* result);
-// strlt, strgt, strle, strge, streq, strne.
-bool ExprEvalStringRelational(const ExprOperation& op, LVRUTLExprValue* result);
-// cmp, strcmp, strcmp_nc.
-bool ExprEvalThreeWay(const ExprOperation& op, LVRUTLExprValue* result);
-// bitand, bitor, bitxor.
-bool ExprEvalBitwise(const ExprOperation& op, LVRUTLExprValue* result);
-// and, or (the second operand only when it decides), xor.
-bool ExprEvalLogical(const ExprOperation& op, LVRUTLExprValue* result);
-bool ExprEvalConditional(const ExprOperation& op, LVRUTLExprValue* result);
-bool ExprEvalConditionalReal(const ExprOperation& op, double* out);
-// The conditional's type in type mode, for a node at level, from its branches' types.
-LVRUTL_EXPR_TYPE ExprConditionalType(const ExprEvalScope& scope, LVRUTL_EXPR* node, int level);
 
 }  // namespace lvrutl::internal
