@@ -1,5 +1,6 @@
 #include "LVRUTLCommon/expression/internal/ExprStringFunctions.h"
 
+#include "LVRUTLCommon/expression/internal/ExprCharClass.h"
 #include "LVRUTLCommon/expression/internal/ExprFixedDecimals.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
 #include "LVRUTLCommon/platform/internal/LocaleFreeText.h"
@@ -32,15 +33,11 @@ bool IsRealConversion(char c) {
     return c != '\0' && std::strchr("aAeEfFgG", c) != nullptr;
 }
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // digits := { '0'-'9' }, moving *p past them; false once the number exceeds the widest field.
 // The check comes before the next digit is taken in, so the number never overflows.
 bool SkipBoundedDigits(const char** p) {
     int value = 0;
-    for (; IsDigit(**p); ++*p) {
+    for (; ExprIsDigit(**p); ++*p) {
         value = value * 10 + (**p - '0');
         if (value > kExprMaxFormatField)
             return false;

@@ -1,5 +1,6 @@
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 
+#include "LVRUTLCommon/expression/internal/ExprCharClass.h"
 #include "LVRUTLCommon/expression/internal/ExprValueAccess.h"
 #include "LVRUTLCommon/text/LVRUTLCStringFunctions.h"
 #include "LVRUTLCommon/text/LVRUTLConversionFunctions.h"
@@ -24,10 +25,6 @@ int TextToInt(const ZURUnicodeString& text) {
     int i = 0;
     text.ConvertToNum(&i, "%d");
     return i;
-}
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
 }
 
 // --- Spare strings. A string value owns a heap string, and values come and go at every node, so
@@ -194,7 +191,7 @@ bool ExprTextIsReal(const ZURUnicodeString& text, double* r) {
     const char* start = text.ConvertToChar();
     const char* end = start;
     const double number = LVRUTLConversionFunctions::ConvertStrToDouble(start, &end);
-    while (IsBlank(*end))
+    while (ExprIsBlank(*end))
         ++end;
     if (*end != '\0')
         return false;

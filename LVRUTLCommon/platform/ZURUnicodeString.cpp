@@ -10,7 +10,9 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+// White space as C's isspace reads it in the "C" locale: the space and 0x09-0x0D, line ends
+// included.
+bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 std::size_t ClampedStart(int start) { return start < 0 ? 0 : static_cast<std::size_t>(start); }
 
@@ -69,10 +71,10 @@ int ZURUnicodeString::ReplaceAll(const ZURUnicodeString& what, const ZURUnicodeS
 
 ZURUnicodeString ZURUnicodeString::Strip(int mode) const {
     std::size_t first = 0;
-    while (first < text_.size() && IsBlank(text_[first])) ++first;
+    while (first < text_.size() && IsWhiteSpace(text_[first])) ++first;
     if (first == text_.size()) return mode == 1 ? ZURUnicodeString() : *this;
     std::size_t end = text_.size();
-    while (IsBlank(text_[end - 1])) --end;
+    while (IsWhiteSpace(text_[end - 1])) --end;
     return ZURUnicodeString(text_.data() + first, end - first);
 }
 
