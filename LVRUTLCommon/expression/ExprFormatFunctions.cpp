@@ -1,8 +1,8 @@
 #include "LVRUTLCommon/expression/internal/ExprStringFunctions.h"
 
 #include "LVRUTLCommon/expression/internal/ExprCharClass.h"
-#include "LVRUTLCommon/expression/internal/ExprFixedDecimals.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
+#include "LVRUTLCommon/platform/internal/FixedLikePrintf.h"
 #include "LVRUTLCommon/platform/internal/LocaleFreeText.h"
 
 #include <cstring>
@@ -114,9 +114,9 @@ const DecimalsForm& FormFor(int decimals) {
     const DecimalsForm& form = FormFor(decimals);
     const int field = width > 0 ? width : 0;
     const int places = form.printsDecimals ? decimals : 0;
-    char room[kExprFixedTextSize];
+    char room[kFixedLikePrintfRoom];
     const char* fixed = nullptr;
-    if (ExprFormatFixed(x, field, places, form.alwaysPoint, room, &fixed)) {
+    if (FormatFixedLikePrintf(x, field, places, form.alwaysPoint, room, &fixed)) {
         text += fixed;
         return true;
     }
