@@ -16,6 +16,7 @@ using LVR = LVRUTLExpression;
 using exprtest::Evaluate;
 using exprtest::Ext;
 using exprtest::Node;
+using exprtest::Num;
 using exprtest::Product;
 using exprtest::Text;
 using exprtest::Tree;
@@ -81,6 +82,18 @@ TEST_F(ExprEvalHooks, VariableWithComputedName) {
     EXPECT_EQ(host.counts.variableType, 0);
     EXPECT_EQ(host.counts.variableEval, 1);
     EXPECT_THAT(reports.reports, IsEmpty());
+}
+
+// A name whose computation fails fails the variable, as a value and as a real, before the host
+// is asked; the report is the failing operand's.
+TEST_F(ExprEvalHooks, VariableWhoseNameFailsIsNotAsked) {
+    Tree tree(host, VarOf(Node(LVRUTL_OP_DIV, {Num(1), Num(0)})));
+    EXPECT_FALSE(Evaluate(host, tree.get(), &chain).ok);
+    double r = 7.5;
+    EXPECT_FALSE(LVR::ExprEvalReal(host.hooks(), host.ctx(), tree.get(), &r, &chain));
+    EXPECT_EQ(r, 7.5);
+    EXPECT_EQ(host.counts.variableEval, 0);
+    EXPECT_THAT(reports.ErrorSubjects(), ElementsAre("", ""));
 }
 
 TEST_F(ExprEvalHooks, VariableThatTheHostDoesNotKnowFailsSilently) {

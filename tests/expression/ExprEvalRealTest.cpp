@@ -180,4 +180,16 @@ TEST(ExprEvalReal, RefusesTheSameDepths) {
     }
 }
 
+// A null tree fails without a report and leaves the output alone, as in value mode.
+TEST(ExprEvalReal, ANullTreeFails) {
+    ExprTestHost host;
+    LVRUTLExprValue* chain = nullptr;
+    const lvrutltest::ScopedReports reports;
+    double out = 7.5;
+    EXPECT_FALSE(LVR::ExprEvalReal(host.hooks(), host.ctx(), nullptr, &out, &chain));
+    EXPECT_EQ(out, 7.5);
+    EXPECT_TRUE(reports.reports.empty());
+    LVR::ExprCleanup(&chain);
+}
+
 }  // namespace

@@ -169,19 +169,6 @@ TEST_F(ExprFixedDecimals, RandomRealsPrintAsPrintfDoes) {
     }
 }
 
-// printf follows the rounding mode, which format() then follows too.
-TEST_F(ExprFixedDecimals, AnotherRoundingModeIsFollowed) {
-    for (const int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
-        const ScopedRounding rounding(mode);
-        ASSERT_TRUE(rounding.set());
-        for (const double x : {0.125, -0.125, 2.5, 1234.5678}) {
-            ExpectPrintfText(x);
-            if (HasFatalFailure())
-                return;
-        }
-    }
-}
-
 // format() writes a real without printf in every rounding mode when rounding cuts nothing off
 // (the digits asked for hold the whole binary fraction), and leaves it to printf otherwise: each
 // directed mode, on reals whose binary fractions end at, before and after the decimals asked for,

@@ -137,6 +137,16 @@ TEST_P(ExprStrcatText, AFormatInTheTextFailsAsAFormatNodeDoes) {
              return Node(LVRUTL_OP_FORMAT, {Node(LVRUTL_OP_DIV, {Num(1), Num(0)}), Num(2)});
          },
          {""}},
+        {"a failing width",
+         [] {
+             return Node(LVRUTL_OP_FORMAT, {Num(1), Node(LVRUTL_OP_DIV, {Num(1), Num(0)}), Num(2)});
+         },
+         {""}},
+        {"failing decimals",
+         [] {
+             return Node(LVRUTL_OP_FORMAT, {Num(1), Num(2), Node(LVRUTL_OP_DIV, {Num(1), Num(0)})});
+         },
+         {""}},
         {"one operand", [] { return Node(LVRUTL_OP_FORMAT, {Num(1)}); }, {""}},
         {"four operands",
          [] {
