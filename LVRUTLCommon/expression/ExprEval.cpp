@@ -16,11 +16,10 @@ namespace {
 
 using LVR = LVRUTLExpression;
 
-// Every nested evaluation on a thread, re-entrant ones included, shares the thread's depth. The
-// initial-exec model reads it at a fixed offset from the thread pointer instead of calling
-// __tls_get_addr once per evaluation; glibc keeps room in every thread's static block for
-// libraries loaded later with dlopen, far more than these eight bytes.
-thread_local ExprEvalDepth threadDepth [[gnu::tls_model("initial-exec")]];
+// Every nested evaluation on a thread, re-entrant ones included, shares the thread's depth. In the
+// default TLS model, which takes nothing from the static TLS reserve that glibc keeps for the
+// libraries a host loads with dlopen.
+thread_local ExprEvalDepth threadDepth;
 
 bool Refuse() {
     ExprReportError("");
