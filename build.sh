@@ -9,9 +9,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-# clang with its sanitizer and fuzzer runtimes, and valgrind: the presets and stages of .ci/run.
+# What the build and the suite need; .ci/run installs its own tools (clang, valgrind, ...).
 readonly PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev locales
-                   libcli11-dev libcsv-dev libedit-dev clang libclang-rt-14-dev valgrind)
+                   libcli11-dev libcsv-dev libedit-dev)
 # Only the benchmarks need these: Google Benchmark and the two peer libraries they compare with.
 readonly BENCH_PACKAGES=(libbenchmark-dev libmuparser-dev libmuparserx-dev)
 readonly TEST_LOCALE=de_DE.UTF-8   # decimal comma: proves that number text ignores the locale

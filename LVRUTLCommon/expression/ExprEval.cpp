@@ -1,13 +1,13 @@
 #include "LVRUTLCommon/expression/internal/ExprEvalInternal.h"
 
-#include "LVRUTLCommon/diagnostics/LVRUTLMessage.h"
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
+#include "LVRUTLCommon/expression/internal/ExprFunctionTable.h"
 #include "LVRUTLCommon/expression/internal/ExprNumericFunctions.h"
+#include "LVRUTLCommon/expression/internal/ExprOperators.h"
 #include "LVRUTLCommon/expression/internal/ExprStringFunctions.h"
 #include "LVRUTLCommon/expression/internal/ExprSystemFunctions.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
 
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 
@@ -16,14 +16,13 @@ namespace {
 
 using LVR = LVRUTLExpression;
 
-// Every nested evaluation on a thread, re-entrant ones included, shares the thread's depth. The
-// initial-exec model reads it at a fixed offset from the thread pointer instead of calling
-// __tls_get_addr once per evaluation; glibc keeps room in every thread's static block for
-// libraries loaded later with dlopen, far more than these eight bytes.
-thread_local ExprEvalDepth threadDepth [[gnu::tls_model("initial-exec")]];
+// Every nested evaluation on a thread, re-entrant ones included, shares the thread's depth. In the
+// default TLS model, which takes nothing from the static TLS reserve that glibc keeps for the
+// libraries a host loads with dlopen.
+thread_local ExprEvalDepth threadDepth;
 
 bool Refuse() {
-    ExprReportEvalError("");
+    ExprReportError("");
     return false;
 }
 
@@ -105,18 +104,6 @@ bool RealOfValue(const ExprEvalScope& scope, LVRUTL_EXPR* node, double* out, int
 
 // --- Leaves and the identity.
 
-bool EvalNumberLiteral(const ExprEvalScope& /*scope*/, LVRUTL_EXPR* node, LVRUTLExprValue* result,
-                       int /*level*/) {
-    ExprSetReal(result, node->value.real);
-    return true;
-}
-
-bool EvalIntegerLiteral(const ExprEvalScope& /*scope*/, LVRUTL_EXPR* node, LVRUTLExprValue* result,
-                        int /*level*/) {
-    ExprSetInt(result, node->value.integer);
-    return true;
-}
-
 // The literal's own string, NUL bytes included, copied without a temporary.
 bool EvalStringLiteral(const ExprEvalScope& /*scope*/, LVRUTL_EXPR* node, LVRUTLExprValue* result,
                        int /*level*/) {
@@ -179,7 +166,7 @@ template <typename Into>
     ZURUnicodeString* text = ExprTakeText();
     if (!scope.hooks->VariableEvalString(scope.ctx, name, text)) {
         ExprGiveText(text);
-        ExprReportEvalError(name);
+        ExprReportError(name);
         return false;
     }
     into.Text(text);
@@ -443,7 +430,7 @@ extern constexpr ExprCodeRow kExprCodes[kExprCodeCount] = {
     Row(LVRUTL_OP_INDEX, kTwo, kInt, WithOperands<kAll, ExprEvalIndex>),
     Row(LVRUTL_OP_RINDEX, kTwo, kInt, WithOperands<kAll, ExprEvalRindex>),
     Row(LVRUTL_OP_SUBSTR, kThree, kString, WithOperands<kAll, ExprEvalSubstr>),
-    Row(LVRUTL_OP_NUMBER_LITERAL, kNone, kReal, EvalNumberLiteral),
+    Row(LVRUTL_OP_NUMBER_LITERAL, kNone, kReal, nullptr),
     Row(LVRUTL_OP_STRING_LITERAL, kNone, kString, EvalStringLiteral),
     // A literal name is read off the child; only a computed one is evaluated.
     Row(LVRUTL_OP_VAR, kOne, kUnset, EvalVariable, VariableReal),
@@ -465,7 +452,7 @@ extern constexpr ExprCodeRow kExprCodes[kExprCodeCount] = {
     RealRow<ExprEvalPackedAngle>(LVRUTL_OP_DEGTODMS, kOne),
     RealRow<ExprEvalPackedAngle>(LVRUTL_OP_DMSTODEG, kOne),
     Row(LVRUTL_OP_INTEGER, kOne, kInt, WithOperands<kAll, ExprEvalToInteger>),
-    Row(LVRUTL_OP_INTEGER_LITERAL, kNone, kInt, EvalIntegerLiteral),
+    Row(LVRUTL_OP_INTEGER_LITERAL, kNone, kInt, nullptr),
 };
 
 namespace {
@@ -478,6 +465,28 @@ constexpr bool RowsFollowCodeOrder() {
     return true;
 }
 static_assert(RowsFollowCodeOrder(), "row i describes code i");
+
+// The parser checks a call's arguments against the function table and the evaluator a node's
+// children against this one, so the two must agree on every built-in: the same bounds, and none
+// taken where children are ignored.
+constexpr bool BoundsFollowTheFunctionTable() {
+    for (const ExprFunctionRow& function : kExprFunctionRows) {
+        const ExprCodeRow& row = kExprCodes[function.op];
+        if (row.childrenIgnored) {
+            if (function.minArgs != 0 || function.maxArgs != 0)
+                return false;
+            continue;
+        }
+        const auto fewest = static_cast<std::size_t>(function.minArgs);
+        const std::size_t most = function.maxArgs == kExprNoArgLimit
+                                     ? kAnyNumber
+                                     : static_cast<std::size_t>(function.maxArgs);
+        if (row.fewestChildren != fewest || row.extraChildren != most - fewest)
+            return false;
+    }
+    return true;
+}
+static_assert(BoundsFollowTheFunctionTable(), "each built-in has one set of argument bounds");
 
 // --- Type mode.
 
@@ -610,21 +619,8 @@ const ExprCodeRow* ExprRefuseTooDeep(const ExprEvalScope& scope) {
 }
 
 const ExprCodeRow* ExprRefuseCode() {
-    ExprReportEvalError("");
+    ExprReportError("");
     return nullptr;
-}
-
-void ExprReportEvalError(const char* subject) {
-    const ZURUnicodeString none;
-    LVRUTLMessage::LVRMessageHandler(LVRUTLMessage::LVRMESSAGE_SEVERITY_ERROR, none, none,
-                                     ZURUnicodeString(subject), none, none, none);
-}
-
-bool ExprMathErrorReported(const char* name) {
-    if (errno == 0)
-        return false;
-    ExprReportEvalError(name);
-    return true;
 }
 
 }  // namespace lvrutl::internal

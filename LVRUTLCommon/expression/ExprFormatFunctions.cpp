@@ -1,7 +1,8 @@
 #include "LVRUTLCommon/expression/internal/ExprStringFunctions.h"
 
-#include "LVRUTLCommon/expression/internal/ExprFixedDecimals.h"
+#include "LVRUTLCommon/expression/internal/ExprCharClass.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
+#include "LVRUTLCommon/platform/internal/FixedLikePrintf.h"
 #include "LVRUTLCommon/platform/internal/LocaleFreeText.h"
 
 #include <cstring>
@@ -11,7 +12,7 @@ namespace lvrutl::internal {
 namespace {
 
 bool Refuse(const char* name) {
-    ExprReportEvalError(name);
+    ExprReportError(name);
     return false;
 }
 
@@ -32,15 +33,11 @@ bool IsRealConversion(char c) {
     return c != '\0' && std::strchr("aAeEfFgG", c) != nullptr;
 }
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // digits := { '0'-'9' }, moving *p past them; false once the number exceeds the widest field.
 // The check comes before the next digit is taken in, so the number never overflows.
 bool SkipBoundedDigits(const char** p) {
     int value = 0;
-    for (; IsDigit(**p); ++*p) {
+    for (; ExprIsDigit(**p); ++*p) {
         value = value * 10 + (**p - '0');
         if (value > kExprMaxFormatField)
             return false;
@@ -48,8 +45,10 @@ bool SkipBoundedDigits(const char** p) {
     return true;
 }
 
-// conversion := { flag } [ digits ] [ '.' [ digits ] ] real-letter, read from just after its
-// '%'. A '*', a length modifier or any other letter ends the match.
+// conversion := { flag } [ digits ] [ '.' [ digits ] ] [ 'l' ] real-letter, read from just after
+// its '%'. The 'l' modifier changes nothing on a real conversion, so "%lf" still takes one
+// double; a '*', any other length modifier ("L" takes a long double, "ll" and the rest
+// integers) or any other letter ends the match.
 bool SkipRealConversion(const char** p) {
     while (IsFlag(**p))
         ++*p;
@@ -60,6 +59,8 @@ bool SkipRealConversion(const char** p) {
         if (!SkipBoundedDigits(p))
             return false;
     }
+    if (**p == 'l')
+        ++*p;
     if (!IsRealConversion(**p))
         return false;
     ++*p;
@@ -113,9 +114,9 @@ const DecimalsForm& FormFor(int decimals) {
     const DecimalsForm& form = FormFor(decimals);
     const int field = width > 0 ? width : 0;
     const int places = form.printsDecimals ? decimals : 0;
-    char room[kExprFixedTextSize];
+    char room[kFixedLikePrintfRoom];
     const char* fixed = nullptr;
-    if (ExprFormatFixed(x, field, places, form.alwaysPoint, room, &fixed)) {
+    if (FormatFixedLikePrintf(x, field, places, form.alwaysPoint, room, &fixed)) {
         text += fixed;
         return true;
     }

@@ -1,4 +1,4 @@
-#include "LVRUTLCommon/expression/internal/ExprEvalInternal.h"
+#include "LVRUTLCommon/expression/internal/ExprOperators.h"
 
 #include "LVRUTLCommon/expression/internal/ExprStringFunctions.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
@@ -179,7 +179,7 @@ bool ExprEvalNegate(LVRUTL_EXPR_OP /*op*/, const double* x, double* out) {
 bool ExprEvalPow(LVRUTL_EXPR_OP /*op*/, const double* x, double* out) {
     errno = 0;
     const double power = std::pow(x[0], x[1]);
-    if (ExprMathErrorReported("POW"))
+    if (ExprErrnoReported("POW"))
         return false;
     *out = power;
     return true;
@@ -189,7 +189,7 @@ bool ExprEvalDivision(LVRUTL_EXPR_OP op, const double* x, double* out) {
     const double dividend = x[0];
     const double divisor = x[1];
     if (divisor == 0.0) {
-        ExprReportEvalError("");
+        ExprReportError("");
         return false;
     }
     if (op == LVRUTL_OP_DIV) {
@@ -198,7 +198,7 @@ bool ExprEvalDivision(LVRUTL_EXPR_OP op, const double* x, double* out) {
     }
     errno = 0;
     const double remainder = std::fmod(dividend, divisor);
-    if (ExprMathErrorReported("MOD"))
+    if (ExprErrnoReported("MOD"))
         return false;
     *out = remainder;
     return true;

@@ -1,6 +1,7 @@
 #include "LVRUTLCommon/expression/internal/ExprStringFunctions.h"
 
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
+#include "LVRUTLCommon/expression/internal/ExprCharClass.h"
 #include "LVRUTLCommon/platform/ZURListValZURUnicodeString.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
 
@@ -38,18 +39,14 @@ void SetBytes(LVRUTLExprValue* result, std::string_view bytes) {
 
 // Blanks are the space and the tab only, as for the library's byte-string trims: line ends and
 // other white space stay. Those trims stop at a NUL byte, which would lose what follows it.
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
 std::string_view WithoutLeadingBlanks(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front()))
+    while (!s.empty() && ExprIsBlank(s.front()))
         s.remove_prefix(1);
     return s;
 }
 
 std::string_view WithoutTrailingBlanks(std::string_view s) {
-    while (!s.empty() && IsBlank(s.back()))
+    while (!s.empty() && ExprIsBlank(s.back()))
         s.remove_suffix(1);
     return s;
 }

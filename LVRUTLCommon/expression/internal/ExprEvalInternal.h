@@ -1,14 +1,14 @@
 // The evaluator's shared machinery: the scope an evaluation runs in, the code table and the one
-// step that evaluates a node by it, scratch values that go back to the chain whatever happens,
-// the operands a node's code evaluates before its handler runs, the one report funnel and the
-// math-error rule. Used by the evaluator core and by every file of handlers; one evaluation, one
-// thread. Not installed.
+// step that evaluates a node by it, scratch values that go back to the chain whatever happens and
+// the operands a node's code evaluates before its handler runs. Used by the evaluator core and by
+// every file of handlers; one evaluation, one thread. Not installed.
 #pragma once
 
 #include "LVRUTLCommon/expression/LVRUTLExprValue.h"
 #include "LVRUTLCommon/expression/LVRUTL_EXPR.h"
 #include "LVRUTLCommon/expression/LVRUTL_EXPR_HOOKS.h"
 #include "LVRUTLCommon/expression/internal/ExprLimits.h"
+#include "LVRUTLCommon/expression/internal/ExprReport.h"
 #include "LVRUTLCommon/expression/internal/ExprValueAccess.h"
 
 #include <cstddef>
@@ -53,13 +53,14 @@ using ExprRealComputation = bool (*)(const ExprEvalScope& scope, LVRUTL_EXPR* no
 // One row of the code table.
 struct ExprCodeRow {
     LVRUTL_EXPR_OP op;
-    // A node fits when fewestChildren <= children <= fewestChildren + extraChildren, which one
-    // unsigned comparison tests: children - fewestChildren <= extraChildren.
+    // A node fits when fewestChildren <= children <= fewestChildren + extraChildren.
     std::size_t fewestChildren;
     std::size_t extraChildren;
-    bool childrenIgnored;             // not evaluated in either mode
-    LVRUTL_EXPR_TYPE type;            // the fixed result type; UNSET where hooks or branches decide
-    ExprComputation compute;          // null for the rejected code, whose children never fit
+    bool childrenIgnored;   // not evaluated in either mode
+    LVRUTL_EXPR_TYPE type;  // the fixed result type; UNSET where hooks or branches decide
+    // Null for the rejected code, whose children never fit, and for the numeric literals, which
+    // the walk reads in line.
+    ExprComputation compute;
     ExprRealComputation computeReal;  // the value read as a real
 };
 
@@ -78,6 +79,12 @@ inline bool ExprReadsInLine(const ExprEvalScope& scope, const LVRUTL_EXPR* node,
     return node != nullptr && level <= kExprMaxTreeDepth && !scope.depth->exceeded;
 }
 
+// Whether a node of row's code may have children children. Below the fewest the unsigned
+// difference wraps round past every extra count, so one comparison tests both bounds.
+constexpr bool ExprChildCountFits(const ExprCodeRow& row, std::size_t children) {
+    return children - row.fewestChildren <= row.extraChildren;
+}
+
 // The row by which node computes, once its code and its number of children pass; null when one
 // fails, after the report.
 inline const ExprCodeRow* ExprRowOf(const LVRUTL_EXPR* node) {
@@ -85,7 +92,7 @@ inline const ExprCodeRow* ExprRowOf(const LVRUTL_EXPR* node) {
     if (code >= kExprCodeCount)
         return ExprRefuseCode();
     const ExprCodeRow& row = kExprCodes[code];
-    if (node->args.size() - row.fewestChildren > row.extraChildren)
+    if (!ExprChildCountFits(row, node->args.size()))
         return ExprRefuseCode();
     return &row;
 }
@@ -206,15 +213,6 @@ struct ExprOperation {
         return count < 3 || EvaluateOperand(2, &c);
     }
 
-    // child, one level below the node, in value mode into value.
-    bool Evaluate(LVRUTL_EXPR* child, LVRUTLExprValue* value) const {
-        return ExprEvalNode(scope, child, value, level + 1);
-    }
-    // child's type, one level below the node.
-    LVRUTL_EXPR_TYPE TypeOf(LVRUTL_EXPR* child) const {
-        return ExprEvalNodeType(scope, child, level + 1);
-    }
-
     const ExprEvalScope& scope;
     LVRUTL_EXPR* node;
     int level;
@@ -270,42 +268,5 @@ private:
 // real) and returns true, or returns false after reporting a failure that arises in it; the
 // evaluator's exit then makes a value result null.
 using ExprRealOperation = bool (*)(LVRUTL_EXPR_OP op, const double* x, double* out);
-
-// The one funnel of evaluation reports: severity 1 with the texts "", "", subject, "", "", "".
-void ExprReportEvalError(const char* subject);
-
-// The math-error rule: clear errno right before a mathematics-library call, then ask this after
-// the call and the arithmetic that follows it. True (after reporting under name) when errno was
-// set, which fails the evaluation.
-bool ExprMathErrorReported(const char* name);
-
-// Value-mode handlers of the operators (codes 3-36).
-bool ExprEvalNot(const ExprOperation& op, LVRUTLExprValue* result);
-bool ExprEvalBitnot(const ExprOperation& op, LVRUTLExprValue* result);
-bool ExprEvalNegate(LVRUTL_EXPR_OP op, const double* x, double* out);
-bool ExprEvalPow(LVRUTL_EXPR_OP op, const double* x, double* out);
-// div, mod: both refuse a zero divisor.
-bool ExprEvalDivision(LVRUTL_EXPR_OP op, const double* x, double* out);
-bool ExprEvalSub(LVRUTL_EXPR_OP op, const double* x, double* out);
-// add, mul: one or more children, folded left to right.
-bool ExprEvalArithmeticChain(const ExprEvalScope& scope, LVRUTL_EXPR* node, double* out, int level);
-bool ExprEvalStrcat(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
-                    int level);
-// shiftl, shiftr.
-bool ExprEvalShift(const ExprOperation& op, LVRUTLExprValue* result);
-// lt, gt, le, ge, eq, ne: as numbers when both operands are, as texts otherwise.
-bool ExprEvalRelational(const ExprOperation& op, LVRUTLExprValue* result);
-// strlt, strgt, strle, strge, streq, strne.
-bool ExprEvalStringRelational(const ExprOperation& op, LVRUTLExprValue* result);
-// cmp, strcmp, strcmp_nc.
-bool ExprEvalThreeWay(const ExprOperation& op, LVRUTLExprValue* result);
-// bitand, bitor, bitxor.
-bool ExprEvalBitwise(const ExprOperation& op, LVRUTLExprValue* result);
-// and, or (the second operand only when it decides), xor.
-bool ExprEvalLogical(const ExprOperation& op, LVRUTLExprValue* result);
-bool ExprEvalConditional(const ExprOperation& op, LVRUTLExprValue* result);
-bool ExprEvalConditionalReal(const ExprOperation& op, double* out);
-// The conditional's type in type mode, for a node at level, from its branches' types.
-LVRUTL_EXPR_TYPE ExprConditionalType(const ExprEvalScope& scope, LVRUTL_EXPR* node, int level);
 
 }  // namespace lvrutl::internal
