@@ -1,6 +1,5 @@
 #include "LVRUTLCommon/numeric/LVRUTLCubicSpline.h"
 
-#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <exception>
@@ -13,18 +12,51 @@ constexpr double kSlopeStepFraction = 0.000244140625;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+// Whether no value is a NaN or an infinity; one comparison per value and no branch, so that the
+// check costs little beside the elimination.
 bool AllFinite(const std::vector<double>& values) {
-    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+    bool finite = true;
+    for (double v : values) {
+        finite &= std::fabs(v) <= std::numeric_limits<double>::max();
+    }
+    return finite;
 }
 
-bool StrictlyAscending(const std::vector<double>& values) {
-    return std::adjacent_find(values.begin(), values.end(),
-                              [](double a, double b) { return !(a < b); }) == values.end();
+// Strictly ascending between two finite ends means finite throughout (a NaN fails every
+// comparison).
+bool FiniteAndStrictlyAscending(const std::vector<double>& values) {
+    bool ascending = std::isfinite(values.front()) && std::isfinite(values.back());
+    for (std::size_t i = 1; i < values.size(); ++i) {
+        ascending &= values[i - 1] < values[i];
+    }
+    return ascending;
 }
 
 bool WithinLimits(const std::vector<double>& x, const std::vector<double>& y) {
     return x.size() == y.size() && x.size() >= 2 && x.size() <= static_cast<std::size_t>(INT_MAX) &&
-           AllFinite(x) && AllFinite(y) && StrictlyAscending(x);
+           FiniteAndStrictlyAscending(x) && AllFinite(y);
+}
+
+// The number of the n (at least 1) ascending values below v, by a binary search that halves the
+// range with a conditional move instead of a branch: a random v would mispredict every other
+// branch. A NaN v is below nothing and counts none.
+std::size_t CountBelow(const double* values, std::size_t n, double v) {
+    const double* base = values;
+    while (n > 1) {
+        const std::size_t half = n / 2;
+        base = base[half] < v ? base + half : base;
+        n -= half;
+    }
+    return static_cast<std::size_t>(base - values) + (*base < v ? 1 : 0);
+}
+
+// The cubic of the segment that ends at point i, at v.
+double Interpolate(const double* x, const double* y, const double* m, std::size_t i, double v) {
+    const double h = x[i] - x[i - 1];
+    const double a = (x[i] - v) / h;
+    const double b = 1.0 - a;
+    return a * y[i - 1] + b * y[i] + ((a * a * a - a) * (h * h) / 6.0) * m[i - 1] +
+           ((b * b * b - b) * (h * h) / 6.0) * m[i];
 }
 
 const std::vector<double>& DefaultXs() {
@@ -125,22 +157,11 @@ double LVRUTLCubicSpline::operator[](double v) const {
     if (count_ == 0) {
         return kNaN;
     }
-    // The number of abscissae strictly below v; a NaN v counts none and goes to extrapolate.
-    const std::size_t i =
-        static_cast<std::size_t>(std::lower_bound(xs_.begin(), xs_.end(), v) - xs_.begin());
+    const std::size_t i = CountBelow(xs_.data(), xs_.size(), v);
     if (i >= 1 && i < xs_.size()) {
-        return interpolate(i, v);
+        return Interpolate(xs_.data(), ys_.data(), secondDerivatives_.data(), i, v);
     }
     return extrapolate(v);
-}
-
-double LVRUTLCubicSpline::interpolate(std::size_t i, double v) const {
-    const double h = xs_[i] - xs_[i - 1];
-    const double a = (xs_[i] - v) / h;
-    const double b = 1.0 - a;
-    return a * ys_[i - 1] + b * ys_[i] +
-           ((a * a * a - a) * (h * h) / 6.0) * secondDerivatives_[i - 1] +
-           ((b * b * b - b) * (h * h) / 6.0) * secondDerivatives_[i];
 }
 
 double LVRUTLCubicSpline::extrapolate(double v) const {

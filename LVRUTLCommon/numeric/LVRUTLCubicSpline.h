@@ -10,7 +10,6 @@
 // until setPoints is given points within the limits.
 #pragma once
 
-#include <cstddef>
 #include <vector>
 
 #include "LVRUTLCommon/LVRUTLExport.h"
@@ -41,8 +40,6 @@ private:
     // The straight line through (x0, y0) with the left slope at or before x0, through
     // (x(n-1), y(n-1)) with the right slope elsewhere.
     double extrapolate(double v) const;
-    // Inside the range, from the segment that ends at point i (1 <= i <= n-1).
-    double interpolate(std::size_t i, double v) const;
     // Fills secondDerivatives_ and the end slopes from xs_ and ys_.
     void computeSecondDerivatives();
     void computeEndSlopes();
