@@ -40,8 +40,9 @@ private:
     // The straight line through (x0, y0) with the left slope at or before x0, through
     // (x(n-1), y(n-1)) with the right slope elsewhere.
     double extrapolate(double v) const;
-    // Fills secondDerivatives_ and the end slopes from xs_ and ys_.
+    // Fills secondDerivatives_ from xs_ and ys_.
     void computeSecondDerivatives();
+    // Measures the end slopes on the finished spline.
     void computeEndSlopes();
     void refuse();
 

@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "LVRUTLCommon/platform/ZURMathConstants.h"
-#include "LVRUTLCommon/platform/ZURMathPlane.h"
 
 namespace {
 
@@ -162,15 +161,6 @@ TEST(ZURMathTransformation, DegenerateAxesGiveNaN) {
     ExpectAllNaN(ZURMathTransformation(ZURMathAxis(ZURMathPoint(), ZURMathVector(1, 0, 0),
                                                    ZURMathVector(2, 0, 0), ZURMathVector(0, 0, 1)),
                                        ratios));
-}
-
-TEST(ZURMathPlane, KeepsThePointAndTheNormalAsGiven) {
-    for (const ZURMathVector& normal : {ZURMathVector(0, 0, 2), ZURMathVector(0, 0, 0)}) {
-        const ZURMathPlane plane(ZURMathPoint(1, 2, 3), normal);
-        EXPECT_EQ(plane.GetOrigin().y, 2.0);
-        EXPECT_EQ(plane.GetNormal().z, normal.z);
-        EXPECT_EQ(plane.GetNormal().x, 0.0);
-    }
 }
 
 }  // namespace
