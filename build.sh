@@ -11,6 +11,7 @@ cd "$(dirname "$0")"
 
 # clang with its sanitizer and fuzzer runtimes, and valgrind: the presets and stages of .ci/run.
 readonly PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev locales
+                   nlohmann-json3-dev
                    libcli11-dev libcsv-dev libedit-dev clang libclang-rt-14-dev valgrind)
 # Only the benchmarks need these: Google Benchmark and the two peer libraries they compare with.
 readonly BENCH_PACKAGES=(libbenchmark-dev libmuparser-dev libmuparserx-dev)
