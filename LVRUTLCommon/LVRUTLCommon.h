@@ -2,6 +2,8 @@
 #pragma once
 
 #include "LVRUTLCommon/LVRUTLExport.h"
+#include "LVRUTLCommon/diagnostics/LVRScopedLogger.h"
+#include "LVRUTLCommon/diagnostics/LVRUTLLogger.h"
 #include "LVRUTLCommon/diagnostics/LVRUTLMessage.h"
 #include "LVRUTLCommon/diagnostics/LVRUTLProgressBar.h"
 #include "LVRUTLCommon/diagnostics/LVRUTLProgressBarManager.h"

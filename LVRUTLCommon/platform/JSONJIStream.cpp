@@ -10,9 +10,9 @@
 
 namespace JSON {
 
-using internal::FromStdString;
-using internal::ToStdString;
-using internal::Value;
+using lvrutl::internal::FromJsonString;
+using lvrutl::internal::ToJsonString;
+using Value = lvrutl::internal::JsonValue;
 
 struct JIStream::Object {
     Value value = Value::object();
@@ -65,7 +65,7 @@ T ValueAs(const Value& value) {
 
 template <>
 ZURUnicodeString ValueAs<ZURUnicodeString>(const Value& value) {
-    return FromStdString(value.get_ref<const std::string&>());
+    return FromJsonString(value.get_ref<const std::string&>());
 }
 
 const Value& Lookup(const Value& object, const std::string& key) {
@@ -81,7 +81,7 @@ const Value& Lookup(const Value& object, const std::string& key) {
 
 template <typename T>
 T Read(const Value& object, const ZURUnicodeString& key, const Kind& kind) {
-    const std::string name = ToStdString(key);
+    const std::string name = ToJsonString(key);
     const Value& value = Lookup(object, name);
     if (!kind.accepts(value))
         ThrowWrongType(name, kind.name);
@@ -90,7 +90,7 @@ T Read(const Value& object, const ZURUnicodeString& key, const Kind& kind) {
 
 template <typename T>
 std::vector<T> ReadArray(const Value& object, const ZURUnicodeString& key, const Kind& kind) {
-    const std::string name = ToStdString(key);
+    const std::string name = ToJsonString(key);
     const Value& value = Lookup(object, name);
     if (!value.is_array() || !std::all_of(value.begin(), value.end(), kind.accepts))
         ThrowWrongType(name, std::string("an array whose every element is ") + kind.name);
@@ -150,7 +150,7 @@ bool JIStream::Parse(const ZURUnicodeString& text, bool strict) {
 }
 
 bool JIStream::Exist(const ZURUnicodeString& key) const {
-    return object_->value.contains(ToStdString(key));
+    return object_->value.contains(ToJsonString(key));
 }
 
 bool JIStream::ReadBoolean(const ZURUnicodeString& key) const {

@@ -6,9 +6,9 @@
 
 namespace JSON {
 
-using internal::FromStdString;
-using internal::ToStdString;
-using internal::Value;
+using lvrutl::internal::FromJsonString;
+using lvrutl::internal::ToJsonString;
+using Value = lvrutl::internal::JsonValue;
 
 struct JOStream::Object {
     Value value = Value::object();
@@ -17,7 +17,7 @@ struct JOStream::Object {
 namespace {
 
 Value StringValue(const ZURUnicodeString& text) {
-    return Value(ToStdString(text));
+    return Value(ToJsonString(text));
 }
 
 }  // namespace
@@ -39,23 +39,23 @@ JOStream& JOStream::operator=(JOStream&& other) noexcept {
 }
 
 void JOStream::Add(const ZURUnicodeString& key, bool value) {
-    object_->value[ToStdString(key)] = value;
+    object_->value[ToJsonString(key)] = value;
 }
 
 void JOStream::Add(const ZURUnicodeString& key, int value) {
-    object_->value[ToStdString(key)] = value;
+    object_->value[ToJsonString(key)] = value;
 }
 
 void JOStream::Add(const ZURUnicodeString& key, unsigned long long value) {
-    object_->value[ToStdString(key)] = value;
+    object_->value[ToJsonString(key)] = value;
 }
 
 void JOStream::Add(const ZURUnicodeString& key, double value) {
-    object_->value[ToStdString(key)] = value;
+    object_->value[ToJsonString(key)] = value;
 }
 
 void JOStream::Add(const ZURUnicodeString& key, const ZURUnicodeString& value) {
-    object_->value[ToStdString(key)] = StringValue(value);
+    object_->value[ToJsonString(key)] = StringValue(value);
 }
 
 void JOStream::Add(const ZURUnicodeString& key, const char* value) {
@@ -63,26 +63,26 @@ void JOStream::Add(const ZURUnicodeString& key, const char* value) {
 }
 
 void JOStream::Add(const ZURUnicodeString& key, const std::vector<bool>& values) {
-    object_->value[ToStdString(key)] = values;
+    object_->value[ToJsonString(key)] = values;
 }
 
 void JOStream::Add(const ZURUnicodeString& key, const std::vector<int>& values) {
-    object_->value[ToStdString(key)] = values;
+    object_->value[ToJsonString(key)] = values;
 }
 
 void JOStream::Add(const ZURUnicodeString& key, const std::vector<double>& values) {
-    object_->value[ToStdString(key)] = values;
+    object_->value[ToJsonString(key)] = values;
 }
 
 void JOStream::Add(const ZURUnicodeString& key, const std::vector<ZURUnicodeString>& values) {
     Value array = Value::array();
     for (const ZURUnicodeString& value : values)
         array.push_back(StringValue(value));
-    object_->value[ToStdString(key)] = std::move(array);
+    object_->value[ToJsonString(key)] = std::move(array);
 }
 
 ZURUnicodeString JOStream::ToString() const {
-    return FromStdString(object_->value.dump(/*indent=*/-1, /*indent_char=*/' ',
+    return FromJsonString(object_->value.dump(/*indent=*/-1, /*indent_char=*/' ',
                                              /*ensure_ascii=*/false,
                                              Value::error_handler_t::replace));
 }

@@ -9,16 +9,16 @@
 
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
 
-namespace JSON::internal {
+namespace lvrutl::internal {
 
-using Value = nlohmann::json;
+using JsonValue = nlohmann::json;
 
-inline std::string ToStdString(const ZURUnicodeString& s) {
+inline std::string ToJsonString(const ZURUnicodeString& s) {
     return std::string(s.ConvertToChar(), static_cast<std::size_t>(s.GetLengthInByte()));
 }
 
-inline ZURUnicodeString FromStdString(const std::string& s) {
+inline ZURUnicodeString FromJsonString(const std::string& s) {
     return ZURUnicodeString(s.data(), s.size());
 }
 
-}  // namespace JSON::internal
+}  // namespace lvrutl::internal

@@ -1,0 +1,53 @@
+// The logger's one-time set-up: the log file's folder and name, the file opened, and the
+// announcement on standard output.
+#include <cstdio>
+#include <string>
+
+#include "LVRUTLCommon/diagnostics/internal/LoggerState.h"
+#include "LVRUTLCommon/files/LVRUTLProcess.h"
+#include "LVRUTLCommon/platform/ZURFileSystem.h"
+
+namespace lvrutl::internal {
+namespace {
+
+// The first of the variables that is set and not empty; empty when none is, so that the file
+// goes to the current directory.
+ZURUnicodeString LogFolder() {
+    for (const char* variable : {"LOGFILE_LOCATION", "TEMP", "TMP"}) {
+        const char* value = ZURGetEnv(variable);
+        if (value != nullptr && *value != '\0')
+            return ZURUnicodeString(value);
+    }
+    return ZURUnicodeString();
+}
+
+// The folders are shared ones like /tmp and the name is easy to guess, so the file is opened in
+// a way that no link or foreign file planted there can redirect (ZURFOpenOwnFile). Failing that,
+// the process logs to standard output only.
+unsigned int OpenLogFile() {
+    ZURUnicodeString path = LogFolder();
+    ZURUnicodeString name = ZURUnicodeString("LVR_") + LVRUTLProcess::getPidToString() + ".log";
+    ZURMakePath(&path, &name);
+    unsigned int handle = 0;
+    ZURFOpenOwnFile(path, &handle);
+    WriteConsoleLine(std::string("INFO  | ") + ThreadLogIndent().ConvertToChar() +
+                     "LVRUTLLogger saving to " + path.ConvertToChar());
+    return handle;
+}
+
+}  // namespace
+
+// A constant of trivial type: a message logged from another static destructor at exit still
+// finds it.
+unsigned int LogFileHandle() {
+    static const unsigned int handle = OpenLogFile();
+    return handle;
+}
+
+void WriteConsoleLine(std::string line) {
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace lvrutl::internal
