@@ -2,5 +2,9 @@
 #include "LVRUTLCommon/LVRUTLCommon.h"
 
 int main() {
+    JSON::JOStream parameters;  // the JSON streams and the logger's text helpers
+    parameters.Add("logIndent", LVRUTLLogger::NumToString(0.5));
+    if (parameters.ToString() != "{\"logIndent\":\"0.5\"}")
+        return 1;
     return LVRUTLCStringFunctions::CStringCompareNC("Depth", "DEPTH") == 0 ? 0 : 1;
 }
