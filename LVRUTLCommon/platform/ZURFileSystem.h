@@ -38,6 +38,11 @@ LVRUTL_API std::int32_t ZURSplitPathEx(const ZURUnicodeString* path, ZURUnicodeS
 // 0 when it was created; -1 otherwise, also when something of that name already exists.
 LVRUTL_API std::int32_t _ZURCreateDirectory(const ZURUnicodeString& path);
 
+// Creates one directory (its parent must exist) that only its owner may read, write or enter
+// (0700; the umask can take away, never add). 0 when it was created; -1 otherwise, also when
+// something of that name already exists, a symbolic link included, which is never followed.
+LVRUTL_API std::int32_t ZURCreatePrivateDirectory(const ZURUnicodeString& path);
+
 // Deletes a file (a symbolic link itself, not its target): 0 on success, -1 otherwise; a
 // directory is never deleted.
 LVRUTL_API std::int32_t _ZURDeleteFile(const ZURUnicodeString& path);
