@@ -14,6 +14,7 @@
 #include "LVRUTLCommon/expression/LVRUTL_EXPR_HOOKS.h"
 #include "LVRUTLCommon/files/LVRUTLFileTools.h"
 #include "LVRUTLCommon/files/LVRUTLProcess.h"
+#include "LVRUTLCommon/files/LVRUTLTemporaryDirectory.h"
 #include "LVRUTLCommon/platform/JSONJException.h"
 #include "LVRUTLCommon/platform/JSONJIStream.h"
 #include "LVRUTLCommon/platform/JSONJOStream.h"
