@@ -1,9 +1,10 @@
 // LVRUTLLogger: the process's log. Every message goes to standard output and, once it could be
 // opened, to one log file per process: "LVR_" + process id + ".log" in the folder named by
-// LOGFILE_LOCATION, else TEMP, else TMP (read once, at the first message). Each thread has a log
-// id, which begins its file lines, and an indent, which LVRScopedLogger grows and shrinks; both
-// start empty in every thread. Any thread may log: each file line is written whole, and the file
-// is opened exactly once. Nothing is reported to the caller; the texts returned are the caller's.
+// LOGFILE_LOCATION, else TEMP, else TMP (read once, at the first message, with the time zone). Each
+// thread has a log id, which begins its file lines, and an indent, which LVRScopedLogger grows and
+// shrinks; both start empty in every thread. Any thread may log: each file line is written whole,
+// and the file is opened exactly once. Nothing is reported to the caller; the texts returned are
+// the caller's.
 #pragma once
 
 #include "LVRUTLCommon/LVRUTLExport.h"

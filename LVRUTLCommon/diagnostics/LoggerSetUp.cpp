@@ -1,6 +1,7 @@
-// The logger's one-time set-up: the log file's folder and name, the file opened, and the
-// announcement on standard output.
+// The logger's one-time set-up: the time zone read, the log file's folder and name, the file
+// opened, and the announcement on standard output.
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "LVRUTLCommon/diagnostics/internal/LoggerState.h"
@@ -24,7 +25,12 @@ ZURUnicodeString LogFolder() {
 // The folders are shared ones like /tmp and the name is easy to guess, so the file is opened in
 // a way that no link or foreign file planted there can redirect (ZURFOpenOwnFile). Failing that,
 // the process logs to standard output only.
+//
+// The time stamps keep the time zone of the first message. Reading it at every line, as
+// localtime does, would cost a quarter of a line's time (a stat of /etc/localtime), and the C
+// library's own lock around it is invisible to the thread sanitizer, which then sees a race.
 unsigned int OpenLogFile() {
+    tzset();
     ZURUnicodeString path = LogFolder();
     ZURUnicodeString name = ZURUnicodeString("LVR_") + LVRUTLProcess::getPidToString() + ".log";
     ZURMakePath(&path, &name);

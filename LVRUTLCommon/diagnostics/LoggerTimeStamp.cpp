@@ -17,7 +17,7 @@ constexpr std::int64_t kTicksPerMillisecond = 10000;
 
 // The clock is read once, so the seconds and the milliseconds belong to the same moment.
 // localtime_r fills a record of our own, where localtime's shared one could be overwritten by
-// another thread logging at the same time; tzset first reads the zone again, as localtime would.
+// another thread logging at the same time. The time zone is the one the set-up read.
 ZURUnicodeString LVRUTLLogger::getLocalDateToString() {
     const std::int64_t ticks =
         std::chrono::duration_cast<Ticks>(std::chrono::system_clock::now().time_since_epoch())
@@ -26,7 +26,6 @@ ZURUnicodeString LVRUTLLogger::getLocalDateToString() {
     const int milliseconds = static_cast<int>((ticks % kTicksPerSecond) / kTicksPerMillisecond);
     char text[32] = {};
     std::tm local{};
-    tzset();
     if (localtime_r(&seconds, &local) == nullptr ||
         std::strftime(text, 20, "%Y-%m-%d %H:%M:%S", &local) == 0)
         text[0] = '\0';
