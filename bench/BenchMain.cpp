@@ -3,6 +3,7 @@
 #include "EvalBenchmarks.h"
 #include "FigureTable.h"
 #include "NumericBenchmarks.h"
+#include "LoggerBenchmarks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     }
     lvrbench::RegisterEvalBenchmarks();
     lvrbench::RegisterNumericBenchmarks();
+    lvrbench::RegisterLoggerBenchmarks();
     lvrbench::FigureTable table;
     benchmark::RunSpecifiedBenchmarks(&table);
     table.Print(std::cout);

@@ -11,5 +11,9 @@ int main() {
     if (std::fabs(world.x - 10) > 1e-12 || std::fabs(world.y - 21) > 1e-12) {
         return 1;
     }
+    JSON::JOStream parameters;  // the JSON streams and the logger's text helpers
+    parameters.Add("logIndent", LVRUTLLogger::NumToString(0.5));
+    if (parameters.ToString() != "{\"logIndent\":\"0.5\"}")
+        return 1;
     return LVRUTLCStringFunctions::CStringCompareNC("Depth", "DEPTH") == 0 ? 0 : 1;
 }
