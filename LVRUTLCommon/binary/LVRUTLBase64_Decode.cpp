@@ -1,6 +1,7 @@
 // The Base64 decoder: a four-step machine over the characters, and beside it a path for whole
-// groups of four alphabet characters that looks each one up in a table of its bits already in
-// place, built at compile time from the decoding table. The machine runs only at a block's edges
+// groups of four alphabet characters, two groups at a time, that looks each character up in a
+// table of its bits already in place and writes each group's bytes as one word. That table is
+// made from the decoding table when the library loads. The machine runs only at a block's edges
 // and around characters outside the alphabet.
 #include "LVRUTLCommon/binary/LVRUTLBase64_Decode.h"
 
@@ -8,9 +9,9 @@
 #include "LVRUTLCommon/binary/internal/Base64Stream.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -58,43 +59,76 @@ constexpr bool TableMatchesAlphabet() {
 }
 static_assert(TableMatchesAlphabet(), "the decoding table is the alphabet's inverse");
 
-// For each position of a group, every character's six bits shifted into place in the group's
-// 24 bits, or kOutside when the table has no value for it; OR-ed together, four entries give
-// the group's three bytes or a word with kOutside set.
-constexpr std::uint32_t kOutside = 1u << 31;
-using GroupBits = std::array<std::array<std::uint32_t, 256>, 4>;
-
-constexpr GroupBits MakeGroupBits() {
-    GroupBits bits{};
-    for (unsigned position = 0; position < 4; ++position) {
-        for (unsigned code = 0; code < 256; ++code) {
-            const int value = TableEntry(code);
-            bits[position][code] =
-                value < 0 ? kOutside : static_cast<std::uint32_t>(value) << (18 - 6 * position);
-        }
-    }
-    return bits;
-}
-
-constexpr GroupBits kGroupBits = MakeGroupBits();
-
 unsigned Byte(char c) {
     return static_cast<unsigned char>(c);
 }
 
+// For each position of a group and every character, the character's part of the group's three
+// bytes, as the word whose memory image is those bytes and a zero fourth byte; for a character
+// without a value, the word whose fourth byte alone is set (outside). OR-ed together, four
+// entries give the image of the group's bytes, or a word with a bit of outside set. The words
+// are made from their images with memcpy, so that they are right in either byte order.
+struct GroupWords {
+    std::uint32_t words[4][256];
+    std::uint32_t outside;
+};
+
+std::uint32_t WordOfImage(unsigned first, unsigned second, unsigned third, unsigned fourth) {
+    const unsigned char image[4] = {
+        static_cast<unsigned char>(first), static_cast<unsigned char>(second),
+        static_cast<unsigned char>(third), static_cast<unsigned char>(fourth)};
+    std::uint32_t word;
+    std::memcpy(&word, image, sizeof word);
+    return word;
+}
+
+GroupWords MakeGroupWords() {
+    GroupWords made{};
+    made.outside = WordOfImage(0, 0, 0, 0xff);
+    for (unsigned position = 0; position < 4; ++position) {
+        for (unsigned code = 0; code < 256; ++code) {
+            const int value = TableEntry(code);
+            if (value < 0) {
+                made.words[position][code] = made.outside;
+                continue;
+            }
+            const unsigned bits = static_cast<unsigned>(value) << (18 - 6 * position);
+            made.words[position][code] =
+                WordOfImage(bits >> 16 & 0xff, bits >> 8 & 0xff, bits & 0xff, 0);
+        }
+    }
+    return made;
+}
+
+const GroupWords kGroupWords = MakeGroupWords();
+
+// The image of the four characters' group: its three bytes and a zero, unless a bit of
+// kGroupWords.outside is set.
+std::uint32_t GroupAt(const char* in) {
+    return kGroupWords.words[0][Byte(in[0])] | kGroupWords.words[1][Byte(in[1])] |
+           kGroupWords.words[2][Byte(in[2])] | kGroupWords.words[3][Byte(in[3])];
+}
+
 // Decodes whole groups of four alphabet characters while four characters remain, up to the
 // first group that holds another character; returns where it stopped, with *out past the bytes.
+// Writes one byte after them.
 const char* DecodeGroups(const char* in, const char* end, char** out) {
     char* bytes = *out;
-    for (; end - in >= 4; in += 4, bytes += 3) {
-        const std::uint32_t group = kGroupBits[0][Byte(in[0])] | kGroupBits[1][Byte(in[1])] |
-                                    kGroupBits[2][Byte(in[2])] | kGroupBits[3][Byte(in[3])];
-        if ((group & kOutside) != 0) {
+    for (; end - in >= 8; in += 8, bytes += 6) {
+        const std::uint32_t first = GroupAt(in);
+        const std::uint32_t second = GroupAt(in + 4);
+        if (((first | second) & kGroupWords.outside) != 0) {
             break;
         }
-        bytes[0] = static_cast<char>(group >> 16);
-        bytes[1] = static_cast<char>(group >> 8);
-        bytes[2] = static_cast<char>(group);
+        std::memcpy(bytes, &first, 4);
+        std::memcpy(bytes + 3, &second, 4);
+    }
+    for (; end - in >= 4; in += 4, bytes += 3) {
+        const std::uint32_t group = GroupAt(in);
+        if ((group & kGroupWords.outside) != 0) {
+            break;
+        }
+        std::memcpy(bytes, &group, 4);
     }
     *out = bytes;
     return in;
