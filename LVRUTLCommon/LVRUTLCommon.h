@@ -2,6 +2,10 @@
 #pragma once
 
 #include "LVRUTLCommon/LVRUTLExport.h"
+#include "LVRUTLCommon/binary/LVRUTLBase64_Decode.h"
+#include "LVRUTLCommon/binary/LVRUTLBase64_DecodeState.h"
+#include "LVRUTLCommon/binary/LVRUTLBase64_Encode.h"
+#include "LVRUTLCommon/binary/LVRUTLBase64_EncodeState.h"
 #include "LVRUTLCommon/diagnostics/LVRScopedLogger.h"
 #include "LVRUTLCommon/diagnostics/LVRUTLLogger.h"
 #include "LVRUTLCommon/diagnostics/LVRUTLMessage.h"

@@ -1,5 +1,6 @@
 // The benchmark program: Google Benchmark's usual command line (--benchmark_filter=eval/E1 and
 // the like), then each family's table of figures side by side. A family adds one Register call.
+#include "Base64Benchmarks.h"
 #include "EvalBenchmarks.h"
 #include "FigureTable.h"
 #include "NumericBenchmarks.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     lvrbench::RegisterEvalBenchmarks();
     lvrbench::RegisterNumericBenchmarks();
     lvrbench::RegisterLoggerBenchmarks();
+    lvrbench::RegisterBase64Benchmarks();
     lvrbench::FigureTable table;
     benchmark::RunSpecifiedBenchmarks(&table);
     table.Print(std::cout);

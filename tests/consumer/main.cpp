@@ -15,5 +15,9 @@ int main() {
     parameters.Add("logIndent", LVRUTLLogger::NumToString(0.5));
     if (parameters.ToString() != "{\"logIndent\":\"0.5\"}")
         return 1;
+    char base64[4];
+    if (LVRUTLBase64_Encode().Encode("Man", 3, base64) != 4) {
+        return 1;
+    }
     return LVRUTLCStringFunctions::CStringCompareNC("Depth", "DEPTH") == 0 ? 0 : 1;
 }
