@@ -2,5 +2,7 @@
 #include "LVRUTLCommon/LVRUTLCommon.h"
 
 int main() {
+    if (LVRUTLFileTools::GetExtName("out/report.csv") != "csv")
+        return 1;
     return LVRUTLCStringFunctions::CStringCompareNC("Depth", "DEPTH") == 0 ? 0 : 1;
 }
