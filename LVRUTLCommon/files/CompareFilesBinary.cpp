@@ -17,8 +17,10 @@ using lvrutl::internal::FilePtr;
 using lvrutl::internal::OpenFile;
 
 constexpr std::size_t kBlockSize = 1024;
-// Each stream reads ahead this much per system call; the blocks are compared out of it.
-constexpr std::size_t kStreamBufferSize = 128 * 1024;
+// Each stream reads ahead this much per system call and the blocks are compared out of it. Two
+// equal 1 GiB files in the page cache: 190 ms, against 470 ms with stdio's own 4 KiB buffer and
+// 470 ms for cmp -s (bench/README.md); 128 KiB and more gain nothing further.
+constexpr std::size_t kStreamBufferSize = 64 * 1024;
 
 // The size of file, its position left at the start; -1 when it cannot be told.
 off_t SizeOf(std::FILE* file) {
