@@ -10,11 +10,11 @@ namespace {
 constexpr std::size_t kChunkSize = 512;
 
 // fgets's chunk (at most kChunkSize - 1 bytes, ending after a line feed), but counted, so that a
-// NUL byte is kept like any other instead of cutting the chunk short. The caller holds the lock.
+// NUL byte is kept like any other instead of cutting the chunk short.
 std::size_t ReadChunk(std::FILE* file, char (&chunk)[kChunkSize]) {
     std::size_t n = 0;
     while (n < kChunkSize - 1) {
-        const int c = getc_unlocked(file);
+        const int c = std::fgetc(file);
         if (c == EOF)
             break;
         chunk[n++] = static_cast<char>(c);
@@ -34,7 +34,9 @@ void DropEnd(ZURUnicodeString& line, int length) {
     line = line.SubString(0, line.GetLengthInChar() - length);
 }
 
-bool ReadLineLocked(std::FILE* file, ZURUnicodeString& line) {
+}  // namespace
+
+bool GetLine(std::FILE* file, ZURUnicodeString& line) {
     line = ZURUnicodeString();
     char chunk[kChunkSize];
     for (;;) {
@@ -49,17 +51,8 @@ bool ReadLineLocked(std::FILE* file, ZURUnicodeString& line) {
     }
 }
 
-}  // namespace
-
 FilePtr OpenFile(const ZURUnicodeString& path, const char* mode) {
     return FilePtr(std::fopen(path.ConvertToChar(), mode));
-}
-
-bool GetLine(std::FILE* file, ZURUnicodeString& line) {
-    flockfile(file);
-    const bool read = ReadLineLocked(file, line);
-    funlockfile(file);
-    return read;
 }
 
 }  // namespace lvrutl::internal

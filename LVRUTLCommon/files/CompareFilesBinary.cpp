@@ -2,8 +2,6 @@
 // block that differs.
 #include "LVRUTLCommon/files/LVRUTLCompareFile.h"
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -22,11 +20,13 @@ constexpr std::size_t kBlockSize = 1024;
 // 470 ms for cmp -s (bench/README.md); 128 KiB and more gain nothing further.
 constexpr std::size_t kStreamBufferSize = 64 * 1024;
 
+static_assert(sizeof(long) >= 8, "ftell must tell the size of files over 2 GiB");
+
 // The size of file, its position left at the start; -1 when it cannot be told.
-off_t SizeOf(std::FILE* file) {
-    if (fseeko(file, 0, SEEK_END) != 0)
+long SizeOf(std::FILE* file) {
+    if (std::fseek(file, 0, SEEK_END) != 0)
         return -1;
-    const off_t size = ftello(file);
+    const long size = std::ftell(file);
     std::rewind(file);
     return size;
 }
@@ -66,8 +66,8 @@ bool LVRUTLCompareFile::CompareFilesBinary(const ZURUnicodeString& file1,
         return false;
     UseBuffer(in1.get(), buffer1);
     UseBuffer(in2.get(), buffer2);
-    const off_t size1 = SizeOf(in1.get());
-    const off_t size2 = SizeOf(in2.get());
+    const long size1 = SizeOf(in1.get());
+    const long size2 = SizeOf(in2.get());
     if (size1 < 0 || size1 != size2)
         return false;
     return SameBytes(in1.get(), in2.get());
