@@ -73,6 +73,9 @@ bool LVRUTLCompareFile::CompareFilesText(ZURUnicodeString& file1, ZURUnicodeStri
         return false;
     ZURListValZURUnicodeString lines1 = ReadLines(in1.get());
     ZURListValZURUnicodeString lines2 = ReadLines(in2.get());
+    // The lines before a read error are not the file: equal partial texts prove nothing.
+    if (std::ferror(in1.get()) != 0 || std::ferror(in2.get()) != 0)
+        return false;
 
     if (lines1.Size() != lines2.Size()) {
         if (differences1 != nullptr)

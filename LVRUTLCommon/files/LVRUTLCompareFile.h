@@ -37,8 +37,8 @@ public:
     // line of file1 appended to differences1 and that of file2 to differences2, so the two stay
     // parallel; with only one vector given nothing is appended. When the line counts differ, the
     // only report is "File line count different, <lines of file1> vs <lines of file2>" appended to
-    // differences1 (when given), and the result is false. A file that cannot be opened gives false
-    // with nothing reported. Each vector may be null.
+    // differences1 (when given), and the result is false. A file that cannot be opened or read to
+    // its end (a directory, say) gives false with nothing reported. Each vector may be null.
     [[nodiscard]] static bool CompareFilesText(ZURUnicodeString& file1, ZURUnicodeString& file2,
                                                bool sortLines,
                                                std::vector<ZURUnicodeString>* differences1,

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -124,7 +125,7 @@ TEST_F(CompareFilesText, ReportsOnlyIntoBothListsAndOnlyTheLineCountIntoTheFirst
     EXPECT_EQ(only[0], "File line count different, 2 vs 1");
 }
 
-TEST_F(CompareFilesText, AMissingFileIsNeverEqualAndReportsNothing) {
+TEST_F(CompareFilesText, AFileThatCannotBeReadIsNeverEqualAndReportsNothing) {
     ZURUnicodeString file = Write("file", "a\n");
     ZURUnicodeString missing = PathOf("missing");
     std::vector<ZURUnicodeString> differences1;
@@ -136,6 +137,17 @@ TEST_F(CompareFilesText, AMissingFileIsNeverEqualAndReportsNothing) {
     EXPECT_TRUE(differences1.empty());
     EXPECT_TRUE(differences2.empty());
     EXPECT_EQ(file, PathOf("file")) << "the names are not changed";
+
+    // A directory opens, but reading it fails: it is not an empty file.
+    std::filesystem::create_directory(root_ / "dir");
+    ZURUnicodeString dir = PathOf("dir");
+    ZURUnicodeString empty = Write("empty", "");
+    EXPECT_FALSE(
+        LVRUTLCompareFile::CompareFilesText(dir, empty, false, &differences1, &differences2));
+    EXPECT_FALSE(
+        LVRUTLCompareFile::CompareFilesText(empty, dir, false, &differences1, &differences2));
+    EXPECT_TRUE(differences1.empty());
+    EXPECT_TRUE(differences2.empty());
 }
 
 }  // namespace
