@@ -16,8 +16,8 @@ using lvrutl::internal::OpenFile;
 
 constexpr std::size_t kBlockSize = 1024;
 // Each stream reads ahead this much per system call and the blocks are compared out of it. Two
-// equal 1 GiB files in the page cache: 190 ms, against 470 ms with stdio's own 4 KiB buffer and
-// 470 ms for cmp -s (bench/README.md); 128 KiB and more gain nothing further.
+// equal 1 GiB files in the page cache: 173 ms, against 445 ms with stdio's own 4 KiB buffer and
+// 408 ms for cmp -s (bench/README.md); 128 KiB and more gain nothing further.
 constexpr std::size_t kStreamBufferSize = 64 * 1024;
 
 static_assert(sizeof(long) >= 8, "ftell must tell the size of files over 2 GiB");
