@@ -5,6 +5,7 @@
 #include "FigureTable.h"
 #include "NumericBenchmarks.h"
 #include "LoggerBenchmarks.h"
+#include "FileBenchmarks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     lvrbench::RegisterNumericBenchmarks();
     lvrbench::RegisterLoggerBenchmarks();
     lvrbench::RegisterBase64Benchmarks();
+    lvrbench::RegisterFileBenchmarks();
     lvrbench::FigureTable table;
     benchmark::RunSpecifiedBenchmarks(&table);
     table.Print(std::cout);

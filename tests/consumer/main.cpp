@@ -19,5 +19,7 @@ int main() {
     if (LVRUTLBase64_Encode().Encode("Man", 3, base64) != 4) {
         return 1;
     }
+    if (LVRUTLFileTools::GetExtName("out/report.csv") != "csv")
+        return 1;
     return LVRUTLCStringFunctions::CStringCompareNC("Depth", "DEPTH") == 0 ? 0 : 1;
 }
