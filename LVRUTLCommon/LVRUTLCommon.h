@@ -2,6 +2,7 @@
 #pragma once
 
 #include "LVRUTLCommon/LVRUTLExport.h"
+#include "LVRUTLCommon/adapters/LVRUTLParametersAdapter.h"
 #include "LVRUTLCommon/diagnostics/LVRUTLMessage.h"
 #include "LVRUTLCommon/diagnostics/LVRUTLProgressBar.h"
 #include "LVRUTLCommon/diagnostics/LVRUTLProgressBarManager.h"
@@ -12,6 +13,7 @@
 #include "LVRUTLCommon/expression/LVRUTL_EXPR_HOOKS.h"
 #include "LVRUTLCommon/files/LVRUTLFileTools.h"
 #include "LVRUTLCommon/files/LVRUTLProcess.h"
+#include "LVRUTLCommon/platform/CSIParameters.h"
 #include "LVRUTLCommon/platform/ZURFileSystem.h"
 #include "LVRUTLCommon/platform/ZURListValZURUnicodeString.h"
 #include "LVRUTLCommon/platform/ZURProcessServices.h"
