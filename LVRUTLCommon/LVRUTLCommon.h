@@ -3,6 +3,10 @@
 
 #include "LVRUTLCommon/LVRUTLExport.h"
 #include "LVRUTLCommon/adapters/LVRUTLParametersAdapter.h"
+#include "LVRUTLCommon/binary/LVRUTLBase64_Decode.h"
+#include "LVRUTLCommon/binary/LVRUTLBase64_DecodeState.h"
+#include "LVRUTLCommon/binary/LVRUTLBase64_Encode.h"
+#include "LVRUTLCommon/binary/LVRUTLBase64_EncodeState.h"
 #include "LVRUTLCommon/diagnostics/LVRUTLMessage.h"
 #include "LVRUTLCommon/diagnostics/LVRUTLProgressBar.h"
 #include "LVRUTLCommon/diagnostics/LVRUTLProgressBarManager.h"

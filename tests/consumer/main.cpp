@@ -2,5 +2,9 @@
 #include "LVRUTLCommon/LVRUTLCommon.h"
 
 int main() {
+    char base64[4];
+    if (LVRUTLBase64_Encode().Encode("Man", 3, base64) != 4) {
+        return 1;
+    }
     return LVRUTLCStringFunctions::CStringCompareNC("Depth", "DEPTH") == 0 ? 0 : 1;
 }
