@@ -6,5 +6,9 @@ int main() {
     if (LVRUTLBase64_Encode().Encode("Man", 3, base64) != 4) {
         return 1;
     }
+    JSON::JOStream parameters;  // the JSON streams and the logger's text helpers
+    parameters.Add("logIndent", LVRUTLLogger::NumToString(0.5));
+    if (parameters.ToString() != "{\"logIndent\":\"0.5\"}")
+        return 1;
     return LVRUTLCStringFunctions::CStringCompareNC("Depth", "DEPTH") == 0 ? 0 : 1;
 }
