@@ -2,7 +2,9 @@
 #pragma once
 
 #include "LVRUTLCommon/LVRUTLExport.h"
+#include "LVRUTLCommon/adapters/LVRUTLJsonAdapter.h"
 #include "LVRUTLCommon/adapters/LVRUTLParametersAdapter.h"
+#include "LVRUTLCommon/adapters/ZURCodePage.h"
 #include "LVRUTLCommon/binary/LVRUTLBase64_Decode.h"
 #include "LVRUTLCommon/binary/LVRUTLBase64_DecodeState.h"
 #include "LVRUTLCommon/binary/LVRUTLBase64_Encode.h"

@@ -10,5 +10,14 @@ int main() {
     parameters.Add("logIndent", LVRUTLLogger::NumToString(0.5));
     if (parameters.ToString() != "{\"logIndent\":\"0.5\"}")
         return 1;
+    CSI::Parameters settings;  // the adapters: a value through the parameters, a buffer as Base64
+    LVRUTLParametersAdapter::WriteInt(settings, "depth", 3);
+    int depth = 0;
+    if (LVRUTLParametersAdapter::ReadInt(settings, "depth", depth) != 0 || depth != 3)
+        return 1;
+    JSON::JOStream saved;
+    LVRUTLJsonAdapter::WriteBuffer(saved, "blob", "Man", 3);
+    if (saved.ToString() != "{\"blob\":\"TWFu\"}")
+        return 1;
     return LVRUTLCStringFunctions::CStringCompareNC("Depth", "DEPTH") == 0 ? 0 : 1;
 }
