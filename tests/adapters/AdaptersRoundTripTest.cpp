@@ -20,6 +20,7 @@ namespace {
 
 struct JsonContainer {
     using Adapter = LVRUTLJsonAdapter;
+    static constexpr const char* kName = "Json";
     JSON::JOStream written;
     JSON::JIStream parsed;
 
@@ -32,6 +33,7 @@ struct JsonContainer {
 
 struct ParametersContainer {
     using Adapter = LVRUTLParametersAdapter;
+    static constexpr const char* kName = "Parameters";
     CSI::Parameters parameters;
 
     CSI::Parameters& ForWriting() { return parameters; }
@@ -45,7 +47,13 @@ protected:
 };
 
 using Containers = ::testing::Types<JsonContainer, ParametersContainer>;
-TYPED_TEST_SUITE(AdaptersRoundTrip, Containers);
+struct ContainerName {
+    template <typename Container>
+    static std::string GetName(int /*index*/) {
+        return Container::kName;
+    }
+};
+TYPED_TEST_SUITE(AdaptersRoundTrip, Containers, ContainerName);
 
 const ZURUnicodeString kText =
     "gr\xc3\xbc\xc3\x9f"

@@ -120,7 +120,7 @@ TEST(LVRUTLJsonAdapter, DeeplyNestedTextIsRefusedCleanly) {
     const std::size_t depth = 1000000;
     const std::string balanced =
         "{\"n\":1,\"deep\":" + std::string(depth, '[') + std::string(depth, ']') + "}";
-    const std::string objects = "{\"n\":1,\"deep\":" + [depth] {
+    const std::string objects = "{\"n\":1,\"deep\":" + [] {
         std::string nested;
         for (std::size_t k = 0; k < depth; ++k)
             nested += "{\"a\":";
