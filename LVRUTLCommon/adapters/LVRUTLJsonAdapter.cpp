@@ -124,8 +124,9 @@ void LVRUTLJsonAdapter::WriteStringArray(JSON::JOStream& stream, ZURUnicodeStrin
     stream.Add(key, values);
 }
 
-// The conversion counts bytes in 32 bits: a larger size would be cut short and the text written
-// would not be the buffer's, so such a buffer is refused before the count is narrowed.
+// The conversion counts bytes in 32 bits: a larger size would be cut to its low bits and the text
+// written would not be the buffer's. Such a buffer is refused before the count is narrowed, with
+// those whose text would not fit a platform string.
 void LVRUTLJsonAdapter::WriteBuffer(JSON::JOStream& stream, ZURUnicodeString key, const void* data,
                                     unsigned long long size) {
     if (size > kMaxBufferSize)
