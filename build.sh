@@ -11,6 +11,7 @@ cd "$(dirname "$0")"
 
 # What the build and the suite need; .ci/run installs its own tools (clang, valgrind, ...).
 readonly PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev locales
+                   libeigen3-dev libgsl-dev  # geometry's linear algebra; the spline tests' reference
                    nlohmann-json3-dev
                    libcli11-dev libcsv-dev libedit-dev)
 # Only the benchmarks need these: Google Benchmark and the two peer libraries they compare with.

@@ -2,6 +2,7 @@
 // the like), then each family's table of figures side by side. A family adds one Register call.
 #include "EvalBenchmarks.h"
 #include "FigureTable.h"
+#include "NumericBenchmarks.h"
 #include "LoggerBenchmarks.h"
 
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     lvrbench::RegisterEvalBenchmarks();
+    lvrbench::RegisterNumericBenchmarks();
     lvrbench::RegisterLoggerBenchmarks();
     lvrbench::FigureTable table;
     benchmark::RunSpecifiedBenchmarks(&table);

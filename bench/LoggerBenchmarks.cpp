@@ -65,7 +65,8 @@ void RestoreStandardOutput(const benchmark::State& /*state*/) {
     std::filesystem::remove_all(LogFolder(), ignored);
 }
 
-// A message of a typical length; with the id, the stamp and the level the file line is 89 bytes.
+// A message of a typical length; with the stamp, the level and the line feed the file line is 95
+// bytes.
 void LoggerBenchmark(benchmark::State& state) {
     const ZURUnicodeString message("Cleaning up temporary file: /tmp/tmp_ABCDEFGHIJKLMNOP.dat");
     for (auto _ : state) {

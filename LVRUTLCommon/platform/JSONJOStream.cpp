@@ -83,8 +83,8 @@ void JOStream::Add(const ZURUnicodeString& key, const std::vector<ZURUnicodeStri
 
 ZURUnicodeString JOStream::ToString() const {
     return FromJsonString(object_->value.dump(/*indent=*/-1, /*indent_char=*/' ',
-                                             /*ensure_ascii=*/false,
-                                             Value::error_handler_t::replace));
+                                              /*ensure_ascii=*/false,
+                                              Value::error_handler_t::replace));
 }
 
 }  // namespace JSON

@@ -1,9 +1,18 @@
 // A host built against the installed package: one call through the exported interface.
 #include "LVRUTLCommon/LVRUTLCommon.h"
 
+#include <cmath>
+
 int main() {
     char base64[4];
     if (LVRUTLBase64_Encode().Encode("Man", 3, base64) != 4) {
+        return 1;
+    }
+    // The geometry runs on Eigen inside the library; the host needs none of it.
+    const LVRUTLGenericTransformation frame(ZURMathPoint(10, 20, 0), 90, 0, 0, nullptr);
+    ZURMathPoint world;
+    frame.transformPointLocalToWorld(ZURMathPoint(11, 20, 0), world);
+    if (std::fabs(world.x - 10) > 1e-12 || std::fabs(world.y - 21) > 1e-12) {
         return 1;
     }
     JSON::JOStream parameters;  // the JSON streams and the logger's text helpers

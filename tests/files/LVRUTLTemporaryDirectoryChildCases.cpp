@@ -67,12 +67,12 @@ TEST(TemporaryDirectory, DeleteAList) {
     directory.DeleteFilesFromTemporaryFolder(ZURListValZURUnicodeString());
 }
 
-// TMPDIR names no directory, so none can be created; the case runs in a folder of the test's,
-// where a file of the name asked for must survive the object.
+// A prefix so long that no file system takes the name, so no directory can be created; the case
+// runs in a folder of the test's, where a file of the name asked for must survive the object.
 TEST(TemporaryDirectory, CannotCreate) {
     std::ofstream("x.txt") << "the host's own file";
     {
-        LVRUTLTemporaryDirectory directory("tmp_");
+        LVRUTLTemporaryDirectory directory(std::string(250, 'p').c_str());
         ZURUnicodeString name("x.txt");
         EXPECT_EQ(Text(directory.AddFilePath(name)), "");
     }

@@ -31,14 +31,11 @@ protected:
         fs::remove_all(root_, ignored);
     }
 
-    // Runs TemporaryDirectory.<name> with TMPDIR tmpdir (our tmp folder when empty); it must
-    // pass. Gives the console lines.
-    std::vector<std::string> Run(const std::string& name, std::string tmpdir = "",
-                                 const std::string& folder = "") const {
-        if (tmpdir.empty())
-            tmpdir = Tmp();
+    // Runs TemporaryDirectory.<name> with TMPDIR our tmp folder, in folder when it is not empty;
+    // it must pass. Gives the console lines.
+    std::vector<std::string> Run(const std::string& name, const std::string& folder = "") const {
         const ChildRun run = RunChildCase("TemporaryDirectory." + name,
-                                          {{"TMPDIR", tmpdir}, {"LOGFILE_LOCATION", Log()}},
+                                          {{"TMPDIR", Tmp()}, {"LOGFILE_LOCATION", Log()}},
                                           (root_ / "stdout.txt").string(), folder);
         EXPECT_EQ(run.status, 0) << run.out;
         std::vector<std::string> lines = ConsoleLines(run.out);
@@ -120,11 +117,11 @@ TEST_F(TemporaryDirectoryTest, DeletesAnyListGivenAndLogsNothingForAnEmptyOne) {
 TEST_F(TemporaryDirectoryTest, ADirectoryThatCouldNotBeCreatedNeverBecomesTheCurrentOne) {
     const std::string current = (root_ / "current").string();
     fs::create_directory(current);
-    const std::vector<std::string> lines =
-        Run("CannotCreate", (root_ / "missing").string(), current);
+    const std::vector<std::string> lines = Run("CannotCreate", current);
     EXPECT_EQ(lines, (std::vector<std::string>{"DEBUG | Creating managed temporary directory: ",
                                                "DEBUG | Cleaning up temporary directory: "}));
     EXPECT_TRUE(fs::exists(fs::path(current) / "x.txt"));
+    EXPECT_TRUE(Left().empty());
 }
 
 }  // namespace

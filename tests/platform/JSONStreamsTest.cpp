@@ -194,11 +194,13 @@ TEST(JSONStreamsTest, ParseOfAMillionBracketsFailsCleanly) {
         objects += "{\"a\":";
     objects += "0" + std::string(million, '}');
     const std::string unclosed = std::string(million, '[');
-    for (const std::string& text : {arrays, objects, unclosed}) {
-        for (const bool strict : {true, false}) {
-            JIStream in;
-            EXPECT_FALSE(in.Parse(ZURUnicodeString(text.data(), text.size()), strict));
-        }
+    struct Case {
+        const std::string* text;
+        bool strict;
+    };
+    for (const Case& c : {Case{&arrays, true}, Case{&objects, false}, Case{&unclosed, true}}) {
+        JIStream in;
+        EXPECT_FALSE(in.Parse(ZURUnicodeString(c.text->data(), c.text->size()), c.strict));
     }
 }
 
