@@ -2,6 +2,9 @@
 #pragma once
 
 #include "LVRUTLCommon/LVRUTLExport.h"
+#include "LVRUTLCommon/adapters/LVRUTLJsonAdapter.h"
+#include "LVRUTLCommon/adapters/LVRUTLParametersAdapter.h"
+#include "LVRUTLCommon/adapters/ZURCodePage.h"
 #include "LVRUTLCommon/binary/LVRUTLBase64_Decode.h"
 #include "LVRUTLCommon/binary/LVRUTLBase64_DecodeState.h"
 #include "LVRUTLCommon/binary/LVRUTLBase64_Encode.h"
@@ -28,6 +31,7 @@
 #include "LVRUTLCommon/numeric/LVRUTLGenericTransformation.h"
 #include "LVRUTLCommon/numeric/LVRUTLInterval.h"
 #include "LVRUTLCommon/numeric/LVRUTLIntervalList.h"
+#include "LVRUTLCommon/platform/CSIParameters.h"
 #include "LVRUTLCommon/platform/JSONJException.h"
 #include "LVRUTLCommon/platform/JSONJIStream.h"
 #include "LVRUTLCommon/platform/JSONJOStream.h"
