@@ -7,6 +7,7 @@
 #include "LVRUTLCommon/expression/internal/ExprStringFunctions.h"
 #include "LVRUTLCommon/expression/internal/ExprSystemFunctions.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
+#include "LVRUTLCommon/platform/internal/ThreadSlot.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,11 +16,6 @@ namespace lvrutl::internal {
 namespace {
 
 using LVR = LVRUTLExpression;
-
-// Every nested evaluation on a thread, re-entrant ones included, shares the thread's depth. In the
-// default TLS model, which takes nothing from the static TLS reserve that glibc keeps for the
-// libraries a host loads with dlopen.
-thread_local ExprEvalDepth threadDepth;
 
 bool Refuse() {
     ExprReportError("");
@@ -545,7 +541,8 @@ namespace {
 template <typename Evaluate>
 bool EvaluateFromHost(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTLExprValue** chain,
                       Evaluate evaluate) {
-    ExprEvalDepth& depth = threadDepth;
+    // Every nested evaluation on a thread, re-entrant ones included, shares the thread's depth.
+    ExprEvalDepth& depth = ThreadSlot<ExprEvalDepth>();
     const int outer = depth.levels;
     const ExprEvalScope scope{hooks, ctx, chain, &depth};
     const bool succeeded = evaluate(scope, outer + 1);
