@@ -1,5 +1,5 @@
 // The benchmark program: Google Benchmark's usual command line (--benchmark_filter=eval/E1 and
-// the like), then the table of figures side by side.
+// the like), then each family's table of figures side by side. A family adds one Register call.
 #include "EvalBenchmarks.h"
 #include "FigureTable.h"
 
@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    lvrbench::RegisterBenchmarks();
+    lvrbench::RegisterEvalBenchmarks();
     lvrbench::FigureTable table;
     benchmark::RunSpecifiedBenchmarks(&table);
     table.Print(std::cout);

@@ -3,6 +3,7 @@
 #include "AllocationCounter.h"
 #include "BenchEngine.h"
 #include "BenchHost.h"
+#include "FigureTable.h"
 
 #include <benchmark/benchmark.h>
 
@@ -114,7 +115,8 @@ void ParseBenchmark(benchmark::State& state, const BenchFormula& formula) {
 
 }  // namespace
 
-void RegisterBenchmarks() {
+void RegisterEvalBenchmarks() {
+    AddTablePrinter(PrintEvalTable);
     for (const BenchFormula& formula : BenchFormulas()) {
         benchmark::RegisterBenchmark(
             ("parse/" + std::string(formula.id)).c_str(),

@@ -4,13 +4,19 @@
 // is skipped with the reason as its error message. Run on the main thread.
 #pragma once
 
+#include <ostream>
+
 namespace lvrbench {
+
+class FigureTable;
 
 // Counters that the benchmarks set and the figure table reads.
 constexpr const char* kPerRecordCounter = "per_record";     // seconds per record
 constexpr const char* kAllocationsCounter = "allocs/eval";  // after the warm-up pass
 constexpr const char* kPerParseCounter = "per_parse";       // seconds per ExprValidate
 
-void RegisterBenchmarks();
+// Registers the benchmarks and their table printer.
+void RegisterEvalBenchmarks();
+void PrintEvalTable(const FigureTable& table, std::ostream& out);
 
 }  // namespace lvrbench

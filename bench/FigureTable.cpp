@@ -1,33 +1,21 @@
 #include "FigureTable.h"
 
-#include "BenchEngine.h"
-#include "BenchFormulas.h"
-#include "EvalBenchmarks.h"
-
 #include <charconv>
 
 namespace lvrbench {
 namespace {
 
-constexpr const char* kEmptyCell = "–";
-
-std::string Fixed(double value, int decimals) {
-    char digits[64];
-    const auto written =
-        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
-    return std::string(digits, written.ptr);
-}
-
-double CounterOf(const benchmark::BenchmarkReporter::Run& run, const char* name) {
-    const auto found = run.counters.find(name);
-    return found == run.counters.end() ? 0.0 : found->second.value;
-}
-
-std::string EvalName(const BenchFormula& formula, const char* engine) {
-    return "eval/" + std::string(formula.id) + "/" + engine;
+std::vector<TablePrinter>& Printers() {
+    static std::vector<TablePrinter> printers;
+    return printers;
 }
 
 }  // namespace
+
+double FigureTable::Figure::Counter(const char* name) const {
+    const auto found = counters.find(name);
+    return found == counters.end() ? 0.0 : found->second;
+}
 
 void FigureTable::ReportRuns(const std::vector<Run>& runs) {
     ConsoleReporter::ReportRuns(runs);
@@ -35,23 +23,13 @@ void FigureTable::ReportRuns(const std::vector<Run>& runs) {
         if (run.run_type != Run::RT_Iteration) {
             continue;
         }
-        // Without the suffix that manual timing adds, so that parse/E1 is found under its own name.
         Figure& figure = figures_[run.run_name.function_name];
         figure.error = run.error_occurred ? run.error_message : std::string();
-        figure.perRecordNs = CounterOf(run, kPerRecordCounter) * 1e9;
-        figure.allocations = CounterOf(run, kAllocationsCounter);
-        figure.perParseUs = CounterOf(run, kPerParseCounter) * 1e6;
-    }
-}
-
-bool FigureTable::HasRun(const std::string& formulaId) const {
-    for (const auto& entry : figures_) {
-        const std::string& name = entry.first;
-        if (name == "parse/" + formulaId || name.rfind("eval/" + formulaId + "/", 0) == 0) {
-            return true;
+        figure.counters.clear();
+        for (const auto& [name, counter] : run.counters) {
+            figure.counters[name] = counter.value;
         }
     }
-    return false;
 }
 
 const FigureTable::Figure* FigureTable::Find(const std::string& name) const {
@@ -62,51 +40,14 @@ const FigureTable::Figure* FigureTable::Find(const std::string& name) const {
     return &found->second;
 }
 
-// Nanoseconds per record with the allocations per evaluation in brackets.
-std::string FigureTable::Cell(const std::string& name) const {
-    const Figure* figure = Find(name);
-    if (figure == nullptr) {
-        return kEmptyCell;
-    }
-    return Fixed(figure->perRecordNs, 1) + " [" + Fixed(figure->allocations, 2) + "]";
-}
-
-std::string FigureTable::Ratio(const std::string& name, const std::string& peerName) const {
-    const Figure* figure = Find(name);
-    const Figure* peer = Find(peerName);
-    if (figure == nullptr || peer == nullptr || peer->perRecordNs <= 0.0) {
-        return kEmptyCell;
-    }
-    return Fixed(figure->perRecordNs / peer->perRecordNs, 2);
+bool FigureTable::HasRunWithPrefix(const std::string& prefix) const {
+    const auto first = figures_.lower_bound(prefix);
+    return first != figures_.end() && first->first.compare(0, prefix.size(), prefix) == 0;
 }
 
 void FigureTable::Print(std::ostream& out) const {
-    const std::vector<EngineKind>& engines = EngineKinds();
-    out << "\nns per record [heap allocations per evaluation]; parse in µs per ExprValidate\n\n";
-    out << "| formula | parse µs |";
-    for (const EngineKind& engine : engines) {
-        out << ' ' << engine.label << " |";
-    }
-    out << " LVRUTLCommon / muparser | LVRUTLCommon / muparserx |\n|---|---|";
-    for (std::size_t i = 0; i < engines.size(); ++i) {
-        out << "---|";
-    }
-    out << "---|---|\n";
-
-    for (const BenchFormula& formula : BenchFormulas()) {
-        if (!HasRun(formula.id)) {
-            continue;
-        }
-        const std::string parseName = "parse/" + std::string(formula.id);
-        const Figure* parse = Find(parseName);
-        out << "| " << formula.id << " | "
-            << (parse != nullptr ? Fixed(parse->perParseUs, 2) : kEmptyCell) << " |";
-        for (const EngineKind& engine : engines) {
-            out << ' ' << Cell(EvalName(formula, engine.name)) << " |";
-        }
-        const std::string own = EvalName(formula, "lvrutl");
-        out << ' ' << Ratio(own, EvalName(formula, "muparser")) << " | "
-            << Ratio(own, EvalName(formula, "muparserx")) << " |\n";
+    for (const TablePrinter& printer : Printers()) {
+        printer(*this, out);
     }
     for (const auto& [name, figure] : figures_) {
         if (!figure.error.empty()) {
@@ -114,6 +55,27 @@ void FigureTable::Print(std::ostream& out) const {
         }
     }
     out << '\n';
+}
+
+void AddTablePrinter(TablePrinter printer) {
+    Printers().push_back(std::move(printer));
+}
+
+std::string Fixed(double value, int decimals) {
+    char digits[64];
+    const auto written =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
+    return std::string(digits, written.ptr);
+}
+
+std::string RatioCell(const FigureTable& table, const std::string& name,
+                      const std::string& peerName, const char* counter) {
+    const FigureTable::Figure* figure = table.Find(name);
+    const FigureTable::Figure* peer = table.Find(peerName);
+    if (figure == nullptr || peer == nullptr || peer->Counter(counter) <= 0.0) {
+        return kEmptyCell;
+    }
+    return Fixed(figure->Counter(counter) / peer->Counter(counter), 2);
 }
 
 }  // namespace lvrbench
