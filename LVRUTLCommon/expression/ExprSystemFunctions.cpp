@@ -1,8 +1,8 @@
 #include "LVRUTLCommon/expression/internal/ExprSystemFunctions.h"
 
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
+#include "LVRUTLCommon/platform/internal/CommandAndLocalTime.h"
 #include "LVRUTLCommon/platform/internal/LocaleFreeText.h"
-#include "LVRUTLCommon/platform/internal/ProcessServices.h"
 #include "LVRUTLCommon/text/LVRUTLConversionFunctions.h"
 
 #include <cerrno>
