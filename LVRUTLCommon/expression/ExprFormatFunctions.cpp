@@ -159,7 +159,7 @@ bool ExprAppendFormat(const ExprEvalScope& scope, LVRUTL_EXPR* node, ZURUnicodeS
     LVRUTL_EXPR* const* operand = node->args.data();
     const bool widthGiven = node->args.size() == 3;
     double x = 0.0;
-    if (!ExprEvalNodeReal(scope, operand[0], &x, level + 1))
+    if (!ExprEvalNode(scope, operand[0], &x, level + 1))
         return false;
     ExprScratch value(scope, level + 1);
     int width = 0;

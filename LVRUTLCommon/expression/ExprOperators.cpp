@@ -121,7 +121,8 @@ LVRUTL_EXPR_TYPE MergeBranchTypes(LVRUTL_EXPR_TYPE then, LVRUTL_EXPR_TYPE otherw
 }
 
 // Null and unset, when both branches agree on them, are stored as text like every other type
-// that is not a number or a boolean.
+// that is not a number or a boolean. Read as a real, the stored value is what ExprRealOf reads of
+// it.
 void StoreAs(LVRUTL_EXPR_TYPE type, LVRUTLExprValue* value, LVRUTLExprValue* result) {
     switch (type) {
         case LVRUTL_TYPE_BOOL:
@@ -139,23 +140,59 @@ void StoreAs(LVRUTL_EXPR_TYPE type, LVRUTLExprValue* value, LVRUTLExprValue* res
     }
 }
 
+void StoreAs(LVRUTL_EXPR_TYPE type, LVRUTLExprValue* value, double* out) {
+    switch (type) {
+        case LVRUTL_TYPE_BOOL:
+            *out = Bool(value) ? 1.0 : 0.0;
+            return;
+        case LVRUTL_TYPE_INT:
+            *out = Int(value);
+            return;
+        case LVRUTL_TYPE_REAL:
+            *out = Real(value);
+            return;
+        default:
+            *out = ExprRealOfText(Str(value));
+            return;
+    }
+}
+
 // The type from both branches, then and else, taken in type mode, for a conditional at level.
 LVRUTL_EXPR_TYPE BranchType(const ExprEvalScope& scope, LVRUTL_EXPR* node, int level) {
     const LVRUTL_EXPR_TYPE then = ExprEvalNodeType(scope, node->args[1], level + 1);
     return MergeBranchTypes(then, ExprEvalNodeType(scope, node->args[2], level + 1));
 }
 
-LVRUTL_EXPR* ChosenBranch(const ExprOperation& op) {
-    return Bool(op.a) ? op.node->args[1] : op.node->args[2];
-}
-
-// The chosen branch's value, stored in result as type.
-bool StoreBranch(const ExprOperation& op, LVRUTL_EXPR_TYPE type, LVRUTLExprValue* result) {
-    ExprScratch value(op.scope, op.level + 1);
-    if (!value.Eval(ChosenBranch(op)))
+// The branch's value, evaluated into value, stored in out as type. A real branch read as a real
+// is read straight through.
+bool StoreBranch(ExprScratch& value, LVRUTL_EXPR* branch, LVRUTL_EXPR_TYPE type,
+                 LVRUTLExprValue* result) {
+    if (!value.Eval(branch))
         return false;
     StoreAs(type, value.value(), result);
     return true;
+}
+
+bool StoreBranch(ExprScratch& value, LVRUTL_EXPR* branch, LVRUTL_EXPR_TYPE type, double* out) {
+    if (type == LVRUTL_TYPE_REAL)
+        return value.EvalReal(branch, out);
+    if (!value.Eval(branch))
+        return false;
+    StoreAs(type, value.value(), out);
+    return true;
+}
+
+// The result type comes from both branches before either is computed, so that it does not
+// depend on which branch the condition picks; only the chosen branch is then evaluated, into the
+// value that held the condition.
+template <typename Out>
+bool Conditional(const ExprEvalScope& scope, LVRUTL_EXPR* node, Out out, int level) {
+    ExprScratch value(scope, level + 1);
+    if (!value.Eval(node->args[0]))
+        return false;
+    LVRUTL_EXPR* chosen = Bool(value.value()) ? node->args[1] : node->args[2];
+    const LVRUTL_EXPR_TYPE type = BranchType(scope, node, level);
+    return StoreBranch(value, chosen, type, out);
 }
 
 }  // namespace
@@ -215,11 +252,11 @@ bool ExprEvalArithmeticChain(const ExprEvalScope& scope, LVRUTL_EXPR* node, doub
     LVRUTL_EXPR* const* child = node->args.data();
     LVRUTL_EXPR* const* end = child + node->args.size();
     double total = 0.0;
-    if (!ExprEvalNodeReal(scope, *child, &total, level + 1))
+    if (!ExprEvalNode(scope, *child, &total, level + 1))
         return false;
     while (++child != end) {
         double x = 0.0;
-        if (!ExprEvalNodeReal(scope, *child, &x, level + 1))
+        if (!ExprEvalNode(scope, *child, &x, level + 1))
             return false;
         total = adding ? total + x : total * x;
     }
@@ -347,24 +384,13 @@ bool ExprEvalLogical(const ExprOperation& op, LVRUTLExprValue* result) {
     return true;
 }
 
-// The result type comes from both branches before either is computed, so that it does not
-// depend on which branch the condition picks; only the chosen branch is then evaluated.
-bool ExprEvalConditional(const ExprOperation& op, LVRUTLExprValue* result) {
-    const LVRUTL_EXPR_TYPE type = BranchType(op.scope, op.node, op.level);
-    return StoreBranch(op, type, result);
+bool ExprEvalConditional(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
+                         int level) {
+    return Conditional(scope, node, result, level);
 }
 
-// A conditional whose value is a real reads its branch as one.
-bool ExprEvalConditionalReal(const ExprOperation& op, double* out) {
-    const LVRUTL_EXPR_TYPE type = BranchType(op.scope, op.node, op.level);
-    if (type == LVRUTL_TYPE_REAL)
-        return ExprEvalNodeReal(op.scope, ChosenBranch(op), out, op.level + 1);
-    LVRUTLExprValue* stored = ExprTakeValue(op.scope.chain);
-    const bool evaluated = StoreBranch(op, type, stored);
-    if (evaluated)
-        *out = Real(stored);
-    ExprReturnValue(stored, op.scope.chain);
-    return evaluated;
+bool ExprEvalConditional(const ExprEvalScope& scope, LVRUTL_EXPR* node, double* out, int level) {
+    return Conditional(scope, node, out, level);
 }
 
 LVRUTL_EXPR_TYPE ExprConditionalType(const ExprEvalScope& scope, LVRUTL_EXPR* node, int level) {

@@ -105,55 +105,61 @@ inline const ExprCodeRow* ExprRowToCompute(const ExprEvalScope& scope, const LVR
     return ExprRowOf(node);
 }
 
-// ExprEval's contract in value mode, for a node at level: result (non-null) receives the value,
-// or null on failure. Numeric literals, the commonest leaves, are read here; every other node
-// passes the checks and its code computes. A refused level fails every node above it, including
-// those whose host hook swallowed the failure of a nested evaluation, and every node evaluated
-// after it.
-inline bool ExprEvalNode(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
-                         int level) {
+// What a step of the walk stores: the value in a record, or the value read as a real. Each has
+// its literal stores, its computation by a row and its failure (a value becomes null, a real is
+// left as it is).
+inline void ExprStoreReal(LVRUTLExprValue* result, double r) {
+    ExprSetReal(result, r);
+}
+inline void ExprStoreReal(double* out, double r) {
+    *out = r;
+}
+inline void ExprStoreInt(LVRUTLExprValue* result, int i) {
+    ExprSetInt(result, i);
+}
+inline void ExprStoreInt(double* out, int i) {
+    *out = i;
+}
+inline bool ExprComputeByRow(const ExprCodeRow& row, const ExprEvalScope& scope, LVRUTL_EXPR* node,
+                             LVRUTLExprValue* result, int level) {
+    return row.compute(scope, node, result, level);
+}
+inline bool ExprComputeByRow(const ExprCodeRow& row, const ExprEvalScope& scope, LVRUTL_EXPR* node,
+                             double* out, int level) {
+    return row.computeReal(scope, node, out, level);
+}
+inline void ExprStoreFailure(LVRUTLExprValue* result) {
+    ExprSetNull(result);
+}
+inline void ExprStoreFailure(double* /*out*/) {}
+
+// ExprEval's contract for a node at level, in value mode into result (non-null) or read as a
+// real into *out; false on failure, after the report of a failure that arises here. Numeric
+// literals, the commonest leaves, are read here; every other node passes the checks and its code
+// computes. A refused level fails every node above it, including those whose host hook
+// swallowed the failure of a nested evaluation, and every node evaluated after it. A null node
+// fails and leaves the output alone.
+template <typename Out>
+inline bool ExprEvalNode(const ExprEvalScope& scope, LVRUTL_EXPR* node, Out out, int level) {
     if (node == nullptr)
         return false;
     bool computed = false;
     if (level > kExprMaxTreeDepth) {
         ExprRefuseTooDeep(scope);
     } else if (node->op == LVRUTL_OP_NUMBER_LITERAL) {
-        ExprSetReal(result, node->value.real);
+        ExprStoreReal(out, node->value.real);
         computed = true;
     } else if (node->op == LVRUTL_OP_INTEGER_LITERAL) {
-        ExprSetInt(result, node->value.integer);
+        ExprStoreInt(out, node->value.integer);
         computed = true;
     } else {
         const ExprCodeRow* row = ExprRowOf(node);
-        computed = row != nullptr && row->compute(scope, node, result, level);
+        computed = row != nullptr && ExprComputeByRow(*row, scope, node, out, level);
     }
     if (computed && !scope.depth->exceeded)
         return true;
-    ExprSetNull(result);
+    ExprStoreFailure(out);
     return false;
-}
-
-// ExprEvalNode's answer for the same node, with its value read as a real into *out on success.
-inline bool ExprEvalNodeReal(const ExprEvalScope& scope, LVRUTL_EXPR* node, double* out,
-                             int level) {
-    if (node == nullptr)
-        return false;
-    if (level > kExprMaxTreeDepth) {
-        ExprRefuseTooDeep(scope);
-        return false;
-    }
-    bool computed = false;
-    if (node->op == LVRUTL_OP_NUMBER_LITERAL) {
-        *out = node->value.real;
-        computed = true;
-    } else if (node->op == LVRUTL_OP_INTEGER_LITERAL) {
-        *out = node->value.integer;
-        computed = true;
-    } else {
-        const ExprCodeRow* row = ExprRowOf(node);
-        computed = row != nullptr && row->computeReal(scope, node, out, level);
-    }
-    return computed && !scope.depth->exceeded;
 }
 
 // ExprEval's contract in type mode, for a node at level: *type receives the type, and the
@@ -249,6 +255,10 @@ public:
         else
             ExprClearValue(value_);
         return ExprEvalNode(scope_, child, value_, level_);
+    }
+    // Evaluates child read as a real into *out, without the scratch value.
+    bool EvalReal(LVRUTL_EXPR* child, double* out) const {
+        return ExprEvalNode(scope_, child, out, level_);
     }
     // The value; null before the first Eval.
     LVRUTLExprValue* value() const { return value_; }
