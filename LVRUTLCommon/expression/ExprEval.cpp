@@ -392,7 +392,7 @@ extern constexpr ExprCodeRow kExprCodes[kExprCodeCount] = {
     RealRow<ExprEvalToReal>(LVRUTL_OP_REAL, kOne),
     Row(LVRUTL_OP_STRING, kOne, kString, WithOperands<kAll, ExprEvalToString>),
     Row(LVRUTL_OP_SPRINTF, kTwo, kString, WithOperands<kAll, ExprEvalSprintf>),
-    Row(LVRUTL_OP_FORMAT, kTwoOrThree, kString, WithOperands<kAll, ExprEvalFormat>),
+    Row(LVRUTL_OP_FORMAT, kTwoOrThree, kString, ExprEvalFormat),
     RealRow<ExprEvalConstant>(LVRUTL_OP_PI, kNone),
     RealRow<ExprEvalConstant>(LVRUTL_OP_E, kNone),
     RealRow<ExprEvalMathFunction>(LVRUTL_OP_SQRT, kOne),

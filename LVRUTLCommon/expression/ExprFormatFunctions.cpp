@@ -125,6 +125,28 @@ const DecimalsForm& FormFor(int decimals) {
     return true;
 }
 
+// format's node at level, its operands evaluated as the walk evaluates children and its text
+// appended to text: the number as a real, as numeric codes read theirs, the width and the
+// decimals through one scratch value. A failure leaves text as it was.
+bool AppendFormatOperands(const ExprEvalScope& scope, LVRUTL_EXPR* node, ZURUnicodeString& text,
+                          int level) {
+    LVRUTL_EXPR* const* operand = node->args.data();
+    const bool widthGiven = node->args.size() == 3;
+    double x = 0.0;
+    if (!ExprEvalNode(scope, operand[0], &x, level + 1))
+        return false;
+    ExprScratch value(scope, level + 1);
+    int width = 0;
+    if (widthGiven) {
+        if (!value.Eval(operand[1]))
+            return false;
+        width = ExprIntOf(value.value());
+    }
+    if (!value.Eval(operand[widthGiven ? 2 : 1]))
+        return false;
+    return AppendFormatted(x, width, ExprIntOf(value.value()), text);
+}
+
 }  // namespace
 
 bool ExprEvalToString(const ExprOperation& op, LVRUTLExprValue* result) {
@@ -143,34 +165,17 @@ bool ExprEvalSprintf(const ExprOperation& op, LVRUTLExprValue* result) {
     return SetText(result, text);
 }
 
-bool ExprEvalFormat(const ExprOperation& op, LVRUTLExprValue* result) {
-    const bool widthGiven = op.node->args.size() == 3;
-    const int width = widthGiven ? ExprIntOf(op.b) : 0;
-    const int decimals = ExprIntOf(widthGiven ? op.c : op.b);
-    return AppendFormatted(ExprRealOf(op.a), width, decimals, ExprSetEmptyText(result));
+bool ExprEvalFormat(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
+                    int level) {
+    return AppendFormatOperands(scope, node, ExprSetEmptyText(result), level);
 }
 
-// The checks as the evaluator makes them for any node, then the operands in order: the number
-// as a real, as numeric codes read theirs, the width and the decimals from values.
+// The checks the walk makes for any node, then the same operands and text.
 bool ExprAppendFormat(const ExprEvalScope& scope, LVRUTL_EXPR* node, ZURUnicodeString& text,
                       int level) {
     if (ExprRowToCompute(scope, node, level) == nullptr)
         return false;
-    LVRUTL_EXPR* const* operand = node->args.data();
-    const bool widthGiven = node->args.size() == 3;
-    double x = 0.0;
-    if (!ExprEvalNode(scope, operand[0], &x, level + 1))
-        return false;
-    ExprScratch value(scope, level + 1);
-    int width = 0;
-    if (widthGiven) {
-        if (!value.Eval(operand[1]))
-            return false;
-        width = ExprIntOf(value.value());
-    }
-    if (!value.Eval(operand[widthGiven ? 2 : 1]))
-        return false;
-    return AppendFormatted(x, width, ExprIntOf(value.value()), text) && !scope.depth->exceeded;
+    return AppendFormatOperands(scope, node, text, level) && !scope.depth->exceeded;
 }
 
 }  // namespace lvrutl::internal
