@@ -60,11 +60,7 @@ constexpr std::size_t kAll = 3;
 template <std::size_t count, ExprRealOperation operation>
 bool WithRealOperands(const ExprEvalScope& scope, LVRUTL_EXPR* node, double* out, int level) {
     double x[count > 0 ? count : 1] = {};
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!ExprEvalNode(scope, node->args[i], &x[i], level + 1))
-            return false;
-    }
-    return operation(node->op, x, out);
+    return ExprEvalOperands(scope, node, level, count, x) && operation(node->op, x, out);
 }
 
 // A numeric code's value: its real.
@@ -102,7 +98,7 @@ bool EvalStringLiteral(const ExprEvalScope& /*scope*/, LVRUTL_EXPR* node, LVRUTL
 }
 
 bool EvalIdentity(const ExprOperation& op, LVRUTLExprValue* result) {
-    ExprCopyValue(result, op.a);
+    ExprCopyValue(result, op.a());
     return true;
 }
 

@@ -150,16 +150,16 @@ bool AppendFormatOperands(const ExprEvalScope& scope, LVRUTL_EXPR* node, ZURUnic
 }  // namespace
 
 bool ExprEvalToString(const ExprOperation& op, LVRUTLExprValue* result) {
-    ExprSetText(result, ExprTextOf(op.a));
+    ExprSetText(result, ExprTextOf(op.a()));
     return true;
 }
 
 bool ExprEvalSprintf(const ExprOperation& op, LVRUTLExprValue* result) {
-    const ZURUnicodeString format = ExprTextOf(op.a);
+    const ZURUnicodeString format = ExprTextOf(op.a());
     if (!IsOneRealFormat(format.ConvertToChar()))
         return Refuse("SPRINTF");
     // A conversion always prints something, so empty text is the printer's own failure.
-    const std::string text = FormatLocaleFree(format.ConvertToChar(), ExprRealOf(op.b));
+    const std::string text = FormatLocaleFree(format.ConvertToChar(), ExprRealOf(op.b()));
     if (text.empty())
         return Refuse("SPRINTF");
     return SetText(result, text);

@@ -136,7 +136,7 @@ bool ExprEvalToReal(LVRUTL_EXPR_OP /*op*/, const double* x, double* out) {
 }
 
 bool ExprEvalToInteger(const ExprOperation& op, LVRUTLExprValue* result) {
-    ExprSetInt(result, ExprIntOf(op.a));
+    ExprSetInt(result, ExprIntOf(op.a()));
     return true;
 }
 

@@ -198,12 +198,12 @@ bool Conditional(const ExprEvalScope& scope, LVRUTL_EXPR* node, Out out, int lev
 }  // namespace
 
 bool ExprEvalNot(const ExprOperation& op, LVRUTLExprValue* result) {
-    ExprSetBool(result, !Bool(op.a));
+    ExprSetBool(result, !Bool(op.a()));
     return true;
 }
 
 bool ExprEvalBitnot(const ExprOperation& op, LVRUTLExprValue* result) {
-    ExprSetInt(result, ~Int(op.a));
+    ExprSetInt(result, ~Int(op.a()));
     return true;
 }
 
@@ -306,8 +306,8 @@ bool ExprEvalStrcat(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprVal
 // Only the low five bits of the distance count; a negative distance shifts the other way.
 // Right shifts are logical: zeros enter at the top.
 bool ExprEvalShift(const ExprOperation& op, LVRUTLExprValue* result) {
-    const std::uint32_t bits = static_cast<std::uint32_t>(Int(op.a));
-    const int n = Int(op.b);
+    const std::uint32_t bits = static_cast<std::uint32_t>(Int(op.a()));
+    const int n = Int(op.b());
     const std::uint32_t distance = Magnitude(n) & 31u;
     const bool leftward = (op.node->op == LVRUTL_OP_SHIFTL) == (n >= 0);
     ExprSetInt(result, FromPattern(leftward ? bits << distance : bits >> distance));
@@ -318,29 +318,30 @@ bool ExprEvalRelational(const ExprOperation& op, LVRUTLExprValue* result) {
     const int relation = op.node->op - LVRUTL_OP_LT;
     double x = 0.0;
     double y = 0.0;
-    const Outcome outcome =
-        BothNumbers(op.a, op.b, &x, &y) ? OutcomeOf(x, y) : OutcomeOf(SignedTextOrder(op.a, op.b));
+    const Outcome outcome = BothNumbers(op.a(), op.b(), &x, &y)
+                                ? OutcomeOf(x, y)
+                                : OutcomeOf(SignedTextOrder(op.a(), op.b()));
     ExprSetBool(result, Accepts(relation, outcome));
     return true;
 }
 
 bool ExprEvalStringRelational(const ExprOperation& op, LVRUTLExprValue* result) {
     const int relation = op.node->op - LVRUTL_OP_STRLT;
-    ExprSetBool(result, Accepts(relation, OutcomeOf(SignedTextOrder(op.a, op.b))));
+    ExprSetBool(result, Accepts(relation, OutcomeOf(SignedTextOrder(op.a(), op.b()))));
     return true;
 }
 
 bool ExprEvalThreeWay(const ExprOperation& op, LVRUTLExprValue* result) {
     switch (op.node->op) {
         case LVRUTL_OP_CMP:
-            ExprSetInt(result, Cmp(op.a, op.b));
+            ExprSetInt(result, Cmp(op.a(), op.b()));
             return true;
         case LVRUTL_OP_STRCMP:
-            ExprSetInt(result, UnsignedTextOrder(op.a, op.b));
+            ExprSetInt(result, UnsignedTextOrder(op.a(), op.b()));
             return true;
         default: {
-            const ZURUnicodeString left = Str(op.a);
-            const ZURUnicodeString right = Str(op.b);
+            const ZURUnicodeString left = Str(op.a());
+            const ZURUnicodeString right = Str(op.b());
             ExprSetInt(result, SignOf(LVRUTLCStringFunctions::CStringCompareNC(
                                    left.ConvertToChar(), right.ConvertToChar())));
             return true;
@@ -349,8 +350,8 @@ bool ExprEvalThreeWay(const ExprOperation& op, LVRUTLExprValue* result) {
 }
 
 bool ExprEvalBitwise(const ExprOperation& op, LVRUTLExprValue* result) {
-    const int x = Int(op.a);
-    const int y = Int(op.b);
+    const int x = Int(op.a());
+    const int y = Int(op.b());
     switch (op.node->op) {
         case LVRUTL_OP_BITAND:
             ExprSetInt(result, x & y);
@@ -367,9 +368,9 @@ bool ExprEvalBitwise(const ExprOperation& op, LVRUTLExprValue* result) {
 // and and or hold only their first operand here: the second is evaluated only when it decides
 // the result, so a failing or costly second operand is never touched otherwise.
 bool ExprEvalLogical(const ExprOperation& op, LVRUTLExprValue* result) {
-    const bool first = Bool(op.a);
+    const bool first = Bool(op.a());
     if (op.node->op == LVRUTL_OP_XOR) {
-        ExprSetBool(result, first != Bool(op.b));
+        ExprSetBool(result, first != Bool(op.b()));
         return true;
     }
     const bool decided = op.node->op == LVRUTL_OP_AND ? !first : first;
