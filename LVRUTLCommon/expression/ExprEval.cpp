@@ -7,6 +7,7 @@
 #include "LVRUTLCommon/expression/internal/ExprStringFunctions.h"
 #include "LVRUTLCommon/expression/internal/ExprSystemFunctions.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
+#include "LVRUTLCommon/platform/internal/ThreadSlot.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,11 +16,6 @@ namespace lvrutl::internal {
 namespace {
 
 using LVR = LVRUTLExpression;
-
-// Every nested evaluation on a thread, re-entrant ones included, shares the thread's depth. In the
-// default TLS model, which takes nothing from the static TLS reserve that glibc keeps for the
-// libraries a host loads with dlopen.
-thread_local ExprEvalDepth threadDepth;
 
 bool Refuse() {
     ExprReportError("");
@@ -59,26 +55,12 @@ constexpr std::size_t kNothing = 0;
 constexpr std::size_t kFirst = 1;
 constexpr std::size_t kAll = 3;
 
-// The real of such a code, where it has a computation of its own for it.
-using RealHandler = bool (*)(const ExprOperation& op, double* out);
-
-template <std::size_t upFront, RealHandler handler>
-bool RealWithOperands(const ExprEvalScope& scope, LVRUTL_EXPR* node, double* out, int level) {
-    ExprOperation op(scope, node, level);
-    const std::size_t children = node->args.size();
-    return op.EvaluateOperands(upFront < children ? upFront : children) && handler(op, out);
-}
-
 // A numeric code whose count operands (its children, as the row's count allows) are read as
 // reals up front, then computed by operation.
 template <std::size_t count, ExprRealOperation operation>
 bool WithRealOperands(const ExprEvalScope& scope, LVRUTL_EXPR* node, double* out, int level) {
     double x[count > 0 ? count : 1] = {};
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!ExprEvalNodeReal(scope, node->args[i], &x[i], level + 1))
-            return false;
-    }
-    return operation(node->op, x, out);
+    return ExprEvalOperands(scope, node, level, count, x) && operation(node->op, x, out);
 }
 
 // A numeric code's value: its real.
@@ -116,7 +98,7 @@ bool EvalStringLiteral(const ExprEvalScope& /*scope*/, LVRUTL_EXPR* node, LVRUTL
 }
 
 bool EvalIdentity(const ExprOperation& op, LVRUTLExprValue* result) {
-    ExprCopyValue(result, op.a);
+    ExprCopyValue(result, op.a());
     return true;
 }
 
@@ -191,39 +173,37 @@ bool AskVariable(const ExprEvalScope& scope, const char* name, void** data, Into
     return into.Value(scope, hooks->VariableEval(scope.ctx, name, data, scope.chain));
 }
 
-// The name of a variable whose child is not a string literal: the child's value as text, the
-// child at level.
-bool ComputeVariableName(const ExprEvalScope& scope, LVRUTL_EXPR* nameNode, int level,
-                         ZURUnicodeString* name) {
-    ExprScratch value(scope, level);
-    if (!value.Eval(nameNode))
-        return false;
-    *name = ExprTextOf(value.value());
-    return true;
+IntoValue IntoFor(LVRUTLExprValue* result) {
+    return IntoValue{result};
 }
 
-[[gnu::noinline]] bool EvalComputedVariable(const ExprEvalScope& scope, LVRUTL_EXPR* nameNode,
-                                            LVRUTLExprValue* result, int level) {
+IntoReal IntoFor(double* out) {
+    return IntoReal{out};
+}
+
+// The variable whose name is the value of nameNode, the child of a var node at level, as text.
+// Out of line, so that the common path keeps a small frame.
+template <typename Into>
+[[gnu::noinline]] bool AskComputedVariable(const ExprEvalScope& scope, LVRUTL_EXPR* nameNode,
+                                           Into into, int level) {
     ZURUnicodeString name;
-    if (!ComputeVariableName(scope, nameNode, level + 1, &name))
-        return false;
-    return AskVariable(scope, name.ConvertToChar(), nullptr, IntoValue{result}, level);
+    {
+        ExprScratch value(scope, level + 1);
+        if (!value.Eval(nameNode))
+            return false;
+        name = ExprTextOf(value.value());
+    }
+    return AskVariable(scope, name.ConvertToChar(), nullptr, into, level);
 }
 
-bool EvalVariable(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
-                  int level) {
+// A literal name is read off the child; only a computed one is evaluated.
+template <typename Out>
+bool EvalVariable(const ExprEvalScope& scope, LVRUTL_EXPR* node, Out out, int level) {
     LVRUTL_EXPR* nameNode = node->args[0];
     const char* literalName = LiteralName(nameNode);
     if (literalName == nullptr)
-        return EvalComputedVariable(scope, nameNode, result, level);
-    return AskVariable(scope, literalName, &node->data, IntoValue{result}, level);
-}
-
-bool VariableReal(const ExprEvalScope& scope, LVRUTL_EXPR* node, double* out, int level) {
-    const char* literalName = LiteralName(node->args[0]);
-    if (literalName == nullptr)
-        return RealOfValue(scope, node, out, level);
-    return AskVariable(scope, literalName, &node->data, IntoReal{out}, level);
+        return AskComputedVariable(scope, nameNode, IntoFor(out), level);
+    return AskVariable(scope, literalName, &node->data, IntoFor(out), level);
 }
 
 // In type mode a computed name is never formed, so only literal names reach the host.
@@ -377,8 +357,7 @@ extern constexpr ExprCodeRow kExprCodes[kExprCodeCount] = {
     Row(LVRUTL_OP_AND, kTwo, kBool, WithOperands<kFirst, ExprEvalLogical>),
     Row(LVRUTL_OP_OR, kTwo, kBool, WithOperands<kFirst, ExprEvalLogical>),
     Row(LVRUTL_OP_XOR, kTwo, kBool, WithOperands<kAll, ExprEvalLogical>),
-    Row(LVRUTL_OP_IFEXPR, kThree, kUnset, WithOperands<kFirst, ExprEvalConditional>,
-        RealWithOperands<kFirst, ExprEvalConditionalReal>),
+    Row(LVRUTL_OP_IFEXPR, kThree, kUnset, ExprEvalConditional, ExprEvalConditional),
     RealRow<ExprEvalMathFunction>(LVRUTL_OP_SIN, kOne),
     RealRow<ExprEvalMathFunction>(LVRUTL_OP_COS, kOne),
     RealRow<ExprEvalMathFunction>(LVRUTL_OP_TAN, kOne),
@@ -409,7 +388,7 @@ extern constexpr ExprCodeRow kExprCodes[kExprCodeCount] = {
     RealRow<ExprEvalToReal>(LVRUTL_OP_REAL, kOne),
     Row(LVRUTL_OP_STRING, kOne, kString, WithOperands<kAll, ExprEvalToString>),
     Row(LVRUTL_OP_SPRINTF, kTwo, kString, WithOperands<kAll, ExprEvalSprintf>),
-    Row(LVRUTL_OP_FORMAT, kTwoOrThree, kString, WithOperands<kAll, ExprEvalFormat>),
+    Row(LVRUTL_OP_FORMAT, kTwoOrThree, kString, ExprEvalFormat),
     RealRow<ExprEvalConstant>(LVRUTL_OP_PI, kNone),
     RealRow<ExprEvalConstant>(LVRUTL_OP_E, kNone),
     RealRow<ExprEvalMathFunction>(LVRUTL_OP_SQRT, kOne),
@@ -432,8 +411,7 @@ extern constexpr ExprCodeRow kExprCodes[kExprCodeCount] = {
     Row(LVRUTL_OP_SUBSTR, kThree, kString, WithOperands<kAll, ExprEvalSubstr>),
     Row(LVRUTL_OP_NUMBER_LITERAL, kNone, kReal, nullptr),
     Row(LVRUTL_OP_STRING_LITERAL, kNone, kString, EvalStringLiteral),
-    // A literal name is read off the child; only a computed one is evaluated.
-    Row(LVRUTL_OP_VAR, kOne, kUnset, EvalVariable, VariableReal),
+    Row(LVRUTL_OP_VAR, kOne, kUnset, EvalVariable, EvalVariable),
     RealRow<ExprEvalExtremum>(LVRUTL_OP_MIN, kAtLeastOne),
     RealRow<ExprEvalExtremum>(LVRUTL_OP_MAX, kAtLeastOne),
     RealRow<ExprEvalAbs>(LVRUTL_OP_ABS, kOne),
@@ -545,7 +523,8 @@ namespace {
 template <typename Evaluate>
 bool EvaluateFromHost(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTLExprValue** chain,
                       Evaluate evaluate) {
-    ExprEvalDepth& depth = threadDepth;
+    // Every nested evaluation on a thread, re-entrant ones included, shares the thread's depth.
+    ExprEvalDepth& depth = ThreadSlot<ExprEvalDepth>();
     const int outer = depth.levels;
     const ExprEvalScope scope{hooks, ctx, chain, &depth};
     const bool succeeded = evaluate(scope, outer + 1);
@@ -581,7 +560,7 @@ bool EvaluateRealForHost(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* node,
         return false;
     double r = 0.0;
     if (!EvaluateFromHost(hooks, ctx, chain, [&](const ExprEvalScope& scope, int level) {
-            return ExprEvalNodeReal(scope, node, &r, level);
+            return ExprEvalNode(scope, node, &r, level);
         }))
         return false;
     *out = r;

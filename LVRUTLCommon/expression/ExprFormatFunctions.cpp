@@ -125,41 +125,15 @@ const DecimalsForm& FormFor(int decimals) {
     return true;
 }
 
-}  // namespace
-
-bool ExprEvalToString(const ExprOperation& op, LVRUTLExprValue* result) {
-    ExprSetText(result, ExprTextOf(op.a));
-    return true;
-}
-
-bool ExprEvalSprintf(const ExprOperation& op, LVRUTLExprValue* result) {
-    const ZURUnicodeString format = ExprTextOf(op.a);
-    if (!IsOneRealFormat(format.ConvertToChar()))
-        return Refuse("SPRINTF");
-    // A conversion always prints something, so empty text is the printer's own failure.
-    const std::string text = FormatLocaleFree(format.ConvertToChar(), ExprRealOf(op.b));
-    if (text.empty())
-        return Refuse("SPRINTF");
-    return SetText(result, text);
-}
-
-bool ExprEvalFormat(const ExprOperation& op, LVRUTLExprValue* result) {
-    const bool widthGiven = op.node->args.size() == 3;
-    const int width = widthGiven ? ExprIntOf(op.b) : 0;
-    const int decimals = ExprIntOf(widthGiven ? op.c : op.b);
-    return AppendFormatted(ExprRealOf(op.a), width, decimals, ExprSetEmptyText(result));
-}
-
-// The checks as the evaluator makes them for any node, then the operands in order: the number
-// as a real, as numeric codes read theirs, the width and the decimals from values.
-bool ExprAppendFormat(const ExprEvalScope& scope, LVRUTL_EXPR* node, ZURUnicodeString& text,
-                      int level) {
-    if (ExprRowToCompute(scope, node, level) == nullptr)
-        return false;
+// format's node at level, its operands evaluated as the walk evaluates children and its text
+// appended to text: the number as a real, as numeric codes read theirs, the width and the
+// decimals through one scratch value. A failure leaves text as it was.
+bool AppendFormatOperands(const ExprEvalScope& scope, LVRUTL_EXPR* node, ZURUnicodeString& text,
+                          int level) {
     LVRUTL_EXPR* const* operand = node->args.data();
     const bool widthGiven = node->args.size() == 3;
     double x = 0.0;
-    if (!ExprEvalNodeReal(scope, operand[0], &x, level + 1))
+    if (!ExprEvalNode(scope, operand[0], &x, level + 1))
         return false;
     ExprScratch value(scope, level + 1);
     int width = 0;
@@ -170,7 +144,38 @@ bool ExprAppendFormat(const ExprEvalScope& scope, LVRUTL_EXPR* node, ZURUnicodeS
     }
     if (!value.Eval(operand[widthGiven ? 2 : 1]))
         return false;
-    return AppendFormatted(x, width, ExprIntOf(value.value()), text) && !scope.depth->exceeded;
+    return AppendFormatted(x, width, ExprIntOf(value.value()), text);
+}
+
+}  // namespace
+
+bool ExprEvalToString(const ExprOperation& op, LVRUTLExprValue* result) {
+    ExprSetText(result, ExprTextOf(op.a()));
+    return true;
+}
+
+bool ExprEvalSprintf(const ExprOperation& op, LVRUTLExprValue* result) {
+    const ZURUnicodeString format = ExprTextOf(op.a());
+    if (!IsOneRealFormat(format.ConvertToChar()))
+        return Refuse("SPRINTF");
+    // A conversion always prints something, so empty text is the printer's own failure.
+    const std::string text = FormatLocaleFree(format.ConvertToChar(), ExprRealOf(op.b()));
+    if (text.empty())
+        return Refuse("SPRINTF");
+    return SetText(result, text);
+}
+
+bool ExprEvalFormat(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
+                    int level) {
+    return AppendFormatOperands(scope, node, ExprSetEmptyText(result), level);
+}
+
+// The checks the walk makes for any node, then the same operands and text.
+bool ExprAppendFormat(const ExprEvalScope& scope, LVRUTL_EXPR* node, ZURUnicodeString& text,
+                      int level) {
+    if (ExprRowToCompute(scope, node, level) == nullptr)
+        return false;
+    return AppendFormatOperands(scope, node, text, level) && !scope.depth->exceeded;
 }
 
 }  // namespace lvrutl::internal

@@ -136,7 +136,7 @@ bool ExprEvalToReal(LVRUTL_EXPR_OP /*op*/, const double* x, double* out) {
 }
 
 bool ExprEvalToInteger(const ExprOperation& op, LVRUTLExprValue* result) {
-    ExprSetInt(result, ExprIntOf(op.a));
+    ExprSetInt(result, ExprIntOf(op.a()));
     return true;
 }
 
@@ -184,7 +184,7 @@ bool ExprEvalExtremum(const ExprEvalScope& scope, LVRUTL_EXPR* node, double* out
     double extreme = 0.0;
     for (LVRUTL_EXPR* child : node->args) {
         double x = 0.0;
-        if (!ExprEvalNodeReal(scope, child, &x, level + 1))
+        if (!ExprEvalNode(scope, child, &x, level + 1))
             return false;
         if (first || (smallest ? x < extreme : x > extreme))
             extreme = x;

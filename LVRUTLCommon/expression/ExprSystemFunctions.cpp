@@ -1,8 +1,8 @@
 #include "LVRUTLCommon/expression/internal/ExprSystemFunctions.h"
 
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
+#include "LVRUTLCommon/platform/internal/CommandAndLocalTime.h"
 #include "LVRUTLCommon/platform/internal/LocaleFreeText.h"
-#include "LVRUTLCommon/platform/internal/ProcessServices.h"
 #include "LVRUTLCommon/text/LVRUTLConversionFunctions.h"
 
 #include <cerrno>
@@ -53,7 +53,7 @@ bool ExprEvalTime(const ExprOperation& /*op*/, LVRUTLExprValue* result) {
 bool ExprEvalJulianToDate(const ExprOperation& op, LVRUTLExprValue* result) {
     // Zeroed, so that a conversion that succeeded without writing still leaves a text.
     char buffer[kDateBufferSize] = {};
-    if (LVRUTLConversionFunctions::ConvertJulianToDateStr(ExprIntOf(op.a), buffer,
+    if (LVRUTLConversionFunctions::ConvertJulianToDateStr(ExprIntOf(op.a()), buffer,
                                                           kDateBufferSize) < 0) {
         ExprReportError("");
         return false;
@@ -63,7 +63,7 @@ bool ExprEvalJulianToDate(const ExprOperation& op, LVRUTLExprValue* result) {
 }
 
 bool ExprEvalDateToJulian(const ExprOperation& op, LVRUTLExprValue* result) {
-    const ZURUnicodeString date = ExprTextOf(op.a);
+    const ZURUnicodeString date = ExprTextOf(op.a());
     int julian = 0;
     if (LVRUTLConversionFunctions::ConvertDateStrToJulian(date.ConvertToChar(), &julian) < 0) {
         ExprReportError(date.ConvertToChar());
@@ -75,7 +75,7 @@ bool ExprEvalDateToJulian(const ExprOperation& op, LVRUTLExprValue* result) {
 }
 
 bool ExprEvalSystem(const ExprOperation& op, LVRUTLExprValue* result) {
-    const ZURUnicodeString command = ExprTextOf(op.a);
+    const ZURUnicodeString command = ExprTextOf(op.a());
     errno = 0;
     const int waitStatus = std::system(command.ConvertToChar());
     if (ExprErrnoReported("SYSTEM"))

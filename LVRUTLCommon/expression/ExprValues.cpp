@@ -2,6 +2,7 @@
 
 #include "LVRUTLCommon/expression/internal/ExprCharClass.h"
 #include "LVRUTLCommon/expression/internal/ExprValueAccess.h"
+#include "LVRUTLCommon/platform/internal/ThreadSlot.h"
 #include "LVRUTLCommon/text/LVRUTLCStringFunctions.h"
 #include "LVRUTLCommon/text/LVRUTLConversionFunctions.h"
 
@@ -39,15 +40,16 @@ constexpr int kLongestSpareText = 256;  // bytes of text when released; longer s
 // until the thread ends and the release has run.
 enum class SpareTextsState : unsigned char { kUnarmed, kArmed, kReleased };
 
-// Trivial, so that it stays readable while the thread's destructors run and costs no check of
-// its construction at each use.
+// The thread's pool, in a thread slot: it is touched at every string a node makes or releases.
 struct SpareTexts {
     ZURUnicodeString* texts[kSpareTextsKept];
     std::size_t count;
     SpareTextsState state;
 };
 
-thread_local SpareTexts spareTexts;
+SpareTexts& ThreadSpareTexts() {
+    return ThreadSlot<SpareTexts>();
+}
 
 void FreeSpareTexts(SpareTexts& spares) {
     while (spares.count > 0)
@@ -59,8 +61,8 @@ void FreeSpareTexts(SpareTexts& spares) {
 struct SpareTextsRelease {
     bool registered = false;
     ~SpareTextsRelease() {
-        FreeSpareTexts(spareTexts);
-        spareTexts.state = SpareTextsState::kReleased;
+        FreeSpareTexts(ThreadSpareTexts());
+        ThreadSpareTexts().state = SpareTextsState::kReleased;
     }
 };
 
@@ -73,7 +75,7 @@ void Clear(ZURUnicodeString& text) {
 
 // A spare string, its old text still in it, or a new one.
 ZURUnicodeString* TakeSpareText() {
-    SpareTexts& spares = spareTexts;
+    SpareTexts& spares = ThreadSpareTexts();
     if (spares.count == 0)
         return new ZURUnicodeString();
     return spares.texts[--spares.count];
@@ -82,7 +84,7 @@ ZURUnicodeString* TakeSpareText() {
 // The first string kept on the thread arms the release; once the release has run, strings are
 // freed.
 [[gnu::noinline]] void ArmAndKeepOrFree(ZURUnicodeString* text) {
-    SpareTexts& spares = spareTexts;
+    SpareTexts& spares = ThreadSpareTexts();
     if (spares.state == SpareTextsState::kReleased) {
         delete text;
         return;
@@ -94,7 +96,7 @@ ZURUnicodeString* TakeSpareText() {
 
 // A full pool or a long text frees the string.
 void KeepSpareText(ZURUnicodeString* text) {
-    SpareTexts& spares = spareTexts;
+    SpareTexts& spares = ThreadSpareTexts();
     if (spares.count >= kSpareTextsKept || text->GetLengthInByte() > kLongestSpareText) {
         delete text;
         return;
@@ -109,7 +111,7 @@ void KeepSpareText(ZURUnicodeString* text) {
 }  // namespace
 
 void ExprFreeSpareTexts() {
-    FreeSpareTexts(spareTexts);
+    FreeSpareTexts(ThreadSpareTexts());
 }
 
 LVRUTLExprValue* ExprNewRecord() {

@@ -35,7 +35,11 @@ struct ExprEvalScope {
     ExprEvalDepth* depth;  // the calling thread's
 };
 
-// Levels count nodes from the root of the outermost evaluation, which is level 1.
+// Levels count nodes from the root of the outermost evaluation, which is level 1. The one
+// convention of the walk: every function that computes a node, whether a row's computation, a
+// handler or a helper of one, receives the level of that node and evaluates its children at
+// level + 1. ExprScratch alone, which evaluates children on its owner's behalf, is built with
+// the children's level.
 
 // A node at level in value mode once its child count is checked: result receives the value and
 // the answer is true, or the answer is false after reporting a failure that arises here (a
@@ -105,55 +109,61 @@ inline const ExprCodeRow* ExprRowToCompute(const ExprEvalScope& scope, const LVR
     return ExprRowOf(node);
 }
 
-// ExprEval's contract in value mode, for a node at level: result (non-null) receives the value,
-// or null on failure. Numeric literals, the commonest leaves, are read here; every other node
-// passes the checks and its code computes. A refused level fails every node above it, including
-// those whose host hook swallowed the failure of a nested evaluation, and every node evaluated
-// after it.
-inline bool ExprEvalNode(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
-                         int level) {
+// What a step of the walk stores: the value in a record, or the value read as a real. Each has
+// its literal stores, its computation by a row and its failure (a value becomes null, a real is
+// left as it is).
+inline void ExprStoreReal(LVRUTLExprValue* result, double r) {
+    ExprSetReal(result, r);
+}
+inline void ExprStoreReal(double* out, double r) {
+    *out = r;
+}
+inline void ExprStoreInt(LVRUTLExprValue* result, int i) {
+    ExprSetInt(result, i);
+}
+inline void ExprStoreInt(double* out, int i) {
+    *out = i;
+}
+inline bool ExprComputeByRow(const ExprCodeRow& row, const ExprEvalScope& scope, LVRUTL_EXPR* node,
+                             LVRUTLExprValue* result, int level) {
+    return row.compute(scope, node, result, level);
+}
+inline bool ExprComputeByRow(const ExprCodeRow& row, const ExprEvalScope& scope, LVRUTL_EXPR* node,
+                             double* out, int level) {
+    return row.computeReal(scope, node, out, level);
+}
+inline void ExprStoreFailure(LVRUTLExprValue* result) {
+    ExprSetNull(result);
+}
+inline void ExprStoreFailure(double* /*out*/) {}
+
+// ExprEval's contract for a node at level, in value mode into result (non-null) or read as a
+// real into *out; false on failure, after the report of a failure that arises here. Numeric
+// literals, the commonest leaves, are read here; every other node passes the checks and its code
+// computes. A refused level fails every node above it, including those whose host hook
+// swallowed the failure of a nested evaluation, and every node evaluated after it. A null node
+// fails and leaves the output alone.
+template <typename Out>
+inline bool ExprEvalNode(const ExprEvalScope& scope, LVRUTL_EXPR* node, Out out, int level) {
     if (node == nullptr)
         return false;
     bool computed = false;
     if (level > kExprMaxTreeDepth) {
         ExprRefuseTooDeep(scope);
     } else if (node->op == LVRUTL_OP_NUMBER_LITERAL) {
-        ExprSetReal(result, node->value.real);
+        ExprStoreReal(out, node->value.real);
         computed = true;
     } else if (node->op == LVRUTL_OP_INTEGER_LITERAL) {
-        ExprSetInt(result, node->value.integer);
+        ExprStoreInt(out, node->value.integer);
         computed = true;
     } else {
         const ExprCodeRow* row = ExprRowOf(node);
-        computed = row != nullptr && row->compute(scope, node, result, level);
+        computed = row != nullptr && ExprComputeByRow(*row, scope, node, out, level);
     }
     if (computed && !scope.depth->exceeded)
         return true;
-    ExprSetNull(result);
+    ExprStoreFailure(out);
     return false;
-}
-
-// ExprEvalNode's answer for the same node, with its value read as a real into *out on success.
-inline bool ExprEvalNodeReal(const ExprEvalScope& scope, LVRUTL_EXPR* node, double* out,
-                             int level) {
-    if (node == nullptr)
-        return false;
-    if (level > kExprMaxTreeDepth) {
-        ExprRefuseTooDeep(scope);
-        return false;
-    }
-    bool computed = false;
-    if (node->op == LVRUTL_OP_NUMBER_LITERAL) {
-        *out = node->value.real;
-        computed = true;
-    } else if (node->op == LVRUTL_OP_INTEGER_LITERAL) {
-        *out = node->value.integer;
-        computed = true;
-    } else {
-        const ExprCodeRow* row = ExprRowOf(node);
-        computed = row != nullptr && row->computeReal(scope, node, out, level);
-    }
-    return computed && !scope.depth->exceeded;
 }
 
 // ExprEval's contract in type mode, for a node at level: *type receives the type, and the
@@ -182,50 +192,62 @@ inline LVRUTL_EXPR_TYPE ExprEvalNodeType(const ExprEvalScope& scope, LVRUTL_EXPR
     return type;
 }
 
+// Where child i of an operation goes: a value taken from the chain for it, or a real.
+inline LVRUTLExprValue* ExprOperandSlot(const ExprEvalScope& scope, LVRUTLExprValue*& operand) {
+    operand = ExprTakeValue(scope.chain);
+    return operand;
+}
+inline double* ExprOperandSlot(const ExprEvalScope& /*scope*/, double& operand) {
+    return &operand;
+}
+
+// The one reading of the operands that a code takes up front: the first count children of node
+// (at level), left to right, one level below it, as values or as reals, whichever the caller
+// holds. False at the first that fails, the later ones untouched; values already taken stay in
+// operands for the caller to return.
+template <typename Operand>
+inline bool ExprEvalOperands(const ExprEvalScope& scope, LVRUTL_EXPR* node, int level,
+                             std::size_t count, Operand* operands) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!ExprEvalNode(scope, node->args[i], ExprOperandSlot(scope, operands[i]), level + 1))
+            return false;
+    }
+    return true;
+}
+
 // A node in value mode as the handler of a code that takes its operands up front receives it:
 // the operands already held in scratch values, left to right: every child for the codes of one,
-// two or three children, only the first for the lazy and, or and ifexpr. Operands not evaluated
-// are null. The operands go back to the chain when the operation ends, whatever happened; one
-// object rather than one per operand keeps the frame of every tree level small.
+// two or three children, only the first for the lazy and and or. Operands not evaluated are
+// null. The operands go back to the chain when the operation ends, whatever happened; one object
+// rather than one per operand keeps the frame of every tree level small.
 struct ExprOperation {
     ExprOperation(const ExprEvalScope& within, LVRUTL_EXPR* evaluated, int at)
         : scope(within), node(evaluated), level(at) {}
     ~ExprOperation() {
         // Last taken, first returned: the chain is left as it was found.
-        if (a == nullptr)
-            return;
-        if (c != nullptr)
-            ExprReturnValue(c, scope.chain);
-        if (b != nullptr)
-            ExprReturnValue(b, scope.chain);
-        ExprReturnValue(a, scope.chain);
+        for (std::size_t i = kMostOperands; i-- > 0;) {
+            if (operands[i] != nullptr)
+                ExprReturnValue(operands[i], scope.chain);
+        }
     }
     ExprOperation(const ExprOperation&) = delete;
     ExprOperation& operator=(const ExprOperation&) = delete;
 
-    // Evaluates the first count (at most three) children into a, b and c, in order; false at the
-    // first that fails, the later ones untouched.
+    // Evaluates the first count (at most three) children into the operands.
     bool EvaluateOperands(std::size_t count) {
-        if (count >= 1 && !EvaluateOperand(0, &a))
-            return false;
-        if (count >= 2 && !EvaluateOperand(1, &b))
-            return false;
-        return count < 3 || EvaluateOperand(2, &c);
+        return ExprEvalOperands(scope, node, level, count, operands);
     }
+
+    LVRUTLExprValue* a() const { return operands[0]; }
+    LVRUTLExprValue* b() const { return operands[1]; }
+    LVRUTLExprValue* c() const { return operands[2]; }
+
+    static constexpr std::size_t kMostOperands = 3;
 
     const ExprEvalScope& scope;
     LVRUTL_EXPR* node;
     int level;
-    LVRUTLExprValue* a = nullptr;
-    LVRUTLExprValue* b = nullptr;
-    LVRUTLExprValue* c = nullptr;
-
-private:
-    // Child i into a value taken for it and stored in *operand.
-    bool EvaluateOperand(std::size_t i, LVRUTLExprValue** operand) {
-        *operand = ExprTakeValue(scope.chain);
-        return ExprEvalNode(scope, node->args[i], *operand, level + 1);
-    }
+    LVRUTLExprValue* operands[kMostOperands] = {};
 };
 
 // One value taken from the chain for the children that a handler evaluates one at a time, at
@@ -250,6 +272,10 @@ public:
             ExprClearValue(value_);
         return ExprEvalNode(scope_, child, value_, level_);
     }
+    // Evaluates child read as a real into *out, without the scratch value.
+    bool EvalReal(LVRUTL_EXPR* child, double* out) const {
+        return ExprEvalNode(scope_, child, out, level_);
+    }
     // The value; null before the first Eval.
     LVRUTLExprValue* value() const { return value_; }
 
@@ -261,8 +287,7 @@ private:
 
 // The handlers come in three shapes. A code that takes its operands up front has a handler
 // bool (const ExprOperation& op, LVRUTLExprValue* result), which the code table wraps with the
-// evaluation of the operands (and may have a second, bool (const ExprOperation& op, double* out),
-// for its value read as a real); a numeric code that takes its operands up front has an
+// evaluation of the operands; a numeric code that takes its operands up front has an
 // ExprRealOperation, which receives them as reals; a code that walks its children itself has an
 // ExprComputation or, when numeric, an ExprRealComputation. Each stores the node's value (or
 // real) and returns true, or returns false after reporting a failure that arises in it; the

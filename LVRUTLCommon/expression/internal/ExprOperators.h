@@ -30,8 +30,11 @@ bool ExprEvalThreeWay(const ExprOperation& op, LVRUTLExprValue* result);
 bool ExprEvalBitwise(const ExprOperation& op, LVRUTLExprValue* result);
 // and, or (the second operand only when it decides), xor.
 bool ExprEvalLogical(const ExprOperation& op, LVRUTLExprValue* result);
-bool ExprEvalConditional(const ExprOperation& op, LVRUTLExprValue* result);
-bool ExprEvalConditionalReal(const ExprOperation& op, double* out);
+// ifexpr, as a value and read as a real: one rule, the chosen branch stored as the type that
+// both branches give.
+bool ExprEvalConditional(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
+                         int level);
+bool ExprEvalConditional(const ExprEvalScope& scope, LVRUTL_EXPR* node, double* out, int level);
 // The conditional's type in type mode, for a node at level, from its branches' types.
 LVRUTL_EXPR_TYPE ExprConditionalType(const ExprEvalScope& scope, LVRUTL_EXPR* node, int level);
 

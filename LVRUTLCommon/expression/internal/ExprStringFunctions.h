@@ -27,11 +27,12 @@ bool ExprEvalToString(const ExprOperation& op, LVRUTLExprValue* result);
 // anything but the one real.
 bool ExprEvalSprintf(const ExprOperation& op, LVRUTLExprValue* result);
 // format(x, p) and format(x, w, p): x with p decimals (none and no point for p < 0, the point
-// alone for p = 0), right-aligned in at least w characters when w > 0.
-bool ExprEvalFormat(const ExprOperation& op, LVRUTLExprValue* result);
-// A format node at level evaluated as the evaluator evaluates a node, its text appended to text
-// instead of held in a value of its own: what a text built of parts (strcat) asks of its format
-// operands. False, text as it was, when the node fails.
+// alone for p = 0), right-aligned in at least w characters when w > 0. One function computes the
+// node, whether its text is a value of its own (ExprEvalFormat, the code's computation) or is
+// appended to a text built of parts (ExprAppendFormat, for strcat, which makes the checks of the
+// walk first). False, text as it was, when the node fails.
+bool ExprEvalFormat(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
+                    int level);
 bool ExprAppendFormat(const ExprEvalScope& scope, LVRUTL_EXPR* node, ZURUnicodeString& text,
                       int level);
 

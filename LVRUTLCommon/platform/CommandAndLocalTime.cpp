@@ -1,4 +1,4 @@
-#include "LVRUTLCommon/platform/internal/ProcessServices.h"
+#include "LVRUTLCommon/platform/internal/CommandAndLocalTime.h"
 
 #include <sys/wait.h>
 
