@@ -6,6 +6,7 @@
 #include "NumericBenchmarks.h"
 #include "LoggerBenchmarks.h"
 #include "FileBenchmarks.h"
+#include "ProgramBenchmarks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     lvrbench::RegisterLoggerBenchmarks();
     lvrbench::RegisterBase64Benchmarks();
     lvrbench::RegisterFileBenchmarks();
+    lvrbench::RegisterProgramBenchmarks();
     lvrbench::FigureTable table;
     benchmark::RunSpecifiedBenchmarks(&table);
     table.Print(std::cout);

@@ -9,6 +9,7 @@
 #include "LVRUTLCommon/expression/internal/ExprOperators.h"
 #include "LVRUTLCommon/platform/internal/ThreadSlot.h"
 
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -181,6 +182,19 @@ std::string Unfit(LVRUTL_EXPR* tree, LVRUTL_EXPR_HOOKS* hooks, int* depth) {
     return {};
 }
 
+// 1 / divisor when divisor is a power of two whose reciprocal is a normal double: then x / divisor
+// and x * (1 / divisor) are the same real, rounded once, for every x, so the quotient is a
+// product bit for bit.
+std::optional<double> ExactReciprocal(double divisor) {
+    int exponent = 0;
+    if (!std::isfinite(divisor) || std::fabs(std::frexp(divisor, &exponent)) != 0.5)
+        return std::nullopt;
+    const double reciprocal = 1.0 / divisor;
+    if (!std::isnormal(reciprocal))
+        return std::nullopt;
+    return reciprocal;
+}
+
 bool IsConstantTree(const LVRUTL_EXPR* node) {
     if (VariesOrActs(node->op))
         return false;
@@ -302,6 +316,11 @@ private:
             for (LVRUTL_EXPR* child : node->args)
                 operands.push_back(Read(child, level + 1, LVRUTL_TYPE_REAL));
         }
+        if (node->op == LVRUTL_OP_DIV && operands[1].IsConstant()) {
+            if (std::optional<double> reciprocal = ExactReciprocal(operands[1].constant))
+                return Emit(Instruction(ExprStep::kMul, node, level, LVRUTL_TYPE_REAL),
+                            {operands[0], Constant(*reciprocal, LVRUTL_TYPE_REAL)});
+        }
         ExprInstruction in = Instruction(ExprStep::kReal, node, level, LVRUTL_TYPE_REAL);
         in.realOp = real.operation;
         return Emit(in, operands);
@@ -395,6 +414,7 @@ private:
                                        LVRUTL_EXPR_TYPE type) {
         ExprInstruction in{};
         in.step = step;
+        in.op = node->op;
         in.type = type;
         in.node = node;
         in.level = level;
@@ -408,9 +428,11 @@ private:
             if (std::optional<double> folded = Fold(in, operands))
                 return Constant(*folded, in.type);
         }
+        // The result takes a register of its own before the operands' go back, so that no
+        // loop of the block executor writes where it reads.
+        const std::uint32_t result = Allocate();
         for (const Operand& operand : operands)
             Release(operand);
-        const std::uint32_t result = Allocate();
         EmitInto(result, in, operands);
         return Operand{result, in.type, 0.0};
     }
