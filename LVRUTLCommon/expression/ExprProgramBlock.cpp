@@ -126,6 +126,10 @@ bool RunStep(const ExprInstruction& in, const ExprEvalScope& scope, const Block&
         case ExprStep::kOr:
             Binary(a, b, d, n, [](double x, double y) { return Bool(x != 0.0 || y != 0.0); });
             return true;
+        case ExprStep::kTruth:
+            for (std::size_t i = 0; i < n; ++i)
+                d[i] = Bool(a[i] != 0.0);
+            return true;
         case ExprStep::kSelect: {
             const double* c = block.slots[in.a[2]];
             for (std::size_t i = 0; i < n; ++i)
@@ -139,7 +143,6 @@ bool RunStep(const ExprInstruction& in, const ExprEvalScope& scope, const Block&
 
 bool IsExactOnly(ExprStep step) {
     switch (step) {
-        case ExprStep::kTruth:
         case ExprStep::kJumpIfTrue:
         case ExprStep::kJumpIfFalse:
         case ExprStep::kJump:

@@ -25,7 +25,7 @@ enum class ExprStep : std::uint8_t {
     kMul,
     kMin,
     kMax,
-    kTruth,        // exact only: the bool of a[0]
+    kTruth,        // the bool of a[0]
     kJumpIfTrue,   // exact only: to target when a[0] is true
     kJumpIfFalse,  // exact only
     kJump,         // exact only
