@@ -2,6 +2,11 @@
 #pragma once
 
 #include "LVRUTLCommon/LVRUTLExport.h"
+#include "LVRUTLCommon/binary/LVRUTLBinaryFileIO.h"
+#include "LVRUTLCommon/binary/LVRUTLBinaryOutputStream.h"
+#include "LVRUTLCommon/binary/LVRUTLFileOutputStream.h"
+#include "LVRUTLCommon/binary/LVRUTLInMemoryOutputStream.h"
+#include "LVRUTLCommon/binary/LVRUTLOutputStream.h"
 #include "LVRUTLCommon/diagnostics/LVRUTLMessage.h"
 #include "LVRUTLCommon/diagnostics/LVRUTLProgressBar.h"
 #include "LVRUTLCommon/diagnostics/LVRUTLProgressBarManager.h"
