@@ -1,5 +1,6 @@
 // The benchmark program: Google Benchmark's usual command line (--benchmark_filter=eval/E1 and
 // the like), then each family's table of figures side by side. A family adds one Register call.
+#include "BinaryBenchmarks.h"
 #include "EvalBenchmarks.h"
 #include "FigureTable.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     lvrbench::RegisterEvalBenchmarks();
+    lvrbench::RegisterBinaryBenchmarks();
     lvrbench::FigureTable table;
     benchmark::RunSpecifiedBenchmarks(&table);
     table.Print(std::cout);
