@@ -9,30 +9,28 @@
 
 namespace lvrutl::internal {
 
+// The loads are written out byte by byte: g++ merges such an expression into one load, but not
+// the equivalent loop.
 inline std::uint64_t LoadLSB64(const unsigned char* b) {
-    std::uint64_t v = 0;
-    for (int k = 7; k >= 0; --k) {
-        v = (v << 8) | b[k];
-    }
-    return v;
+    using U = std::uint64_t;
+    return U{b[0]} | U{b[1]} << 8 | U{b[2]} << 16 | U{b[3]} << 24 | U{b[4]} << 32 | U{b[5]} << 40 |
+           U{b[6]} << 48 | U{b[7]} << 56;
 }
 
 inline std::uint64_t LoadMSB64(const unsigned char* b) {
-    std::uint64_t v = 0;
-    for (int k = 0; k < 8; ++k) {
-        v = (v << 8) | b[k];
-    }
-    return v;
+    using U = std::uint64_t;
+    return U{b[0]} << 56 | U{b[1]} << 48 | U{b[2]} << 40 | U{b[3]} << 32 | U{b[4]} << 24 |
+           U{b[5]} << 16 | U{b[6]} << 8 | U{b[7]};
 }
 
 inline std::uint32_t LoadLSB32(const unsigned char* b) {
-    return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
-           static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+    using U = std::uint32_t;
+    return U{b[0]} | U{b[1]} << 8 | U{b[2]} << 16 | U{b[3]} << 24;
 }
 
 inline std::uint32_t LoadMSB32(const unsigned char* b) {
-    return static_cast<std::uint32_t>(b[0]) << 24 | static_cast<std::uint32_t>(b[1]) << 16 |
-           static_cast<std::uint32_t>(b[2]) << 8 | static_cast<std::uint32_t>(b[3]);
+    using U = std::uint32_t;
+    return U{b[0]} << 24 | U{b[1]} << 16 | U{b[2]} << 8 | U{b[3]};
 }
 
 inline void StoreLSB64(std::uint64_t v, unsigned char* b) {
