@@ -13,11 +13,13 @@ public:
 
 protected:
     LVRUTLOutputStream() = default;
-    // Streams are destroyed through their own type, never through this interface.
+    // Streams are destroyed through their own type, never through this interface. Declared
+    // before the operations: its slots come first.
     virtual ~LVRUTLOutputStream();
 
 public:
-    // The order of these operations is the order of their virtual slots: keep it.
+    // The declaration order below is the order of the virtual slots, which hosts built against
+    // the library rely on: keep it, and add new operations only after the last one.
     virtual bool isOpen() = 0;
     // Writes count items of size bytes; the result counts what the implementation says (items
     // for a file, bytes in memory).
