@@ -91,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lvrfuzz::FuzzHost host;
     const char* cursor = text.get();
     LVRUTL_EXPR* tree = nullptr;
-    LVR::ExprValidate(host.hooks(), host.ctx(), &cursor, &tree);
+    // Whatever tree is left, partial ones included, is evaluated.
+    static_cast<void>(LVR::ExprValidate(host.hooks(), host.ctx(), &cursor, &tree));
     // The host takes system(...) over; should the built-in ever be reached, stop before a
     // fuzzed text becomes a command.
     Require(!lvrfuzz::AnyNode(tree, &IsBuiltInSystem),
@@ -111,7 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CompareWithTheRealPath(host.stringHooks(), host.ctx(), tree, &chain);
 
         ZURUnicodeString asText("before");
-        LVR::ExprEvalString(host.hooks(), host.ctx(), tree, asText, &chain);
+        // Only that it runs clean counts here.
+        static_cast<void>(LVR::ExprEvalString(host.hooks(), host.ctx(), tree, asText, &chain));
         LVR::ExprCleanup(&chain);
     }
     LVR::ExprDestroy(host.hooks(), host.ctx(), tree);

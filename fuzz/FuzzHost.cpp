@@ -122,7 +122,8 @@ struct FuzzHostHooks {
         LVRUTLExprValue* last = LVR::ExprValueNewNull(chain);
         for (unsigned long long i = 0; i < LVR::ExprExternalFunctionNoArgs(node); ++i) {
             LVRUTL_EXPR* arg = LVR::ExprExternalFunctionGetArg(node, i);
-            LVR::ExprEvalType(hooks, ctx, arg, chain);
+            // Type mode first for what it asks of the hooks; its answer is not needed.
+            static_cast<void>(LVR::ExprEvalType(hooks, ctx, arg, chain));
             LVRUTLExprValue* value = LVR::ExprEvalValue(hooks, ctx, arg, chain);
             LVR::ExprValueDelete(last, chain);
             last = value;

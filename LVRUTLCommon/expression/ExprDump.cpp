@@ -1,10 +1,10 @@
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 
 #include "LVRUTLCommon/expression/LVRUTLExpressionParse.h"
+#include "LVRUTLCommon/expression/internal/ExprCharClass.h"
 #include "LVRUTLCommon/expression/internal/ExprFunctionTable.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
 #include "LVRUTLCommon/platform/internal/LocaleFreeText.h"
-#include "LVRUTLCommon/text/LVRUTLCharFunctions.h"
 
 #include <cstddef>
 #include <string>
@@ -12,6 +12,8 @@
 
 namespace {
 
+using lvrutl::internal::ExprIsIdentChar;
+using lvrutl::internal::ExprIsIdentStart;
 using lvrutl::internal::FormatLocaleFree;
 
 struct ByteEscape {
@@ -62,10 +64,6 @@ void AppendQuoted(std::string& out, const ZURUnicodeString* text) {
     out += '"';
 }
 
-bool IsNameChar(char c) {
-    return LVRUTLCharFunctions::CharIsAlnum(c) || c == '_';
-}
-
 // A name that reads back as the same identifier: not empty, an identifier's first character (a
 // letter, '_' or a byte from 0x80) and identifier characters after it. Any other name keeps its
 // quotes, since "9 lives" or "-x" written bare would read back as other text.
@@ -73,10 +71,10 @@ bool IsSimpleName(const ZURUnicodeString* text) {
     if (text == nullptr || text->GetLengthInByte() == 0)
         return false;
     const char* name = text->ConvertToChar();
-    if (LVRUTLCharFunctions::CharIsDigit(name[0]) || !IsNameChar(name[0]))
+    if (!ExprIsIdentStart(name[0]))
         return false;
     for (int i = 1; i < text->GetLengthInByte(); ++i) {
-        if (!IsNameChar(name[i]))
+        if (!ExprIsIdentChar(name[i]))
             return false;
     }
     return true;

@@ -1,13 +1,14 @@
 #include "LVRUTLCommon/expression/internal/ExprEvalInternal.h"
 
-#include "LVRUTLCommon/diagnostics/LVRUTLMessage.h"
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
+#include "LVRUTLCommon/expression/internal/ExprFunctionTable.h"
 #include "LVRUTLCommon/expression/internal/ExprNumericFunctions.h"
+#include "LVRUTLCommon/expression/internal/ExprOperators.h"
 #include "LVRUTLCommon/expression/internal/ExprStringFunctions.h"
 #include "LVRUTLCommon/expression/internal/ExprSystemFunctions.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
+#include "LVRUTLCommon/platform/internal/ThreadSlot.h"
 
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 
@@ -16,14 +17,8 @@ namespace {
 
 using LVR = LVRUTLExpression;
 
-// Every nested evaluation on a thread, re-entrant ones included, shares the thread's depth. The
-// initial-exec model reads it at a fixed offset from the thread pointer instead of calling
-// __tls_get_addr once per evaluation; glibc keeps room in every thread's static block for
-// libraries loaded later with dlopen, far more than these eight bytes.
-thread_local ExprEvalDepth threadDepth [[gnu::tls_model("initial-exec")]];
-
 bool Refuse() {
-    ExprReportEvalError("");
+    ExprReportError("");
     return false;
 }
 
@@ -60,26 +55,12 @@ constexpr std::size_t kNothing = 0;
 constexpr std::size_t kFirst = 1;
 constexpr std::size_t kAll = 3;
 
-// The real of such a code, where it has a computation of its own for it.
-using RealHandler = bool (*)(const ExprOperation& op, double* out);
-
-template <std::size_t upFront, RealHandler handler>
-bool RealWithOperands(const ExprEvalScope& scope, LVRUTL_EXPR* node, double* out, int level) {
-    ExprOperation op(scope, node, level);
-    const std::size_t children = node->args.size();
-    return op.EvaluateOperands(upFront < children ? upFront : children) && handler(op, out);
-}
-
 // A numeric code whose count operands (its children, as the row's count allows) are read as
 // reals up front, then computed by operation.
 template <std::size_t count, ExprRealOperation operation>
 bool WithRealOperands(const ExprEvalScope& scope, LVRUTL_EXPR* node, double* out, int level) {
     double x[count > 0 ? count : 1] = {};
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!ExprEvalNodeReal(scope, node->args[i], &x[i], level + 1))
-            return false;
-    }
-    return operation(node->op, x, out);
+    return ExprEvalOperands(scope, node, level, count, x) && operation(node->op, x, out);
 }
 
 // A numeric code's value: its real.
@@ -105,18 +86,6 @@ bool RealOfValue(const ExprEvalScope& scope, LVRUTL_EXPR* node, double* out, int
 
 // --- Leaves and the identity.
 
-bool EvalNumberLiteral(const ExprEvalScope& /*scope*/, LVRUTL_EXPR* node, LVRUTLExprValue* result,
-                       int /*level*/) {
-    ExprSetReal(result, node->value.real);
-    return true;
-}
-
-bool EvalIntegerLiteral(const ExprEvalScope& /*scope*/, LVRUTL_EXPR* node, LVRUTLExprValue* result,
-                        int /*level*/) {
-    ExprSetInt(result, node->value.integer);
-    return true;
-}
-
 // The literal's own string, NUL bytes included, copied without a temporary.
 bool EvalStringLiteral(const ExprEvalScope& /*scope*/, LVRUTL_EXPR* node, LVRUTLExprValue* result,
                        int /*level*/) {
@@ -129,7 +98,7 @@ bool EvalStringLiteral(const ExprEvalScope& /*scope*/, LVRUTL_EXPR* node, LVRUTL
 }
 
 bool EvalIdentity(const ExprOperation& op, LVRUTLExprValue* result) {
-    ExprCopyValue(result, op.a);
+    ExprCopyValue(result, op.a());
     return true;
 }
 
@@ -179,7 +148,7 @@ template <typename Into>
     ZURUnicodeString* text = ExprTakeText();
     if (!scope.hooks->VariableEvalString(scope.ctx, name, text)) {
         ExprGiveText(text);
-        ExprReportEvalError(name);
+        ExprReportError(name);
         return false;
     }
     into.Text(text);
@@ -204,39 +173,37 @@ bool AskVariable(const ExprEvalScope& scope, const char* name, void** data, Into
     return into.Value(scope, hooks->VariableEval(scope.ctx, name, data, scope.chain));
 }
 
-// The name of a variable whose child is not a string literal: the child's value as text, the
-// child at level.
-bool ComputeVariableName(const ExprEvalScope& scope, LVRUTL_EXPR* nameNode, int level,
-                         ZURUnicodeString* name) {
-    ExprScratch value(scope, level);
-    if (!value.Eval(nameNode))
-        return false;
-    *name = ExprTextOf(value.value());
-    return true;
+IntoValue IntoFor(LVRUTLExprValue* result) {
+    return IntoValue{result};
 }
 
-[[gnu::noinline]] bool EvalComputedVariable(const ExprEvalScope& scope, LVRUTL_EXPR* nameNode,
-                                            LVRUTLExprValue* result, int level) {
+IntoReal IntoFor(double* out) {
+    return IntoReal{out};
+}
+
+// The variable whose name is the value of nameNode, the child of a var node at level, as text.
+// Out of line, so that the common path keeps a small frame.
+template <typename Into>
+[[gnu::noinline]] bool AskComputedVariable(const ExprEvalScope& scope, LVRUTL_EXPR* nameNode,
+                                           Into into, int level) {
     ZURUnicodeString name;
-    if (!ComputeVariableName(scope, nameNode, level + 1, &name))
-        return false;
-    return AskVariable(scope, name.ConvertToChar(), nullptr, IntoValue{result}, level);
+    {
+        ExprScratch value(scope, level + 1);
+        if (!value.Eval(nameNode))
+            return false;
+        name = ExprTextOf(value.value());
+    }
+    return AskVariable(scope, name.ConvertToChar(), nullptr, into, level);
 }
 
-bool EvalVariable(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
-                  int level) {
+// A literal name is read off the child; only a computed one is evaluated.
+template <typename Out>
+bool EvalVariable(const ExprEvalScope& scope, LVRUTL_EXPR* node, Out out, int level) {
     LVRUTL_EXPR* nameNode = node->args[0];
     const char* literalName = LiteralName(nameNode);
     if (literalName == nullptr)
-        return EvalComputedVariable(scope, nameNode, result, level);
-    return AskVariable(scope, literalName, &node->data, IntoValue{result}, level);
-}
-
-bool VariableReal(const ExprEvalScope& scope, LVRUTL_EXPR* node, double* out, int level) {
-    const char* literalName = LiteralName(node->args[0]);
-    if (literalName == nullptr)
-        return RealOfValue(scope, node, out, level);
-    return AskVariable(scope, literalName, &node->data, IntoReal{out}, level);
+        return AskComputedVariable(scope, nameNode, IntoFor(out), level);
+    return AskVariable(scope, literalName, &node->data, IntoFor(out), level);
 }
 
 // In type mode a computed name is never formed, so only literal names reach the host.
@@ -390,8 +357,7 @@ extern constexpr ExprCodeRow kExprCodes[kExprCodeCount] = {
     Row(LVRUTL_OP_AND, kTwo, kBool, WithOperands<kFirst, ExprEvalLogical>),
     Row(LVRUTL_OP_OR, kTwo, kBool, WithOperands<kFirst, ExprEvalLogical>),
     Row(LVRUTL_OP_XOR, kTwo, kBool, WithOperands<kAll, ExprEvalLogical>),
-    Row(LVRUTL_OP_IFEXPR, kThree, kUnset, WithOperands<kFirst, ExprEvalConditional>,
-        RealWithOperands<kFirst, ExprEvalConditionalReal>),
+    Row(LVRUTL_OP_IFEXPR, kThree, kUnset, ExprEvalConditional, ExprEvalConditional),
     RealRow<ExprEvalMathFunction>(LVRUTL_OP_SIN, kOne),
     RealRow<ExprEvalMathFunction>(LVRUTL_OP_COS, kOne),
     RealRow<ExprEvalMathFunction>(LVRUTL_OP_TAN, kOne),
@@ -422,7 +388,7 @@ extern constexpr ExprCodeRow kExprCodes[kExprCodeCount] = {
     RealRow<ExprEvalToReal>(LVRUTL_OP_REAL, kOne),
     Row(LVRUTL_OP_STRING, kOne, kString, WithOperands<kAll, ExprEvalToString>),
     Row(LVRUTL_OP_SPRINTF, kTwo, kString, WithOperands<kAll, ExprEvalSprintf>),
-    Row(LVRUTL_OP_FORMAT, kTwoOrThree, kString, WithOperands<kAll, ExprEvalFormat>),
+    Row(LVRUTL_OP_FORMAT, kTwoOrThree, kString, ExprEvalFormat),
     RealRow<ExprEvalConstant>(LVRUTL_OP_PI, kNone),
     RealRow<ExprEvalConstant>(LVRUTL_OP_E, kNone),
     RealRow<ExprEvalMathFunction>(LVRUTL_OP_SQRT, kOne),
@@ -443,10 +409,9 @@ extern constexpr ExprCodeRow kExprCodes[kExprCodeCount] = {
     Row(LVRUTL_OP_INDEX, kTwo, kInt, WithOperands<kAll, ExprEvalIndex>),
     Row(LVRUTL_OP_RINDEX, kTwo, kInt, WithOperands<kAll, ExprEvalRindex>),
     Row(LVRUTL_OP_SUBSTR, kThree, kString, WithOperands<kAll, ExprEvalSubstr>),
-    Row(LVRUTL_OP_NUMBER_LITERAL, kNone, kReal, EvalNumberLiteral),
+    Row(LVRUTL_OP_NUMBER_LITERAL, kNone, kReal, nullptr),
     Row(LVRUTL_OP_STRING_LITERAL, kNone, kString, EvalStringLiteral),
-    // A literal name is read off the child; only a computed one is evaluated.
-    Row(LVRUTL_OP_VAR, kOne, kUnset, EvalVariable, VariableReal),
+    Row(LVRUTL_OP_VAR, kOne, kUnset, EvalVariable, EvalVariable),
     RealRow<ExprEvalExtremum>(LVRUTL_OP_MIN, kAtLeastOne),
     RealRow<ExprEvalExtremum>(LVRUTL_OP_MAX, kAtLeastOne),
     RealRow<ExprEvalAbs>(LVRUTL_OP_ABS, kOne),
@@ -465,7 +430,7 @@ extern constexpr ExprCodeRow kExprCodes[kExprCodeCount] = {
     RealRow<ExprEvalPackedAngle>(LVRUTL_OP_DEGTODMS, kOne),
     RealRow<ExprEvalPackedAngle>(LVRUTL_OP_DMSTODEG, kOne),
     Row(LVRUTL_OP_INTEGER, kOne, kInt, WithOperands<kAll, ExprEvalToInteger>),
-    Row(LVRUTL_OP_INTEGER_LITERAL, kNone, kInt, EvalIntegerLiteral),
+    Row(LVRUTL_OP_INTEGER_LITERAL, kNone, kInt, nullptr),
 };
 
 namespace {
@@ -478,6 +443,28 @@ constexpr bool RowsFollowCodeOrder() {
     return true;
 }
 static_assert(RowsFollowCodeOrder(), "row i describes code i");
+
+// The parser checks a call's arguments against the function table and the evaluator a node's
+// children against this one, so the two must agree on every built-in: the same bounds, and none
+// taken where children are ignored.
+constexpr bool BoundsFollowTheFunctionTable() {
+    for (const ExprFunctionRow& function : kExprFunctionRows) {
+        const ExprCodeRow& row = kExprCodes[function.op];
+        if (row.childrenIgnored) {
+            if (function.minArgs != 0 || function.maxArgs != 0)
+                return false;
+            continue;
+        }
+        const auto fewest = static_cast<std::size_t>(function.minArgs);
+        const std::size_t most = function.maxArgs == kExprNoArgLimit
+                                     ? kAnyNumber
+                                     : static_cast<std::size_t>(function.maxArgs);
+        if (row.fewestChildren != fewest || row.extraChildren != most - fewest)
+            return false;
+    }
+    return true;
+}
+static_assert(BoundsFollowTheFunctionTable(), "each built-in has one set of argument bounds");
 
 // --- Type mode.
 
@@ -536,7 +523,8 @@ namespace {
 template <typename Evaluate>
 bool EvaluateFromHost(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTLExprValue** chain,
                       Evaluate evaluate) {
-    ExprEvalDepth& depth = threadDepth;
+    // Every nested evaluation on a thread, re-entrant ones included, shares the thread's depth.
+    ExprEvalDepth& depth = ThreadSlot<ExprEvalDepth>();
     const int outer = depth.levels;
     const ExprEvalScope scope{hooks, ctx, chain, &depth};
     const bool succeeded = evaluate(scope, outer + 1);
@@ -572,7 +560,7 @@ bool EvaluateRealForHost(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* node,
         return false;
     double r = 0.0;
     if (!EvaluateFromHost(hooks, ctx, chain, [&](const ExprEvalScope& scope, int level) {
-            return ExprEvalNodeReal(scope, node, &r, level);
+            return ExprEvalNode(scope, node, &r, level);
         }))
         return false;
     *out = r;
@@ -610,21 +598,8 @@ const ExprCodeRow* ExprRefuseTooDeep(const ExprEvalScope& scope) {
 }
 
 const ExprCodeRow* ExprRefuseCode() {
-    ExprReportEvalError("");
+    ExprReportError("");
     return nullptr;
-}
-
-void ExprReportEvalError(const char* subject) {
-    const ZURUnicodeString none;
-    LVRUTLMessage::LVRMessageHandler(LVRUTLMessage::LVRMESSAGE_SEVERITY_ERROR, none, none,
-                                     ZURUnicodeString(subject), none, none, none);
-}
-
-bool ExprMathErrorReported(const char* name) {
-    if (errno == 0)
-        return false;
-    ExprReportEvalError(name);
-    return true;
 }
 
 }  // namespace lvrutl::internal

@@ -1,7 +1,8 @@
 #include "LVRUTLCommon/expression/internal/ExprStringFunctions.h"
 
-#include "LVRUTLCommon/expression/internal/ExprFixedDecimals.h"
+#include "LVRUTLCommon/expression/internal/ExprCharClass.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
+#include "LVRUTLCommon/platform/internal/FixedLikePrintf.h"
 #include "LVRUTLCommon/platform/internal/LocaleFreeText.h"
 
 #include <cstring>
@@ -11,7 +12,7 @@ namespace lvrutl::internal {
 namespace {
 
 bool Refuse(const char* name) {
-    ExprReportEvalError(name);
+    ExprReportError(name);
     return false;
 }
 
@@ -32,15 +33,11 @@ bool IsRealConversion(char c) {
     return c != '\0' && std::strchr("aAeEfFgG", c) != nullptr;
 }
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // digits := { '0'-'9' }, moving *p past them; false once the number exceeds the widest field.
 // The check comes before the next digit is taken in, so the number never overflows.
 bool SkipBoundedDigits(const char** p) {
     int value = 0;
-    for (; IsDigit(**p); ++*p) {
+    for (; ExprIsDigit(**p); ++*p) {
         value = value * 10 + (**p - '0');
         if (value > kExprMaxFormatField)
             return false;
@@ -48,8 +45,10 @@ bool SkipBoundedDigits(const char** p) {
     return true;
 }
 
-// conversion := { flag } [ digits ] [ '.' [ digits ] ] real-letter, read from just after its
-// '%'. A '*', a length modifier or any other letter ends the match.
+// conversion := { flag } [ digits ] [ '.' [ digits ] ] [ 'l' ] real-letter, read from just after
+// its '%'. The 'l' modifier changes nothing on a real conversion, so "%lf" still takes one
+// double; a '*', any other length modifier ("L" takes a long double, "ll" and the rest
+// integers) or any other letter ends the match.
 bool SkipRealConversion(const char** p) {
     while (IsFlag(**p))
         ++*p;
@@ -60,6 +59,8 @@ bool SkipRealConversion(const char** p) {
         if (!SkipBoundedDigits(p))
             return false;
     }
+    if (**p == 'l')
+        ++*p;
     if (!IsRealConversion(**p))
         return false;
     ++*p;
@@ -113,9 +114,9 @@ const DecimalsForm& FormFor(int decimals) {
     const DecimalsForm& form = FormFor(decimals);
     const int field = width > 0 ? width : 0;
     const int places = form.printsDecimals ? decimals : 0;
-    char room[kExprFixedTextSize];
+    char room[kFixedLikePrintfRoom];
     const char* fixed = nullptr;
-    if (ExprFormatFixed(x, field, places, form.alwaysPoint, room, &fixed)) {
+    if (FormatFixedLikePrintf(x, field, places, form.alwaysPoint, room, &fixed)) {
         text += fixed;
         return true;
     }
@@ -124,41 +125,15 @@ const DecimalsForm& FormFor(int decimals) {
     return true;
 }
 
-}  // namespace
-
-bool ExprEvalToString(const ExprOperation& op, LVRUTLExprValue* result) {
-    ExprSetText(result, ExprTextOf(op.a));
-    return true;
-}
-
-bool ExprEvalSprintf(const ExprOperation& op, LVRUTLExprValue* result) {
-    const ZURUnicodeString format = ExprTextOf(op.a);
-    if (!IsOneRealFormat(format.ConvertToChar()))
-        return Refuse("SPRINTF");
-    // A conversion always prints something, so empty text is the printer's own failure.
-    const std::string text = FormatLocaleFree(format.ConvertToChar(), ExprRealOf(op.b));
-    if (text.empty())
-        return Refuse("SPRINTF");
-    return SetText(result, text);
-}
-
-bool ExprEvalFormat(const ExprOperation& op, LVRUTLExprValue* result) {
-    const bool widthGiven = op.node->args.size() == 3;
-    const int width = widthGiven ? ExprIntOf(op.b) : 0;
-    const int decimals = ExprIntOf(widthGiven ? op.c : op.b);
-    return AppendFormatted(ExprRealOf(op.a), width, decimals, ExprSetEmptyText(result));
-}
-
-// The checks as the evaluator makes them for any node, then the operands in order: the number
-// as a real, as numeric codes read theirs, the width and the decimals from values.
-bool ExprAppendFormat(const ExprEvalScope& scope, LVRUTL_EXPR* node, ZURUnicodeString& text,
-                      int level) {
-    if (ExprRowToCompute(scope, node, level) == nullptr)
-        return false;
+// format's node at level, its operands evaluated as the walk evaluates children and its text
+// appended to text: the number as a real, as numeric codes read theirs, the width and the
+// decimals through one scratch value. A failure leaves text as it was.
+bool AppendFormatOperands(const ExprEvalScope& scope, LVRUTL_EXPR* node, ZURUnicodeString& text,
+                          int level) {
     LVRUTL_EXPR* const* operand = node->args.data();
     const bool widthGiven = node->args.size() == 3;
     double x = 0.0;
-    if (!ExprEvalNodeReal(scope, operand[0], &x, level + 1))
+    if (!ExprEvalNode(scope, operand[0], &x, level + 1))
         return false;
     ExprScratch value(scope, level + 1);
     int width = 0;
@@ -169,7 +144,38 @@ bool ExprAppendFormat(const ExprEvalScope& scope, LVRUTL_EXPR* node, ZURUnicodeS
     }
     if (!value.Eval(operand[widthGiven ? 2 : 1]))
         return false;
-    return AppendFormatted(x, width, ExprIntOf(value.value()), text) && !scope.depth->exceeded;
+    return AppendFormatted(x, width, ExprIntOf(value.value()), text);
+}
+
+}  // namespace
+
+bool ExprEvalToString(const ExprOperation& op, LVRUTLExprValue* result) {
+    ExprSetText(result, ExprTextOf(op.a()));
+    return true;
+}
+
+bool ExprEvalSprintf(const ExprOperation& op, LVRUTLExprValue* result) {
+    const ZURUnicodeString format = ExprTextOf(op.a());
+    if (!IsOneRealFormat(format.ConvertToChar()))
+        return Refuse("SPRINTF");
+    // A conversion always prints something, so empty text is the printer's own failure.
+    const std::string text = FormatLocaleFree(format.ConvertToChar(), ExprRealOf(op.b()));
+    if (text.empty())
+        return Refuse("SPRINTF");
+    return SetText(result, text);
+}
+
+bool ExprEvalFormat(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
+                    int level) {
+    return AppendFormatOperands(scope, node, ExprSetEmptyText(result), level);
+}
+
+// The checks the walk makes for any node, then the same operands and text.
+bool ExprAppendFormat(const ExprEvalScope& scope, LVRUTL_EXPR* node, ZURUnicodeString& text,
+                      int level) {
+    if (ExprRowToCompute(scope, node, level) == nullptr)
+        return false;
+    return AppendFormatOperands(scope, node, text, level) && !scope.depth->exceeded;
 }
 
 }  // namespace lvrutl::internal

@@ -96,13 +96,23 @@ const MathFunction& MathFunctionOf(LVRUTL_EXPR_OP op) {
     return kMathFunctions[row];
 }
 
+// The C library gives -pi for a zero ordinate with its sign bit set and a negative abscissa
+// (-0.0 and -inf included); the polar angle of such a point is pi, the upper end of (-pi, pi].
+// A -0.0 result, for a positive abscissa, is inside the interval and stays.
+double PolarAngle(double y, double x) {
+    const double angle = std::atan2(y, x);
+    if (y == 0.0 && angle < 0.0)
+        return kExprPi;
+    return angle;
+}
+
 }  // namespace
 
 bool ExprEvalMathFunction(LVRUTL_EXPR_OP op, const double* x, double* out) {
     const MathFunction& function = MathFunctionOf(op);
     errno = 0;
     const double y = function.compute(x[0]);
-    if (ExprMathErrorReported(function.errorName))
+    if (ExprErrnoReported(function.errorName))
         return false;
     *out = y;
     return true;
@@ -111,10 +121,10 @@ bool ExprEvalMathFunction(LVRUTL_EXPR_OP op, const double* x, double* out) {
 bool ExprEvalArcTangent2(LVRUTL_EXPR_OP op, const double* x, double* out) {
     const bool degrees = op == LVRUTL_OP_ATAN2D;
     errno = 0;
-    double angle = std::atan2(x[0], x[1]);
+    double angle = PolarAngle(x[0], x[1]);
     if (degrees)
         angle *= kExprDegreesPerRadian;
-    if (ExprMathErrorReported(degrees ? "ATAN2D" : "ATAN2"))
+    if (ExprErrnoReported(degrees ? "ATAN2D" : "ATAN2"))
         return false;
     *out = angle;
     return true;
@@ -126,7 +136,7 @@ bool ExprEvalToReal(LVRUTL_EXPR_OP /*op*/, const double* x, double* out) {
 }
 
 bool ExprEvalToInteger(const ExprOperation& op, LVRUTLExprValue* result) {
-    ExprSetInt(result, ExprIntOf(op.a));
+    ExprSetInt(result, ExprIntOf(op.a()));
     return true;
 }
 
@@ -174,7 +184,7 @@ bool ExprEvalExtremum(const ExprEvalScope& scope, LVRUTL_EXPR* node, double* out
     double extreme = 0.0;
     for (LVRUTL_EXPR* child : node->args) {
         double x = 0.0;
-        if (!ExprEvalNodeReal(scope, child, &x, level + 1))
+        if (!ExprEvalNode(scope, child, &x, level + 1))
             return false;
         if (first || (smallest ? x < extreme : x > extreme))
             extreme = x;

@@ -1,4 +1,4 @@
-#include "LVRUTLCommon/expression/internal/ExprEvalInternal.h"
+#include "LVRUTLCommon/expression/internal/ExprOperators.h"
 
 #include "LVRUTLCommon/expression/internal/ExprStringFunctions.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
@@ -121,7 +121,8 @@ LVRUTL_EXPR_TYPE MergeBranchTypes(LVRUTL_EXPR_TYPE then, LVRUTL_EXPR_TYPE otherw
 }
 
 // Null and unset, when both branches agree on them, are stored as text like every other type
-// that is not a number or a boolean.
+// that is not a number or a boolean. Read as a real, the stored value is what ExprRealOf reads of
+// it.
 void StoreAs(LVRUTL_EXPR_TYPE type, LVRUTLExprValue* value, LVRUTLExprValue* result) {
     switch (type) {
         case LVRUTL_TYPE_BOOL:
@@ -139,34 +140,70 @@ void StoreAs(LVRUTL_EXPR_TYPE type, LVRUTLExprValue* value, LVRUTLExprValue* res
     }
 }
 
+void StoreAs(LVRUTL_EXPR_TYPE type, LVRUTLExprValue* value, double* out) {
+    switch (type) {
+        case LVRUTL_TYPE_BOOL:
+            *out = Bool(value) ? 1.0 : 0.0;
+            return;
+        case LVRUTL_TYPE_INT:
+            *out = Int(value);
+            return;
+        case LVRUTL_TYPE_REAL:
+            *out = Real(value);
+            return;
+        default:
+            *out = ExprRealOfText(Str(value));
+            return;
+    }
+}
+
 // The type from both branches, then and else, taken in type mode, for a conditional at level.
 LVRUTL_EXPR_TYPE BranchType(const ExprEvalScope& scope, LVRUTL_EXPR* node, int level) {
     const LVRUTL_EXPR_TYPE then = ExprEvalNodeType(scope, node->args[1], level + 1);
     return MergeBranchTypes(then, ExprEvalNodeType(scope, node->args[2], level + 1));
 }
 
-LVRUTL_EXPR* ChosenBranch(const ExprOperation& op) {
-    return Bool(op.a) ? op.node->args[1] : op.node->args[2];
-}
-
-// The chosen branch's value, stored in result as type.
-bool StoreBranch(const ExprOperation& op, LVRUTL_EXPR_TYPE type, LVRUTLExprValue* result) {
-    ExprScratch value(op.scope, op.level + 1);
-    if (!value.Eval(ChosenBranch(op)))
+// The branch's value, evaluated into value, stored in out as type. A real branch read as a real
+// is read straight through.
+bool StoreBranch(ExprScratch& value, LVRUTL_EXPR* branch, LVRUTL_EXPR_TYPE type,
+                 LVRUTLExprValue* result) {
+    if (!value.Eval(branch))
         return false;
     StoreAs(type, value.value(), result);
     return true;
 }
 
+bool StoreBranch(ExprScratch& value, LVRUTL_EXPR* branch, LVRUTL_EXPR_TYPE type, double* out) {
+    if (type == LVRUTL_TYPE_REAL)
+        return value.EvalReal(branch, out);
+    if (!value.Eval(branch))
+        return false;
+    StoreAs(type, value.value(), out);
+    return true;
+}
+
+// The result type comes from both branches before either is computed, so that it does not
+// depend on which branch the condition picks; only the chosen branch is then evaluated, into the
+// value that held the condition.
+template <typename Out>
+bool Conditional(const ExprEvalScope& scope, LVRUTL_EXPR* node, Out out, int level) {
+    ExprScratch value(scope, level + 1);
+    if (!value.Eval(node->args[0]))
+        return false;
+    LVRUTL_EXPR* chosen = Bool(value.value()) ? node->args[1] : node->args[2];
+    const LVRUTL_EXPR_TYPE type = BranchType(scope, node, level);
+    return StoreBranch(value, chosen, type, out);
+}
+
 }  // namespace
 
 bool ExprEvalNot(const ExprOperation& op, LVRUTLExprValue* result) {
-    ExprSetBool(result, !Bool(op.a));
+    ExprSetBool(result, !Bool(op.a()));
     return true;
 }
 
 bool ExprEvalBitnot(const ExprOperation& op, LVRUTLExprValue* result) {
-    ExprSetInt(result, ~Int(op.a));
+    ExprSetInt(result, ~Int(op.a()));
     return true;
 }
 
@@ -179,7 +216,7 @@ bool ExprEvalNegate(LVRUTL_EXPR_OP /*op*/, const double* x, double* out) {
 bool ExprEvalPow(LVRUTL_EXPR_OP /*op*/, const double* x, double* out) {
     errno = 0;
     const double power = std::pow(x[0], x[1]);
-    if (ExprMathErrorReported("POW"))
+    if (ExprErrnoReported("POW"))
         return false;
     *out = power;
     return true;
@@ -189,7 +226,7 @@ bool ExprEvalDivision(LVRUTL_EXPR_OP op, const double* x, double* out) {
     const double dividend = x[0];
     const double divisor = x[1];
     if (divisor == 0.0) {
-        ExprReportEvalError("");
+        ExprReportError("");
         return false;
     }
     if (op == LVRUTL_OP_DIV) {
@@ -198,7 +235,7 @@ bool ExprEvalDivision(LVRUTL_EXPR_OP op, const double* x, double* out) {
     }
     errno = 0;
     const double remainder = std::fmod(dividend, divisor);
-    if (ExprMathErrorReported("MOD"))
+    if (ExprErrnoReported("MOD"))
         return false;
     *out = remainder;
     return true;
@@ -215,11 +252,11 @@ bool ExprEvalArithmeticChain(const ExprEvalScope& scope, LVRUTL_EXPR* node, doub
     LVRUTL_EXPR* const* child = node->args.data();
     LVRUTL_EXPR* const* end = child + node->args.size();
     double total = 0.0;
-    if (!ExprEvalNodeReal(scope, *child, &total, level + 1))
+    if (!ExprEvalNode(scope, *child, &total, level + 1))
         return false;
     while (++child != end) {
         double x = 0.0;
-        if (!ExprEvalNodeReal(scope, *child, &x, level + 1))
+        if (!ExprEvalNode(scope, *child, &x, level + 1))
             return false;
         total = adding ? total + x : total * x;
     }
@@ -269,8 +306,8 @@ bool ExprEvalStrcat(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprVal
 // Only the low five bits of the distance count; a negative distance shifts the other way.
 // Right shifts are logical: zeros enter at the top.
 bool ExprEvalShift(const ExprOperation& op, LVRUTLExprValue* result) {
-    const std::uint32_t bits = static_cast<std::uint32_t>(Int(op.a));
-    const int n = Int(op.b);
+    const std::uint32_t bits = static_cast<std::uint32_t>(Int(op.a()));
+    const int n = Int(op.b());
     const std::uint32_t distance = Magnitude(n) & 31u;
     const bool leftward = (op.node->op == LVRUTL_OP_SHIFTL) == (n >= 0);
     ExprSetInt(result, FromPattern(leftward ? bits << distance : bits >> distance));
@@ -281,29 +318,30 @@ bool ExprEvalRelational(const ExprOperation& op, LVRUTLExprValue* result) {
     const int relation = op.node->op - LVRUTL_OP_LT;
     double x = 0.0;
     double y = 0.0;
-    const Outcome outcome =
-        BothNumbers(op.a, op.b, &x, &y) ? OutcomeOf(x, y) : OutcomeOf(SignedTextOrder(op.a, op.b));
+    const Outcome outcome = BothNumbers(op.a(), op.b(), &x, &y)
+                                ? OutcomeOf(x, y)
+                                : OutcomeOf(SignedTextOrder(op.a(), op.b()));
     ExprSetBool(result, Accepts(relation, outcome));
     return true;
 }
 
 bool ExprEvalStringRelational(const ExprOperation& op, LVRUTLExprValue* result) {
     const int relation = op.node->op - LVRUTL_OP_STRLT;
-    ExprSetBool(result, Accepts(relation, OutcomeOf(SignedTextOrder(op.a, op.b))));
+    ExprSetBool(result, Accepts(relation, OutcomeOf(SignedTextOrder(op.a(), op.b()))));
     return true;
 }
 
 bool ExprEvalThreeWay(const ExprOperation& op, LVRUTLExprValue* result) {
     switch (op.node->op) {
         case LVRUTL_OP_CMP:
-            ExprSetInt(result, Cmp(op.a, op.b));
+            ExprSetInt(result, Cmp(op.a(), op.b()));
             return true;
         case LVRUTL_OP_STRCMP:
-            ExprSetInt(result, UnsignedTextOrder(op.a, op.b));
+            ExprSetInt(result, UnsignedTextOrder(op.a(), op.b()));
             return true;
         default: {
-            const ZURUnicodeString left = Str(op.a);
-            const ZURUnicodeString right = Str(op.b);
+            const ZURUnicodeString left = Str(op.a());
+            const ZURUnicodeString right = Str(op.b());
             ExprSetInt(result, SignOf(LVRUTLCStringFunctions::CStringCompareNC(
                                    left.ConvertToChar(), right.ConvertToChar())));
             return true;
@@ -312,8 +350,8 @@ bool ExprEvalThreeWay(const ExprOperation& op, LVRUTLExprValue* result) {
 }
 
 bool ExprEvalBitwise(const ExprOperation& op, LVRUTLExprValue* result) {
-    const int x = Int(op.a);
-    const int y = Int(op.b);
+    const int x = Int(op.a());
+    const int y = Int(op.b());
     switch (op.node->op) {
         case LVRUTL_OP_BITAND:
             ExprSetInt(result, x & y);
@@ -330,9 +368,9 @@ bool ExprEvalBitwise(const ExprOperation& op, LVRUTLExprValue* result) {
 // and and or hold only their first operand here: the second is evaluated only when it decides
 // the result, so a failing or costly second operand is never touched otherwise.
 bool ExprEvalLogical(const ExprOperation& op, LVRUTLExprValue* result) {
-    const bool first = Bool(op.a);
+    const bool first = Bool(op.a());
     if (op.node->op == LVRUTL_OP_XOR) {
-        ExprSetBool(result, first != Bool(op.b));
+        ExprSetBool(result, first != Bool(op.b()));
         return true;
     }
     const bool decided = op.node->op == LVRUTL_OP_AND ? !first : first;
@@ -347,24 +385,13 @@ bool ExprEvalLogical(const ExprOperation& op, LVRUTLExprValue* result) {
     return true;
 }
 
-// The result type comes from both branches before either is computed, so that it does not
-// depend on which branch the condition picks; only the chosen branch is then evaluated.
-bool ExprEvalConditional(const ExprOperation& op, LVRUTLExprValue* result) {
-    const LVRUTL_EXPR_TYPE type = BranchType(op.scope, op.node, op.level);
-    return StoreBranch(op, type, result);
+bool ExprEvalConditional(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
+                         int level) {
+    return Conditional(scope, node, result, level);
 }
 
-// A conditional whose value is a real reads its branch as one.
-bool ExprEvalConditionalReal(const ExprOperation& op, double* out) {
-    const LVRUTL_EXPR_TYPE type = BranchType(op.scope, op.node, op.level);
-    if (type == LVRUTL_TYPE_REAL)
-        return ExprEvalNodeReal(op.scope, ChosenBranch(op), out, op.level + 1);
-    LVRUTLExprValue* stored = ExprTakeValue(op.scope.chain);
-    const bool evaluated = StoreBranch(op, type, stored);
-    if (evaluated)
-        *out = Real(stored);
-    ExprReturnValue(stored, op.scope.chain);
-    return evaluated;
+bool ExprEvalConditional(const ExprEvalScope& scope, LVRUTL_EXPR* node, double* out, int level) {
+    return Conditional(scope, node, out, level);
 }
 
 LVRUTL_EXPR_TYPE ExprConditionalType(const ExprEvalScope& scope, LVRUTL_EXPR* node, int level) {

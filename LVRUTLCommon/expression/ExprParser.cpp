@@ -1,8 +1,8 @@
 #include "LVRUTLCommon/expression/internal/ExprParser.h"
 
-#include "LVRUTLCommon/diagnostics/LVRUTLMessage.h"
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 #include "LVRUTLCommon/expression/internal/ExprLimits.h"
+#include "LVRUTLCommon/expression/internal/ExprReport.h"
 #include "LVRUTLCommon/expression/internal/ExprScanText.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
 #include "LVRUTLCommon/text/LVRUTLCStringFunctions.h"
@@ -161,9 +161,7 @@ ExprParsed ExprParser::Partial(ExprParsed tree) {
 }
 
 void ExprParser::Report(const char* subject) {
-    const ZURUnicodeString none;
-    LVRUTLMessage::LVRMessageHandler(LVRUTLMessage::LVRMESSAGE_SEVERITY_ERROR, none, none,
-                                     ZURUnicodeString(subject), none, none, none);
+    ExprReportError(subject);
 }
 
 ExprParsed ExprParser::Fail(const char* subject) {
@@ -172,8 +170,9 @@ ExprParsed ExprParser::Fail(const char* subject) {
 }
 
 ExprParsed ExprParser::Fail(NameSpan subject) {
-    const ZURUnicodeString name(subject.begin, subject.length);
-    return Fail(name.ConvertToChar());
+    ExprReport(LVRUTLMessage::LVRMESSAGE_SEVERITY_ERROR,
+               ZURUnicodeString(subject.begin, subject.length));
+    return ExprParsed{LVRUTL_PARSE_ERROR, 0, nullptr};
 }
 
 }  // namespace lvrutl::internal

@@ -18,7 +18,7 @@ constexpr double kRandomScale = 1.0 / 2147483648.0;
 // after it repeat the same sequence.
 bool ExprEvalRandom(const ExprOperation& op, LVRUTLExprValue* result) {
     if (op.node->op == LVRUTL_OP_SRANDOM)
-        std::srand(static_cast<unsigned>(ExprIntOf(op.a)));
+        std::srand(static_cast<unsigned>(ExprIntOf(op.a())));
     ExprSetReal(result, LVRUTLExpression::Randomf());
     return true;
 }

@@ -1,6 +1,6 @@
 #include "LVRUTLCommon/expression/LVRUTLExpressionParse.h"
 
-#include "LVRUTLCommon/diagnostics/LVRUTLMessage.h"
+#include "LVRUTLCommon/expression/internal/ExprReport.h"
 #include "LVRUTLCommon/expression/internal/ExprScanText.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
 #include "LVRUTLCommon/text/LVRUTLCharFunctions.h"
@@ -14,6 +14,7 @@ using Chars = LVRUTLCharFunctions;
 using lvrutl::internal::ExprIsIdentChar;
 using lvrutl::internal::ExprIsIdentStart;
 using lvrutl::internal::ExprMatchToken;
+using lvrutl::internal::ExprReport;
 using lvrutl::internal::ExprSkipBlanks;
 
 // The text after the blanks at *pp, or null when there is no text at all.
@@ -125,9 +126,8 @@ bool ReadEscape(const char** p, ZURUnicodeString& out) {
 
 // Every malformed literal is reported here, naming the text from where the caller's cursor stood.
 LVRUTL_PARSE_STATUS ReportMalformedLiteral(const char* callerCursor) {
-    const ZURUnicodeString none;
-    LVRUTLMessage::LVRMessageHandler(LVRUTLMessage::LVRMESSAGE_SEVERITY_MALFORMED_LITERAL, none,
-                                     none, ZURUnicodeString(callerCursor), none, none, none);
+    ExprReport(LVRUTLMessage::LVRMESSAGE_SEVERITY_MALFORMED_LITERAL,
+               ZURUnicodeString(callerCursor));
     return LVRUTL_PARSE_ERROR;
 }
 

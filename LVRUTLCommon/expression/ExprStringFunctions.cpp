@@ -1,6 +1,7 @@
 #include "LVRUTLCommon/expression/internal/ExprStringFunctions.h"
 
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
+#include "LVRUTLCommon/expression/internal/ExprCharClass.h"
 #include "LVRUTLCommon/platform/ZURListValZURUnicodeString.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
 
@@ -38,18 +39,14 @@ void SetBytes(LVRUTLExprValue* result, std::string_view bytes) {
 
 // Blanks are the space and the tab only, as for the library's byte-string trims: line ends and
 // other white space stay. Those trims stop at a NUL byte, which would lose what follows it.
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
 std::string_view WithoutLeadingBlanks(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front()))
+    while (!s.empty() && ExprIsBlank(s.front()))
         s.remove_prefix(1);
     return s;
 }
 
 std::string_view WithoutTrailingBlanks(std::string_view s) {
-    while (!s.empty() && IsBlank(s.back()))
+    while (!s.empty() && ExprIsBlank(s.back()))
         s.remove_suffix(1);
     return s;
 }
@@ -69,41 +66,41 @@ std::string_view Substring(std::string_view s, int start, int count) {
 }  // namespace
 
 bool ExprEvalStrlen(const ExprOperation& op, LVRUTLExprValue* result) {
-    ExprSetInt(result, ExprTextOf(op.a).GetLengthInByte());
+    ExprSetInt(result, ExprTextOf(op.a()).GetLengthInByte());
     return true;
 }
 
 bool ExprEvalIndex(const ExprOperation& op, LVRUTLExprValue* result) {
-    const Bytes s(op.a);
-    const Bytes t(op.b);
+    const Bytes s(op.a());
+    const Bytes t(op.b());
     ExprSetInt(result, PositionOrNone(s.view().find(t.view())));
     return true;
 }
 
 bool ExprEvalRindex(const ExprOperation& op, LVRUTLExprValue* result) {
-    const Bytes s(op.a);
-    const Bytes t(op.b);
+    const Bytes s(op.a());
+    const Bytes t(op.b());
     ExprSetInt(result, PositionOrNone(s.view().rfind(t.view())));
     return true;
 }
 
 bool ExprEvalScan(const ExprOperation& op, LVRUTLExprValue* result) {
-    const Bytes s(op.a);
-    const Bytes t(op.b);
+    const Bytes s(op.a());
+    const Bytes t(op.b());
     ExprSetInt(result, PositionOrNone(s.view().find_first_of(t.view())));
     return true;
 }
 
 bool ExprEvalSubstr(const ExprOperation& op, LVRUTLExprValue* result) {
-    const Bytes s(op.a);
-    SetBytes(result, Substring(s.view(), ExprIntOf(op.b), ExprIntOf(op.c)));
+    const Bytes s(op.a());
+    SetBytes(result, Substring(s.view(), ExprIntOf(op.b()), ExprIntOf(op.c())));
     return true;
 }
 
 bool ExprEvalParse(const ExprOperation& op, LVRUTLExprValue* result) {
     ZURListValZURUnicodeString fields;
-    LVR::SplitString(ExprTextOf(op.a), ExprTextOf(op.b), fields);
-    const int n = ExprIntOf(op.c);
+    LVR::SplitString(ExprTextOf(op.a()), ExprTextOf(op.b()), fields);
+    const int n = ExprIntOf(op.c());
     if (n < 0 || n >= fields.Size()) {
         ExprSetText(result, ZURUnicodeString());
         return true;
@@ -113,20 +110,20 @@ bool ExprEvalParse(const ExprOperation& op, LVRUTLExprValue* result) {
 }
 
 bool ExprEvalChar(const ExprOperation& op, LVRUTLExprValue* result) {
-    const auto lowBits = static_cast<unsigned char>(static_cast<unsigned>(ExprIntOf(op.a)));
+    const auto lowBits = static_cast<unsigned char>(static_cast<unsigned>(ExprIntOf(op.a())));
     ExprSetText(result, ZURUnicodeString(static_cast<char>(lowBits), 1));
     return true;
 }
 
 bool ExprEvalIchar(const ExprOperation& op, LVRUTLExprValue* result) {
-    const Bytes s(op.a);
+    const Bytes s(op.a());
     const int first = s.view().empty() ? 0 : static_cast<signed char>(s.view().front());
     ExprSetInt(result, first);
     return true;
 }
 
 bool ExprEvalTrim(const ExprOperation& op, LVRUTLExprValue* result) {
-    const Bytes s(op.a);
+    const Bytes s(op.a());
     const LVRUTL_EXPR_OP code = op.node->op;
     std::string_view trimmed = s.view();
     if (code != LVRUTL_OP_TRIMR)

@@ -1,10 +1,9 @@
 #include "LVRUTLCommon/expression/internal/ExprSystemFunctions.h"
 
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
+#include "LVRUTLCommon/platform/internal/CommandAndLocalTime.h"
 #include "LVRUTLCommon/platform/internal/LocaleFreeText.h"
 #include "LVRUTLCommon/text/LVRUTLConversionFunctions.h"
-
-#include <sys/wait.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -25,9 +24,6 @@ static_assert(sizeof(kMonths) / sizeof(kMonths[0]) == 12, "one name per month");
 // Room for any date text the conversion may write: at most 255 bytes and the NUL.
 constexpr unsigned int kDateBufferSize = 256;
 
-// The exit status that shells report for a command killed by a signal is this plus the signal.
-constexpr int kSignalledStatusBase = 128;
-
 // The asctime form without its closing line feed.
 std::string AsctimeText(const std::tm& local) {
     // The year is widened first: tm_year + 1900 cannot overflow then, whatever the clock says.
@@ -35,16 +31,6 @@ std::string AsctimeText(const std::tm& local) {
     return FormatLocaleFree("%s %s %2d %02d:%02d:%02d %lld", kWeekdays[local.tm_wday],
                             kMonths[local.tm_mon], local.tm_mday, local.tm_hour, local.tm_min,
                             local.tm_sec, year);
-}
-
-// What std::system answered, read as the command's own status: a wait status on this
-// platform, which packs the exit status or the signal that ended the command.
-int CommandStatus(int waitStatus) {
-    if (WIFEXITED(waitStatus))
-        return WEXITSTATUS(waitStatus);
-    if (WIFSIGNALED(waitStatus))
-        return kSignalledStatusBase + WTERMSIG(waitStatus);
-    return waitStatus;
 }
 
 }  // namespace
@@ -56,11 +42,8 @@ bool ExprEvalUnreadClock(const ExprOperation& /*op*/, LVRUTLExprValue* /*result*
 bool ExprEvalTime(const ExprOperation& /*op*/, LVRUTLExprValue* result) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
-    // localtime_r fills our own record, so evaluations on other threads cannot overwrite it,
-    // but unlike localtime it need not look at TZ again: a zone the host set since is read here.
-    tzset();
-    if (now == static_cast<std::time_t>(-1) || localtime_r(&now, &local) == nullptr) {
-        ExprReportEvalError("TIME");
+    if (now == static_cast<std::time_t>(-1) || !LocalTimeOf(now, &local)) {
+        ExprReportError("TIME");
         return false;
     }
     ExprSetText(result, ZURUnicodeString(AsctimeText(local).c_str()));
@@ -70,9 +53,9 @@ bool ExprEvalTime(const ExprOperation& /*op*/, LVRUTLExprValue* result) {
 bool ExprEvalJulianToDate(const ExprOperation& op, LVRUTLExprValue* result) {
     // Zeroed, so that a conversion that succeeded without writing still leaves a text.
     char buffer[kDateBufferSize] = {};
-    if (LVRUTLConversionFunctions::ConvertJulianToDateStr(ExprIntOf(op.a), buffer,
+    if (LVRUTLConversionFunctions::ConvertJulianToDateStr(ExprIntOf(op.a()), buffer,
                                                           kDateBufferSize) < 0) {
-        ExprReportEvalError("");
+        ExprReportError("");
         return false;
     }
     ExprSetText(result, ZURUnicodeString(buffer));
@@ -80,11 +63,11 @@ bool ExprEvalJulianToDate(const ExprOperation& op, LVRUTLExprValue* result) {
 }
 
 bool ExprEvalDateToJulian(const ExprOperation& op, LVRUTLExprValue* result) {
-    const ZURUnicodeString date = ExprTextOf(op.a);
+    const ZURUnicodeString date = ExprTextOf(op.a());
     int julian = 0;
     if (LVRUTLConversionFunctions::ConvertDateStrToJulian(date.ConvertToChar(), &julian) < 0) {
-        ExprReportEvalError(date.ConvertToChar());
-        ExprReportEvalError("");
+        ExprReportError(date.ConvertToChar());
+        ExprReportError("");
         return false;
     }
     ExprSetInt(result, julian);
@@ -92,12 +75,12 @@ bool ExprEvalDateToJulian(const ExprOperation& op, LVRUTLExprValue* result) {
 }
 
 bool ExprEvalSystem(const ExprOperation& op, LVRUTLExprValue* result) {
-    const ZURUnicodeString command = ExprTextOf(op.a);
+    const ZURUnicodeString command = ExprTextOf(op.a());
     errno = 0;
     const int waitStatus = std::system(command.ConvertToChar());
-    if (ExprMathErrorReported("SYSTEM"))
+    if (ExprErrnoReported("SYSTEM"))
         return false;
-    ExprSetInt(result, CommandStatus(waitStatus));
+    ExprSetInt(result, CommandStatusOf(waitStatus));
     return true;
 }
 

@@ -1,6 +1,8 @@
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 
+#include "LVRUTLCommon/expression/internal/ExprCharClass.h"
 #include "LVRUTLCommon/expression/internal/ExprValueAccess.h"
+#include "LVRUTLCommon/platform/internal/ThreadSlot.h"
 #include "LVRUTLCommon/text/LVRUTLCStringFunctions.h"
 #include "LVRUTLCommon/text/LVRUTLConversionFunctions.h"
 
@@ -26,10 +28,6 @@ int TextToInt(const ZURUnicodeString& text) {
     return i;
 }
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
 // --- Spare strings. A string value owns a heap string, and values come and go at every node, so
 // the strings that values release on a thread are kept for the next string values made there: a
 // few, and only short ones. An evaluation repeated over many records then allocates no text once
@@ -38,22 +36,20 @@ bool IsBlank(char c) {
 constexpr std::size_t kSpareTextsKept = 16;
 constexpr int kLongestSpareText = 256;  // bytes of text when released; longer strings are freed
 
-// Trivial, so that it stays readable while the thread's destructors run.
+// Strings are kept from the first string kept on the thread, which registers the pool's release,
+// until the thread ends and the release has run.
+enum class SpareTextsState : unsigned char { kUnarmed, kArmed, kReleased };
+
+// The thread's pool, in a thread slot: it is touched at every string a node makes or releases.
 struct SpareTexts {
     ZURUnicodeString* texts[kSpareTextsKept];
     std::size_t count;
-    // How many may be kept: none until the thread's release is armed, and none again once the
-    // thread is ending, so that keeping a string asks one question on its common path.
-    std::size_t room;
-    bool closed;  // the thread is ending
+    SpareTextsState state;
 };
 
-// Initial-exec TLS: the pool is touched at every string a node makes or releases, and in a shared
-// library the default model makes each touch a call to __tls_get_addr. This model asks for
-// static TLS room instead, which the dynamic loader has for a library that a host links and,
-// within a reserve kept for the purpose (glibc: 512 bytes by default), for one it loads later
-// with dlopen. All of this library's thread-locals come to 168 bytes.
-[[gnu::tls_model("initial-exec")]] thread_local SpareTexts spareTexts;
+SpareTexts& ThreadSpareTexts() {
+    return ThreadSlot<SpareTexts>();
+}
 
 void FreeSpareTexts(SpareTexts& spares) {
     while (spares.count > 0)
@@ -61,48 +57,52 @@ void FreeSpareTexts(SpareTexts& spares) {
 }
 
 // Frees the thread's spare strings when the thread ends. A thread-local object's destructor is
-// registered at its first use on the thread, so the first string kept writes to it.
+// registered at its first use on the thread, which Arm makes.
 struct SpareTextsRelease {
-    bool armed = false;
+    bool registered = false;
     ~SpareTextsRelease() {
-        FreeSpareTexts(spareTexts);
-        spareTexts.room = 0;
-        spareTexts.closed = true;
+        FreeSpareTexts(ThreadSpareTexts());
+        ThreadSpareTexts().state = SpareTextsState::kReleased;
     }
 };
 
-[[gnu::tls_model("initial-exec")]] thread_local SpareTextsRelease spareTextsRelease;
+thread_local SpareTextsRelease spareTextsRelease;
 
-// Empties text and keeps its room for the next text.
+// Empties text; assigning an empty text keeps the string's room for the next text.
 void Clear(ZURUnicodeString& text) {
-    text = ZURUnicodeString();
+    text = "";
 }
 
 // A spare string, its old text still in it, or a new one.
 ZURUnicodeString* TakeSpareText() {
-    SpareTexts& spares = spareTexts;
+    SpareTexts& spares = ThreadSpareTexts();
     if (spares.count == 0)
         return new ZURUnicodeString();
     return spares.texts[--spares.count];
 }
 
-// The first string kept on a thread arms the release; a full pool, a long text or an ending
-// thread frees the string.
-[[gnu::noinline]] void KeepFirstOrFree(ZURUnicodeString* text) {
-    SpareTexts& spares = spareTexts;
-    if (spares.closed || spares.room != 0 || text->GetLengthInByte() > kLongestSpareText) {
+// The first string kept on the thread arms the release; once the release has run, strings are
+// freed.
+[[gnu::noinline]] void ArmAndKeepOrFree(ZURUnicodeString* text) {
+    SpareTexts& spares = ThreadSpareTexts();
+    if (spares.state == SpareTextsState::kReleased) {
         delete text;
         return;
     }
-    spareTextsRelease.armed = true;
-    spares.room = kSpareTextsKept;
+    spareTextsRelease.registered = true;
+    spares.state = SpareTextsState::kArmed;
     spares.texts[spares.count++] = text;
 }
 
+// A full pool or a long text frees the string.
 void KeepSpareText(ZURUnicodeString* text) {
-    SpareTexts& spares = spareTexts;
-    if (spares.count >= spares.room || text->GetLengthInByte() > kLongestSpareText) {
-        KeepFirstOrFree(text);
+    SpareTexts& spares = ThreadSpareTexts();
+    if (spares.count >= kSpareTextsKept || text->GetLengthInByte() > kLongestSpareText) {
+        delete text;
+        return;
+    }
+    if (spares.state != SpareTextsState::kArmed) {
+        ArmAndKeepOrFree(text);
         return;
     }
     spares.texts[spares.count++] = text;
@@ -111,7 +111,7 @@ void KeepSpareText(ZURUnicodeString* text) {
 }  // namespace
 
 void ExprFreeSpareTexts() {
-    FreeSpareTexts(spareTexts);
+    FreeSpareTexts(ThreadSpareTexts());
 }
 
 LVRUTLExprValue* ExprNewRecord() {
@@ -176,8 +176,6 @@ int ExprIntOfOther(const LVRUTLExprValue* v) {
     switch (v->type) {
         case LVRUTL_TYPE_BOOL:
             return v->payload.boolean ? 1 : 0;
-        case LVRUTL_TYPE_INT:
-            return v->payload.integer;
         case LVRUTL_TYPE_REAL:
             return RealToInt(v->payload.real);
         case LVRUTL_TYPE_STRING:
@@ -196,7 +194,7 @@ bool ExprTextIsReal(const ZURUnicodeString& text, double* r) {
     const char* start = text.ConvertToChar();
     const char* end = start;
     const double number = LVRUTLConversionFunctions::ConvertStrToDouble(start, &end);
-    while (IsBlank(*end))
+    while (ExprIsBlank(*end))
         ++end;
     if (*end != '\0')
         return false;

@@ -127,40 +127,40 @@ public:
     // True when text holds one whole expression and nothing but blanks after it. Either way
     // *text is left at the first character not consumed, and *tree may hold a tree to destroy
     // (the parsed first part of "x y").
-    static bool ExprValidate(LVRUTL_EXPR_HOOKS* hooks, void* ctx, const char** text,
-                             LVRUTL_EXPR** tree);
-    static LVRUTL_PARSE_STATUS ParseExpr(LVRUTL_EXPR_HOOKS* hooks, void* ctx, const char** pp,
-                                         LVRUTL_EXPR** out);
-    static LVRUTL_PARSE_STATUS ParseConditional(LVRUTL_EXPR_HOOKS* hooks, void* ctx,
-                                                const char** pp, LVRUTL_EXPR** out);
-    static LVRUTL_PARSE_STATUS ParseOr(LVRUTL_EXPR_HOOKS* hooks, void* ctx, const char** pp,
-                                       LVRUTL_EXPR** out);
-    static LVRUTL_PARSE_STATUS ParseXor(LVRUTL_EXPR_HOOKS* hooks, void* ctx, const char** pp,
-                                        LVRUTL_EXPR** out);
-    static LVRUTL_PARSE_STATUS ParseAnd(LVRUTL_EXPR_HOOKS* hooks, void* ctx, const char** pp,
-                                        LVRUTL_EXPR** out);
-    static LVRUTL_PARSE_STATUS ParseBitor(LVRUTL_EXPR_HOOKS* hooks, void* ctx, const char** pp,
-                                          LVRUTL_EXPR** out);
-    static LVRUTL_PARSE_STATUS ParseBitAnd(LVRUTL_EXPR_HOOKS* hooks, void* ctx, const char** pp,
-                                           LVRUTL_EXPR** out);
-    static LVRUTL_PARSE_STATUS ParseEquality(LVRUTL_EXPR_HOOKS* hooks, void* ctx, const char** pp,
-                                             LVRUTL_EXPR** out);
-    static LVRUTL_PARSE_STATUS ParseRelational(LVRUTL_EXPR_HOOKS* hooks, void* ctx, const char** pp,
-                                               LVRUTL_EXPR** out);
-    static LVRUTL_PARSE_STATUS ParseShift(LVRUTL_EXPR_HOOKS* hooks, void* ctx, const char** pp,
-                                          LVRUTL_EXPR** out);
-    static LVRUTL_PARSE_STATUS ParseAddition(LVRUTL_EXPR_HOOKS* hooks, void* ctx, const char** pp,
-                                             LVRUTL_EXPR** out);
-    static LVRUTL_PARSE_STATUS ParseMultiply(LVRUTL_EXPR_HOOKS* hooks, void* ctx, const char** pp,
-                                             LVRUTL_EXPR** out);
-    static LVRUTL_PARSE_STATUS ParseExp(LVRUTL_EXPR_HOOKS* hooks, void* ctx, const char** pp,
-                                        LVRUTL_EXPR** out);
-    static LVRUTL_PARSE_STATUS ParseUnary(LVRUTL_EXPR_HOOKS* hooks, void* ctx, const char** pp,
-                                          LVRUTL_EXPR** out);
-    static LVRUTL_PARSE_STATUS ParsePrimary(LVRUTL_EXPR_HOOKS* hooks, void* ctx, const char** pp,
-                                            LVRUTL_EXPR** out);
-    static LVRUTL_PARSE_STATUS ParseLValue(LVRUTL_EXPR_HOOKS* hooks, void* ctx, const char** pp,
-                                           LVRUTL_EXPR** out);
+    [[nodiscard]] static bool ExprValidate(LVRUTL_EXPR_HOOKS* hooks, void* ctx, const char** text,
+                                           LVRUTL_EXPR** tree);
+    [[nodiscard]] static LVRUTL_PARSE_STATUS ParseExpr(LVRUTL_EXPR_HOOKS* hooks, void* ctx,
+                                                       const char** pp, LVRUTL_EXPR** out);
+    [[nodiscard]] static LVRUTL_PARSE_STATUS ParseConditional(LVRUTL_EXPR_HOOKS* hooks, void* ctx,
+                                                              const char** pp, LVRUTL_EXPR** out);
+    [[nodiscard]] static LVRUTL_PARSE_STATUS ParseOr(LVRUTL_EXPR_HOOKS* hooks, void* ctx,
+                                                     const char** pp, LVRUTL_EXPR** out);
+    [[nodiscard]] static LVRUTL_PARSE_STATUS ParseXor(LVRUTL_EXPR_HOOKS* hooks, void* ctx,
+                                                      const char** pp, LVRUTL_EXPR** out);
+    [[nodiscard]] static LVRUTL_PARSE_STATUS ParseAnd(LVRUTL_EXPR_HOOKS* hooks, void* ctx,
+                                                      const char** pp, LVRUTL_EXPR** out);
+    [[nodiscard]] static LVRUTL_PARSE_STATUS ParseBitor(LVRUTL_EXPR_HOOKS* hooks, void* ctx,
+                                                        const char** pp, LVRUTL_EXPR** out);
+    [[nodiscard]] static LVRUTL_PARSE_STATUS ParseBitAnd(LVRUTL_EXPR_HOOKS* hooks, void* ctx,
+                                                         const char** pp, LVRUTL_EXPR** out);
+    [[nodiscard]] static LVRUTL_PARSE_STATUS ParseEquality(LVRUTL_EXPR_HOOKS* hooks, void* ctx,
+                                                           const char** pp, LVRUTL_EXPR** out);
+    [[nodiscard]] static LVRUTL_PARSE_STATUS ParseRelational(LVRUTL_EXPR_HOOKS* hooks, void* ctx,
+                                                             const char** pp, LVRUTL_EXPR** out);
+    [[nodiscard]] static LVRUTL_PARSE_STATUS ParseShift(LVRUTL_EXPR_HOOKS* hooks, void* ctx,
+                                                        const char** pp, LVRUTL_EXPR** out);
+    [[nodiscard]] static LVRUTL_PARSE_STATUS ParseAddition(LVRUTL_EXPR_HOOKS* hooks, void* ctx,
+                                                           const char** pp, LVRUTL_EXPR** out);
+    [[nodiscard]] static LVRUTL_PARSE_STATUS ParseMultiply(LVRUTL_EXPR_HOOKS* hooks, void* ctx,
+                                                           const char** pp, LVRUTL_EXPR** out);
+    [[nodiscard]] static LVRUTL_PARSE_STATUS ParseExp(LVRUTL_EXPR_HOOKS* hooks, void* ctx,
+                                                      const char** pp, LVRUTL_EXPR** out);
+    [[nodiscard]] static LVRUTL_PARSE_STATUS ParseUnary(LVRUTL_EXPR_HOOKS* hooks, void* ctx,
+                                                        const char** pp, LVRUTL_EXPR** out);
+    [[nodiscard]] static LVRUTL_PARSE_STATUS ParsePrimary(LVRUTL_EXPR_HOOKS* hooks, void* ctx,
+                                                          const char** pp, LVRUTL_EXPR** out);
+    [[nodiscard]] static LVRUTL_PARSE_STATUS ParseLValue(LVRUTL_EXPR_HOOKS* hooks, void* ctx,
+                                                         const char** pp, LVRUTL_EXPR** out);
 
     // --- Dump: a tree written back as canonical text, operators in function-call form (a + b
     // is add(a,b)), reals as "%16g" and integers as "%ld"; a call without arguments is name(),
@@ -181,25 +181,26 @@ public:
     // Value mode (result non-null): result receives the value. Type mode (result null): *type
     // receives the type without anything being computed. False on failure, with result null and
     // type null (LVRUTL_TYPE_NULL); false for a null node, which leaves both untouched.
-    static bool ExprEval(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* node,
-                         LVRUTLExprValue* result, LVRUTL_EXPR_TYPE* type, LVRUTLExprValue** chain);
+    [[nodiscard]] static bool ExprEval(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* node,
+                                       LVRUTLExprValue* result, LVRUTL_EXPR_TYPE* type,
+                                       LVRUTLExprValue** chain);
     // The value in a record taken from the chain, which the caller hands back with
     // ExprValueDelete; null on failure.
-    static LVRUTLExprValue* ExprEvalValue(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* node,
-                                          LVRUTLExprValue** chain);
+    [[nodiscard]] static LVRUTLExprValue* ExprEvalValue(LVRUTL_EXPR_HOOKS* hooks, void* ctx,
+                                                        LVRUTL_EXPR* node, LVRUTLExprValue** chain);
     // The type by type mode; LVRUTL_TYPE_UNSET on failure.
-    static LVRUTL_EXPR_TYPE ExprEvalType(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* node,
-                                         LVRUTLExprValue** chain);
+    [[nodiscard]] static LVRUTL_EXPR_TYPE ExprEvalType(LVRUTL_EXPR_HOOKS* hooks, void* ctx,
+                                                       LVRUTL_EXPR* node, LVRUTLExprValue** chain);
     // The value converted as ExprValueBool / ExprValueInt / ExprValueReal / ExprValueString do;
     // on failure false with out untouched. A null value is a success (false, 0, 0.0, "").
-    static bool ExprEvalBool(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* node, bool* out,
-                             LVRUTLExprValue** chain);
-    static bool ExprEvalInt(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* node, int* out,
-                            LVRUTLExprValue** chain);
-    static bool ExprEvalReal(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* node, double* out,
-                             LVRUTLExprValue** chain);
-    static bool ExprEvalString(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* node,
-                               ZURUnicodeString& out, LVRUTLExprValue** chain);
+    [[nodiscard]] static bool ExprEvalBool(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* node,
+                                           bool* out, LVRUTLExprValue** chain);
+    [[nodiscard]] static bool ExprEvalInt(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* node,
+                                          int* out, LVRUTLExprValue** chain);
+    [[nodiscard]] static bool ExprEvalReal(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* node,
+                                           double* out, LVRUTLExprValue** chain);
+    [[nodiscard]] static bool ExprEvalString(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* node,
+                                             ZURUnicodeString& out, LVRUTLExprValue** chain);
 
     // --- Helpers behind the built-in functions, offered to hosts too.
     // A pseudo-random number in [0, 1), the same kind that frandom() gives: rand() * 2^-31.

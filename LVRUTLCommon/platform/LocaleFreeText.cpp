@@ -19,7 +19,9 @@ locale_t CLocale() {
 
 ScopedCLocale::ScopedCLocale() : previous_(uselocale(CLocale())) {}
 
-ScopedCLocale::~ScopedCLocale() { uselocale(static_cast<locale_t>(previous_)); }
+ScopedCLocale::~ScopedCLocale() {
+    uselocale(static_cast<locale_t>(previous_));
+}
 
 std::string FormatLocaleFree(const char* format, ...) {
     ScopedCLocale c_locale;

@@ -10,9 +10,15 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+// White space as C's isspace reads it in the "C" locale: the space and 0x09-0x0D, line ends
+// included.
+bool IsWhiteSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
-std::size_t ClampedStart(int start) { return start < 0 ? 0 : static_cast<std::size_t>(start); }
+std::size_t ClampedStart(int start) {
+    return start < 0 ? 0 : static_cast<std::size_t>(start);
+}
 
 int PositionOrNone(std::size_t pos) {
     return pos == std::string::npos ? -1 : static_cast<int>(pos);
@@ -27,12 +33,14 @@ ZURUnicodeString::ZURUnicodeString(const char* s, std::size_t n) : text_(s, n) {
 ZURUnicodeString::ZURUnicodeString(ZURUnicodeChar c, std::size_t n) : text_(n, char(c)) {}
 
 ZURUnicodeChar ZURUnicodeString::operator[](int i) const {
-    if (i < 0 || static_cast<std::size_t>(i) >= text_.size()) return ZURUnicodeChar('\0');
+    if (i < 0 || static_cast<std::size_t>(i) >= text_.size())
+        return ZURUnicodeChar('\0');
     return ZURUnicodeChar(text_[static_cast<std::size_t>(i)]);
 }
 
 ZURUnicodeString ZURUnicodeString::SubString(int start, int count) const {
-    if (start < 0 || static_cast<std::size_t>(start) >= text_.size()) return ZURUnicodeString();
+    if (start < 0 || static_cast<std::size_t>(start) >= text_.size())
+        return ZURUnicodeString();
     const std::size_t first = static_cast<std::size_t>(start);
     const std::size_t rest = text_.size() - first;
     const std::size_t n = count < 0 ? rest : std::min(rest, static_cast<std::size_t>(count));
@@ -44,13 +52,15 @@ int ZURUnicodeString::FindPosition(const ZURUnicodeString& s, int start) const {
 }
 
 int ZURUnicodeString::SearchSubString(const ZURUnicodeString& s, int start, int mode) const {
-    if (mode != 2) return FindPosition(s, start);
+    if (mode != 2)
+        return FindPosition(s, start);
     const std::size_t from = start < 0 ? std::string::npos : static_cast<std::size_t>(start);
     return PositionOrNone(text_.rfind(s.text_, from));
 }
 
 int ZURUnicodeString::ReplaceAll(const ZURUnicodeString& what, const ZURUnicodeString& by) {
-    if (what.text_.empty()) return 0;
+    if (what.text_.empty())
+        return 0;
     std::string result;
     int replaced = 0;
     std::size_t from = 0;
@@ -61,7 +71,8 @@ int ZURUnicodeString::ReplaceAll(const ZURUnicodeString& what, const ZURUnicodeS
         from = at + what.text_.size();
         ++replaced;
     }
-    if (replaced == 0) return 0;
+    if (replaced == 0)
+        return 0;
     result.append(text_, from, std::string::npos);
     text_.swap(result);
     return replaced;
@@ -69,14 +80,19 @@ int ZURUnicodeString::ReplaceAll(const ZURUnicodeString& what, const ZURUnicodeS
 
 ZURUnicodeString ZURUnicodeString::Strip(int mode) const {
     std::size_t first = 0;
-    while (first < text_.size() && IsBlank(text_[first])) ++first;
-    if (first == text_.size()) return mode == 1 ? ZURUnicodeString() : *this;
+    while (first < text_.size() && IsWhiteSpace(text_[first]))
+        ++first;
+    if (first == text_.size())
+        return mode == 1 ? ZURUnicodeString() : *this;
     std::size_t end = text_.size();
-    while (IsBlank(text_[end - 1])) --end;
+    while (IsWhiteSpace(text_[end - 1]))
+        --end;
     return ZURUnicodeString(text_.data() + first, end - first);
 }
 
-int ZURUnicodeString::Compare(const ZURUnicodeString& s) const { return text_ == s.text_ ? 2 : 0; }
+int ZURUnicodeString::Compare(const ZURUnicodeString& s) const {
+    return text_ == s.text_ ? 2 : 0;
+}
 
 int ZURUnicodeString::SortCompare(const ZURUnicodeString& s) const {
     const int order = text_.compare(s.text_);
@@ -103,7 +119,8 @@ ZURUnicodeString& ZURUnicodeString::operator+=(const ZURUnicodeString& s) {
 }
 
 ZURUnicodeString& ZURUnicodeString::operator+=(const char* s) {
-    if (s != nullptr) text_ += s;
+    if (s != nullptr)
+        text_ += s;
     return *this;
 }
 
@@ -143,7 +160,8 @@ int ZURUnicodeString::ConvertToNum(int* value, const char* format) const {
     const char* start = text_.c_str();
     char* end = nullptr;
     const long read = std::strtol(start, &end, 10);
-    if (end == start) return 0;
+    if (end == start)
+        return 0;
     if (read > INT_MAX) {
         *value = INT_MAX;
     } else if (read < INT_MIN) {
@@ -160,7 +178,8 @@ int ZURUnicodeString::ConvertToNum(double* value, const char* format) const {
     const char* start = text_.c_str();
     char* end = nullptr;
     const double read = lvrutl::internal::StrtodLocaleFree(start, &end);
-    if (end == start) return 0;
+    if (end == start)
+        return 0;
     *value = read;
     return 1;
 }

@@ -21,6 +21,7 @@
 
 #include "expression/ExprEvalTestSupport.h"
 #include "expression/ExprTestHost.h"
+#include "support/ScopedReports.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -198,11 +199,11 @@ std::string DescribeValue(LVRUTL_EXPR_TYPE type, const ZURUnicodeString& text) {
     return std::string(TypeName(type)) + " " + bytes;
 }
 
-std::string DescribeFailure(const std::vector<exprtest::Report>& reports) {
+std::string DescribeFailure(const std::vector<lvrutltest::Report>& reports) {
     std::string described = "error";
-    for (const exprtest::Report& report : reports) {
-        if (!report.texts[2].empty())
-            described += " " + report.texts[2];
+    for (const lvrutltest::Report& report : reports) {
+        if (!report.subject.empty())
+            described += " " + report.subject;
     }
     return described;
 }
@@ -269,7 +270,7 @@ protected:
             case Mode::Value:
                 break;
         }
-        const exprtest::ScopedReports reports;
+        const lvrutltest::ScopedReports reports;
         LVRUTLExprValue* result = LVR::ExprValueNew(&chain);
         LVRUTL_EXPR_TYPE type = LVRUTL_TYPE_UNSET;
         const bool ok = LVR::ExprEval(host.hooks(), host.ctx(), tree.get(), result, &type, &chain);

@@ -10,6 +10,7 @@
 #include "ExprEvalTestSupport.h"
 #include "ExprParseTestSupport.h"
 #include "ExprTestHost.h"
+#include "support/ScopedReports.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ protected:
     void ExpectWorks(const std::string& label, const std::string& text) {
         parsetest::RunOnStack(parsetest::kSmallStack, [&] {
             SCOPED_TRACE(label);
-            parsetest::ScopedReports reports;
+            lvrutltest::ScopedReports reports;
             EXPECT_TRUE(parsetest::Validate(host, text, false).ok);
             const parsetest::ExactText exact(text);
             const char* cursor = exact.get();
@@ -100,7 +101,7 @@ protected:
             SCOPED_TRACE(label);
             for (const bool build : {true, false}) {
                 SCOPED_TRACE(build ? "building" : "not building");
-                parsetest::ScopedReports reports;
+                lvrutltest::ScopedReports reports;
                 EXPECT_FALSE(parsetest::Validate(host, text, build).ok);
                 EXPECT_GT(reports.reports.size(), 0u);
             }
@@ -132,7 +133,7 @@ TEST_F(ExprDeepInput, BuiltTreesPastTheBoundFailAndReleaseOnASmallStack) {
         LVRUTL_EXPR* tree = exprtest::NegateOver(levels - 1, exprtest::Var("x"));
         parsetest::RunOnStack(parsetest::kSmallStack, [&] {
             SCOPED_TRACE(levels);
-            exprtest::ScopedReports reports;
+            lvrutltest::ScopedReports reports;
             LVRUTLExprValue* chain = nullptr;
             double value = 0.0;
             EXPECT_FALSE(LVR::ExprEvalReal(host.hooks(), host.ctx(), tree, &value, &chain));

@@ -2,6 +2,7 @@
 
 #include "ExprEvalTestSupport.h"
 #include "ExprTestHost.h"
+#include "support/ScopedReports.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@ using LVR = LVRUTLExpression;
 using exprtest::Evaluate;
 using exprtest::Ext;
 using exprtest::Node;
+using exprtest::Num;
 using exprtest::Product;
 using exprtest::Text;
 using exprtest::Tree;
@@ -45,7 +47,7 @@ protected:
 
     ExprTestHost host;
     LVRUTLExprValue* chain = nullptr;
-    exprtest::ScopedReports reports;
+    lvrutltest::ScopedReports reports;
 };
 
 LVRUTL_EXPR* ComputedGrade() {
@@ -82,6 +84,18 @@ TEST_F(ExprEvalHooks, VariableWithComputedName) {
     EXPECT_THAT(reports.reports, IsEmpty());
 }
 
+// A name whose computation fails fails the variable, as a value and as a real, before the host
+// is asked; the report is the failing operand's.
+TEST_F(ExprEvalHooks, VariableWhoseNameFailsIsNotAsked) {
+    Tree tree(host, VarOf(Node(LVRUTL_OP_DIV, {Num(1), Num(0)})));
+    EXPECT_FALSE(Evaluate(host, tree.get(), &chain).ok);
+    double r = 7.5;
+    EXPECT_FALSE(LVR::ExprEvalReal(host.hooks(), host.ctx(), tree.get(), &r, &chain));
+    EXPECT_EQ(r, 7.5);
+    EXPECT_EQ(host.counts.variableEval, 0);
+    EXPECT_THAT(reports.ErrorSubjects(), ElementsAre("", ""));
+}
+
 TEST_F(ExprEvalHooks, VariableThatTheHostDoesNotKnowFailsSilently) {
     Tree tree(host, Var("undefined"));
     const exprtest::Evaluated got = Evaluate(host, tree.get(), &chain);
@@ -112,7 +126,7 @@ TEST_F(ExprEvalHooks, StringHooksTakePrecedence) {
     EXPECT_FALSE(Evaluate(host, undefined.get(), &chain).ok);
     EXPECT_FALSE(Evaluate(host, computed.get(), &chain).ok);
     EXPECT_FALSE(Evaluate(host, broken.get(), &chain).ok);
-    EXPECT_THAT(reports.Subjects(), ElementsAre("undefined", "nowhere", ""));
+    EXPECT_THAT(reports.ErrorSubjects(), ElementsAre("undefined", "nowhere", ""));
     EXPECT_EQ(host.counts.variableEvalString, 3);
     EXPECT_EQ(host.counts.externalFunctionEvalString, 2);
     EXPECT_EQ(host.counts.externalFunctionEval, 0);
@@ -156,7 +170,7 @@ TEST_F(ExprEvalHooks, NullHooksRecord) {
     LVRUTL_EXPR_TYPE type = LVRUTL_TYPE_INT;
     EXPECT_FALSE(LVR::ExprEval(nullptr, nullptr, call.get(), nullptr, &type, &chain));
     EXPECT_EQ(type, LVRUTL_TYPE_NULL);
-    EXPECT_THAT(reports.Subjects(), ElementsAre("", ""));
+    EXPECT_THAT(reports.ErrorSubjects(), ElementsAre("", ""));
     LVR::ExprValueDelete(result, &chain);
 }
 
@@ -182,20 +196,20 @@ TEST_F(ExprEvalHooks, ExternalCallWithoutValueHooksFails) {
     host.hooks()->ExternalFunctionEval = nullptr;
     Tree call(host, Ext("answer"));
     EXPECT_FALSE(Evaluate(host, call.get(), &chain).ok);
-    EXPECT_THAT(reports.Subjects(), ElementsAre(""));
+    EXPECT_THAT(reports.ErrorSubjects(), ElementsAre(""));
     EXPECT_EQ(TypeOf(call.get()), LVRUTL_TYPE_INT) << "the type hook still answers";
 
     host.hooks()->ExternalFunctionType = nullptr;
     EXPECT_EQ(TypeOf(call.get()), LVRUTL_TYPE_UNSET);
-    EXPECT_THAT(reports.Subjects(), ElementsAre(""));
+    EXPECT_THAT(reports.ErrorSubjects(), ElementsAre(""));
 }
 
 TEST_F(ExprEvalHooks, ProductCallWithoutRegistration) {
     Tree call(host, Product("twice", {Var("x")}));
     EXPECT_FALSE(Evaluate(host, call.get(), &chain).ok);
-    EXPECT_THAT(reports.Subjects(), ElementsAre(""));
+    EXPECT_THAT(reports.ErrorSubjects(), ElementsAre(""));
     EXPECT_EQ(TypeOf(call.get()), LVRUTL_TYPE_UNSET);
-    EXPECT_THAT(reports.Subjects(), ElementsAre("")) << "type mode reports nothing";
+    EXPECT_THAT(reports.ErrorSubjects(), ElementsAre("")) << "type mode reports nothing";
 }
 
 // Product functions evaluate their own arguments, with the hooks of the call in progress.

@@ -2,6 +2,7 @@
 
 #include "ExprEvalTestSupport.h"
 #include "ExprTestHost.h"
+#include "support/ScopedReports.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ Outcome Evaluate(ExprTestHost& host, LVRUTL_EXPR* root, Path path) {
     LVRUTLExprValue* chain = nullptr;
     Outcome outcome;
     {
-        const exprtest::ScopedReports reports;
+        const lvrutltest::ScopedReports reports;
         if (path == Path::kAsReal) {
             outcome.ok = LVR::ExprEvalReal(host.hooks(), host.ctx(), root, &outcome.real, &chain);
         } else {
@@ -62,7 +63,7 @@ Outcome Evaluate(ExprTestHost& host, LVRUTL_EXPR* root, Path path) {
                 LVR::ExprValueDelete(value, &chain);
             }
         }
-        outcome.reports = reports.Subjects();
+        outcome.reports = reports.ErrorSubjects();
     }
     outcome.hookCalls = CallsOf(host.counts);
     LVR::ExprCleanup(&chain);
@@ -177,6 +178,18 @@ TEST(ExprEvalReal, RefusesTheSameDepths) {
         EXPECT_TRUE(Same(Evaluate(host, tree.get(), Path::kThroughValue),
                          Evaluate(host, tree.get(), Path::kAsReal)));
     }
+}
+
+// A null tree fails without a report and leaves the output alone, as in value mode.
+TEST(ExprEvalReal, ANullTreeFails) {
+    ExprTestHost host;
+    LVRUTLExprValue* chain = nullptr;
+    const lvrutltest::ScopedReports reports;
+    double out = 7.5;
+    EXPECT_FALSE(LVR::ExprEvalReal(host.hooks(), host.ctx(), nullptr, &out, &chain));
+    EXPECT_EQ(out, 7.5);
+    EXPECT_TRUE(reports.reports.empty());
+    LVR::ExprCleanup(&chain);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "ExprEvalTestSupport.h"
 #include "ExprParseTestSupport.h"
 #include "ExprTestHost.h"
+#include "support/ScopedReports.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -60,7 +61,7 @@ protected:
 
     ExprTestHost host;
     LVRUTLExprValue* chain = nullptr;
-    exprtest::ScopedReports reports;
+    lvrutltest::ScopedReports reports;
 };
 
 TEST_F(ExprEvalCore, NullNodeFailsWithoutTouchingTheOutputs) {
@@ -84,7 +85,7 @@ TEST_F(ExprEvalCore, UnknownCodesFailInBothModes) {
         reports.reports.clear();
         Tree tree(host, RawNode(code));
         ExpectFailsInBothModes(tree.get());
-        EXPECT_THAT(reports.Subjects(), ElementsAre("", "", ""));
+        EXPECT_THAT(reports.ErrorSubjects(), ElementsAre("", "", ""));
     }
 }
 
@@ -111,7 +112,7 @@ TEST_F(ExprEvalCore, WrongChildCountFailsBeforeAnyChild) {
         reports.reports.clear();
         Tree tree(host, c.tree);
         ExpectFailsInBothModes(tree.get());
-        EXPECT_THAT(reports.Subjects(), ElementsAre("", "", ""));
+        EXPECT_THAT(reports.ErrorSubjects(), ElementsAre("", "", ""));
     }
     EXPECT_EQ(host.counts.variableType, 0);
     EXPECT_EQ(host.counts.variableEval, 0);
@@ -269,7 +270,7 @@ TEST_F(ExprEvalCore, EveryCodeHasItsFixedTypeWithoutEvaluating) {
 TEST_F(ExprEvalCore, TypeModeIgnoresFailingChildren) {
     Tree tree(host, Node(LVRUTL_OP_SIN, {RawNode(82)}));
     EXPECT_EQ(LVR::ExprEvalType(host.hooks(), host.ctx(), tree.get(), &chain), LVRUTL_TYPE_REAL);
-    EXPECT_THAT(reports.Subjects(), ElementsAre(""));
+    EXPECT_THAT(reports.ErrorSubjects(), ElementsAre(""));
 }
 
 // Once the chain holds what one evaluation needs, evaluating the same tree again allocates no
@@ -366,7 +367,7 @@ TEST_F(ExprEvalCore, DepthIsBounded) {
     EXPECT_FALSE(LVR::ExprEvalReal(host.hooks(), host.ctx(), tooDeep.get(), &r, &chain));
     EXPECT_EQ(LVR::ExprEvalType(host.hooks(), host.ctx(), tooDeep.get(), &chain),
               LVRUTL_TYPE_UNSET);
-    EXPECT_THAT(reports.Subjects(), ElementsAre("", ""));
+    EXPECT_THAT(reports.ErrorSubjects(), ElementsAre("", ""));
 
     // The refusal does not outlive the evaluation.
     EXPECT_TRUE(LVR::ExprEvalReal(host.hooks(), host.ctx(), deepest.get(), &r, &chain));
@@ -399,7 +400,7 @@ TEST_F(ExprEvalCore, DepthCarriesThroughHostCalls) {
     EXPECT_THAT(reports.reports, IsEmpty());
     EXPECT_FALSE(LVR::ExprEvalReal(host.hooks(), host.ctx(), tooDeep.get(), &r, &chain));
     EXPECT_FALSE(LVR::ExprEvalReal(host.hooks(), host.ctx(), swallowed.get(), &r, &chain));
-    EXPECT_THAT(reports.Subjects(), ElementsAre("", ""));
+    EXPECT_THAT(reports.ErrorSubjects(), ElementsAre("", ""));
     EXPECT_EQ(host.counts.externalFunctionEval, 3);
 }
 

@@ -16,15 +16,6 @@ LVRUTL_EXPR* WithChildren(LVRUTL_EXPR* node, std::initializer_list<LVRUTL_EXPR*>
     return node;
 }
 
-void Record(void* context, LVRUTLMessage::LVRMESSAGE_SEVERITY severity, const ZURUnicodeString& t1,
-            const ZURUnicodeString& t2, const ZURUnicodeString& t3, const ZURUnicodeString& t4,
-            const ZURUnicodeString& t5, const ZURUnicodeString& t6) {
-    static_cast<std::vector<Report>*>(context)->push_back(
-        {severity,
-         {t1.ConvertToChar(), t2.ConvertToChar(), t3.ConvertToChar(), t4.ConvertToChar(),
-          t5.ConvertToChar(), t6.ConvertToChar()}});
-}
-
 }  // namespace
 
 LVRUTL_EXPR* Int(int v) {
@@ -111,25 +102,6 @@ Evaluated Evaluate(ExprTestHost& host, LVRUTL_EXPR* tree, LVRUTLExprValue** chai
     Evaluated evaluated{ok, type, ValueOf(result)};
     LVR::ExprValueDelete(result, chain);
     return evaluated;
-}
-
-ScopedReports::ScopedReports() {
-    LVRUTLMessage::SetListener(&Record, &reports);
-}
-
-ScopedReports::~ScopedReports() {
-    LVRUTLMessage::SetListener(nullptr, nullptr);
-}
-
-std::vector<std::string> ScopedReports::Subjects() const {
-    std::vector<std::string> subjects;
-    for (const Report& report : reports) {
-        EXPECT_EQ(report.severity, LVRUTLMessage::LVRMESSAGE_SEVERITY_ERROR);
-        for (std::size_t i : {0u, 1u, 3u, 4u, 5u})
-            EXPECT_EQ(report.texts[i], "") << "text " << i + 1;
-        subjects.push_back(report.texts[2]);
-    }
-    return subjects;
 }
 
 }  // namespace exprtest

@@ -1,11 +1,10 @@
 // What the evaluator's tests share besides the test host: terse tree builders, a tree owner that
-// releases through the host's hooks, a recorder of the library's reports and a one-call
-// evaluation that reads the result back as an ExprTestValue. One test, one thread.
+// releases through the host's hooks and a one-call evaluation that reads the result back as an
+// ExprTestValue. One test, one thread.
 #pragma once
 
 #include "ExprTestHost.h"
 
-#include "LVRUTLCommon/diagnostics/LVRUTLMessage.h"
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 
 #include <cstddef>
@@ -60,25 +59,5 @@ struct Evaluated {
 
 // Value mode into a record fresh from chain (type unset), which goes back to chain afterwards.
 Evaluated Evaluate(ExprTestHost& host, LVRUTL_EXPR* tree, LVRUTLExprValue** chain);
-
-struct Report {
-    LVRUTLMessage::LVRMESSAGE_SEVERITY severity;
-    std::vector<std::string> texts;
-};
-
-// Records every report the library makes during its lifetime.
-class ScopedReports {
-public:
-    ScopedReports();
-    ~ScopedReports();
-    ScopedReports(const ScopedReports&) = delete;
-    ScopedReports& operator=(const ScopedReports&) = delete;
-
-    // The third text of every report, in order. Adds a test failure for a report that is not
-    // of severity 1 or whose other texts are not empty, the shape every evaluation report has.
-    std::vector<std::string> Subjects() const;
-
-    std::vector<Report> reports;
-};
 
 }  // namespace exprtest

@@ -2,6 +2,8 @@
 
 #include "ExprEvalTestSupport.h"
 #include "ExprTestHost.h"
+#include "support/ParseOrFail.h"
+#include "support/ScopedReports.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 
 namespace {
 
+using lvrutltest::ParseOrFail;
 using LVR = LVRUTLExpression;
 using exprtest::Evaluate;
 using exprtest::Tree;
@@ -32,13 +35,6 @@ protected:
         host.variables["nothing"] = std::monostate();
     }
     ~ExprEvalText() override { LVR::ExprCleanup(&chain); }
-
-    LVRUTL_EXPR* Parse(const char* text) {
-        const char* cursor = text;
-        LVRUTL_EXPR* tree = nullptr;
-        EXPECT_TRUE(LVR::ExprValidate(host.hooks(), host.ctx(), &cursor, &tree)) << text;
-        return tree;
-    }
 
     ExprTestHost host;
     LVRUTLExprValue* chain = nullptr;
@@ -94,7 +90,7 @@ TEST_F(ExprEvalText, Values) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        Tree tree(host, Parse(c.text));
+        Tree tree(host, ParseOrFail(host, c.text));
         const exprtest::Evaluated got = Evaluate(host, tree.get(), &chain);
         EXPECT_TRUE(got.ok);
         EXPECT_EQ(got.type, c.type);
@@ -117,11 +113,11 @@ TEST_F(ExprEvalText, Failures) {
     host.extraVariableNames.push_back("undefined");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        Tree tree(host, Parse(c.text));
-        const exprtest::ScopedReports reports;
+        Tree tree(host, ParseOrFail(host, c.text));
+        const lvrutltest::ScopedReports reports;
         double r = 0.0;
         EXPECT_FALSE(LVR::ExprEvalReal(host.hooks(), host.ctx(), tree.get(), &r, &chain));
-        EXPECT_THAT(reports.Subjects(), ElementsAreArray(c.subjects));
+        EXPECT_THAT(reports.ErrorSubjects(), ElementsAreArray(c.subjects));
     }
 }
 

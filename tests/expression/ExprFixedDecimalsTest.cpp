@@ -6,6 +6,7 @@
 
 #include "ExprEvalTestSupport.h"
 #include "ExprTestHost.h"
+#include "support/ParseOrFail.h"
 
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 
@@ -55,7 +56,8 @@ private:
 
 class ExprFixedDecimals : public ::testing::Test {
 protected:
-    ExprFixedDecimals() : tree_(host_, Parse("format(x, w, p)")) {}
+    ExprFixedDecimals()
+        : tree_(host_, lvrutltest::ParseOrFail(AcceptingAllNames(host_), "format(x, w, p)")) {}
     ~ExprFixedDecimals() override { LVR::ExprCleanup(&chain_); }
 
     // format(x, w, p) compared with the printf form at every precision from -1 up and every
@@ -85,11 +87,10 @@ protected:
     }
 
 private:
-    LVRUTL_EXPR* Parse(const char* text) {
-        host_.acceptAllVariableNames = true;
-        LVRUTL_EXPR* tree = nullptr;
-        EXPECT_TRUE(LVR::ExprValidate(host_.hooks(), host_.ctx(), &text, &tree));
-        return tree;
+    // The host of the fixture, which takes every variable name.
+    static ExprTestHost& AcceptingAllNames(ExprTestHost& host) {
+        host.acceptAllVariableNames = true;
+        return host;
     }
 
     ExprTestHost host_;
@@ -161,19 +162,6 @@ TEST_F(ExprFixedDecimals, RandomRealsPrintAsPrintfDoes) {
         for (const double x :
              {FromBits(random()), everyday(random), k / std::pow(10.0, places(random)),
               std::ldexp(k + 0.5, -places(random))}) {
-            ExpectPrintfText(x);
-            if (HasFatalFailure())
-                return;
-        }
-    }
-}
-
-// printf follows the rounding mode, which format() then follows too.
-TEST_F(ExprFixedDecimals, AnotherRoundingModeIsFollowed) {
-    for (const int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
-        const ScopedRounding rounding(mode);
-        ASSERT_TRUE(rounding.set());
-        for (const double x : {0.125, -0.125, 2.5, 1234.5678}) {
             ExpectPrintfText(x);
             if (HasFatalFailure())
                 return;

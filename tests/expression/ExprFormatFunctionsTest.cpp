@@ -2,20 +2,23 @@
 
 #include "ExprEvalTestSupport.h"
 #include "ExprTestHost.h"
+#include "support/CommaLocale.h"
+#include "support/ParseOrFail.h"
+#include "support/ScopedReports.h"
 
 #include "LVRUTLCommon/expression/internal/ExprStringFunctions.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstddef>
-#include <cstring>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
 
+using lvrutltest::ParseOrFail;
 using LVR = LVRUTLExpression;
 using exprtest::Evaluate;
 using exprtest::Tree;
@@ -38,17 +41,10 @@ protected:
     }
     ~ExprFormatFunctions() override { LVR::ExprCleanup(&chain); }
 
-    LVRUTL_EXPR* Parse(const std::string& text) {
-        const char* cursor = text.c_str();
-        LVRUTL_EXPR* tree = nullptr;
-        EXPECT_TRUE(LVR::ExprValidate(host.hooks(), host.ctx(), &cursor, &tree)) << text;
-        return tree;
-    }
-
     // The text of a formula that must succeed without a report and be a string in both modes.
     std::string TextOf(const std::string& text) {
-        Tree tree(host, Parse(text));
-        const exprtest::ScopedReports reports;
+        Tree tree(host, ParseOrFail(host, text));
+        const lvrutltest::ScopedReports reports;
         EXPECT_EQ(LVR::ExprEvalType(host.hooks(), host.ctx(), tree.get(), &chain),
                   LVRUTL_TYPE_STRING);
         const exprtest::Evaluated got = Evaluate(host, tree.get(), &chain);
@@ -70,12 +66,12 @@ protected:
     void ExpectRefused(const std::vector<std::string>& texts, const char* subject) {
         for (const std::string& text : texts) {
             SCOPED_TRACE(text);
-            Tree tree(host, Parse(text));
-            const exprtest::ScopedReports reports;
+            Tree tree(host, ParseOrFail(host, text));
+            const lvrutltest::ScopedReports reports;
             ZURUnicodeString out("earlier");
             EXPECT_FALSE(LVR::ExprEvalString(host.hooks(), host.ctx(), tree.get(), out, &chain));
             EXPECT_EQ(out, "earlier");
-            EXPECT_THAT(reports.Subjects(), ElementsAre(subject));
+            EXPECT_THAT(reports.ErrorSubjects(), ElementsAre(subject));
         }
     }
 
@@ -126,7 +122,8 @@ TEST_F(ExprFormatFunctions, SprintfPrintsTheRealWithOneConversion) {
     });
 }
 
-// Nothing but one real may ever reach the printer, however the format is written.
+// Nothing but one real may ever reach the printer, however the format is written. Of the length
+// modifiers only 'l', which changes nothing on a real conversion, is taken.
 TEST_F(ExprFormatFunctions, SprintfRefusesEveryOtherFormat) {
     ExpectRefused(
         {
@@ -137,12 +134,35 @@ TEST_F(ExprFormatFunctions, SprintfRefusesEveryOtherFormat) {
             R"(sprintf("%g%%%e", 1))",  R"(sprintf("", 1))",        R"(sprintf("text", 1))",
             R"(sprintf("%%", 1))",      R"(sprintf("%", 1))",       R"(sprintf("x%", 1))",
             R"(sprintf("%5", 1))",      R"(sprintf("%.", 1))",      R"(sprintf("%-", 1))",
-            R"(sprintf("%Lf", 1))",     R"(sprintf("%lf", 1))",     R"(sprintf("%hf", 1))",
+            R"(sprintf("%Lf", 1))",     R"(sprintf("%llf", 1))",    R"(sprintf("%hf", 1))",
             R"(sprintf("%qf", 1))",     R"(sprintf("%*f", 1))",     R"(sprintf("%.*f", 1))",
             R"(sprintf("%1$f", 1))",    R"(sprintf("%'f", 1))",     R"(sprintf("%I f", 1))",
             R"(sprintf("%5.2.1f", 1))", R"(sprintf("%-5-.2f", 1))", R"(sprintf("%.-2f", 1))",
+            R"(sprintf("%hhf", 1))",    R"(sprintf("%jf", 1))",     R"(sprintf("%zf", 1))",
+            R"(sprintf("%tf", 1))",     R"(sprintf("%lLf", 1))",    R"(sprintf("%Llf", 1))",
+            R"(sprintf("%l.2f", 1))",   R"(sprintf("%ld", 1))",     R"(sprintf("%ls", 1))",
+            R"(sprintf("%ln", 1))",     R"(sprintf("%l", 1))",      R"(sprintf("%lf %lf", 1))",
         },
         "SPRINTF");
+}
+
+// The 'l' modifier on a real conversion prints what the C library's printf prints for it.
+TEST_F(ExprFormatFunctions, SprintfTakesTheLongModifierOnARealConversion) {
+    const struct {
+        const char* format;
+        double x;
+    } cases[] = {
+        {"%lf", 3.14159}, {"%5.1lf", 2.25},   {"%le", 12345.678},  {"%lE", 1e-10},
+        {"%lg", 0.5},     {"%lG", 1e20},      {"%la", 1.0},        {"%lA", 0.5},
+        {"%lF", 1e300},   {"%-+8.3lf|", 2.5}, {"x=%#.0lf m", 7.0}, {"%%%lg%%", 3.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        char printed[400];
+        std::snprintf(printed, sizeof printed, c.format, c.x);
+        host.variables["x"] = c.x;
+        EXPECT_EQ(TextOf(std::string("sprintf(\"") + c.format + "\", x)"), printed);
+    }
 }
 
 // A format of two conversions cut by a NUL byte is read as printf reads it: up to the NUL.
@@ -227,16 +247,11 @@ TEST_F(ExprFormatFunctions, FormatPrintsTextOfAnyLengthUpToTheWidestField) {
 
 // A host may switch the process to a decimal-comma locale; formatted numbers keep the point.
 TEST_F(ExprFormatFunctions, FormattedNumbersIgnoreTheLocale) {
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
-        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
+    const lvrutltest::ScopedCommaLocale comma;
+    if (comma.unavailable() != nullptr) {
+        GTEST_SKIP() << comma.unavailable();
     }
-    if (std::strcmp(std::localeconv()->decimal_point, ",") != 0) {
-        std::setlocale(LC_ALL, "C");
-        GTEST_SKIP() << "the locale does not use a decimal comma";
-    }
-    const std::string printed = TextOf(R"(sprintf("%.2f", 1.5) . format(2.25, 1) . string(0.5))");
-    std::setlocale(LC_ALL, "C");
-    EXPECT_EQ(printed, "1.502.20.5");
+    EXPECT_EQ(TextOf(R"(sprintf("%.2f", 1.5) . format(2.25, 1) . string(0.5))"), "1.502.20.5");
 }
 
 // A failing argument fails the built-in without a report of its own.

@@ -5,6 +5,7 @@
 
 #include "ExprParseTestSupport.h"
 #include "ExprTestHost.h"
+#include "support/ScopedReports.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ protected:
     ExprFuzzFindings() { host.acceptAllVariableNames = true; }
 
     ExprTestHost host;
-    parsetest::ScopedReports reports;
+    lvrutltest::ScopedReports reports;
 };
 
 // A control byte dumped as \x and two hexadecimal digits took in the hexadecimal digit after

@@ -8,41 +8,35 @@ namespace {
 
 using LVR = LVRUTLExpression;
 
-TEST(ExprHooks, EmptyRecordOffersNoService) {
-    const LVRUTL_EXPR_HOOKS hooks;
-    EXPECT_EQ(hooks.VariableNameValidate, nullptr);
-    EXPECT_EQ(hooks.ExternalFunctionNameValidate, nullptr);
-    EXPECT_EQ(hooks.VariableEvalString, nullptr);
-    EXPECT_EQ(hooks.ExternalFunctionEvalString, nullptr);
-    EXPECT_EQ(hooks.VariableType, nullptr);
-    EXPECT_EQ(hooks.VariableEval, nullptr);
-    EXPECT_EQ(hooks.VariableCleanup, nullptr);
-    EXPECT_EQ(hooks.ExternalFunctionType, nullptr);
-    EXPECT_EQ(hooks.ExternalFunctionEval, nullptr);
-    EXPECT_EQ(hooks.ExternalFunctionCleanup, nullptr);
-    EXPECT_FALSE(hooks.WarnBitXorCaret);
-}
+// An empty record offers no service.
+constexpr LVRUTL_EXPR_HOOKS kEmptyHooks;
+static_assert(kEmptyHooks.VariableNameValidate == nullptr &&
+                  kEmptyHooks.ExternalFunctionNameValidate == nullptr &&
+                  kEmptyHooks.VariableEvalString == nullptr &&
+                  kEmptyHooks.ExternalFunctionEvalString == nullptr &&
+                  kEmptyHooks.VariableType == nullptr && kEmptyHooks.VariableEval == nullptr &&
+                  kEmptyHooks.VariableCleanup == nullptr &&
+                  kEmptyHooks.ExternalFunctionType == nullptr &&
+                  kEmptyHooks.ExternalFunctionEval == nullptr &&
+                  kEmptyHooks.ExternalFunctionCleanup == nullptr && !kEmptyHooks.WarnBitXorCaret,
+              "an empty record offers no service");
 
 // Hosts fill the record by position, so the order of the fields is part of the interface. Every
 // field has its own signature: a field out of place does not compile.
-TEST(ExprHooks, RecordFillsByPosition) {
-    const LVRUTL_EXPR_HOOKS hooks{
-        [](void*, const char*) { return true; },
-        [](void*, const char*, int*, int*) { return true; },
-        [](void*, const char*, ZURUnicodeString*) { return true; },
-        [](void*, LVRUTL_EXPR*, ZURUnicodeString*) { return true; },
-        [](void*, const char*, void**) { return LVRUTL_TYPE_INT; },
-        [](void*, const char*, void**, LVRUTLExprValue**) -> LVRUTLExprValue* { return nullptr; },
-        [](void*, const char*, void**) {},
-        [](void*, LVRUTL_EXPR*, void**) { return LVRUTL_TYPE_REAL; },
-        [](void*, LVRUTL_EXPR*, void**) -> LVRUTLExprValue* { return nullptr; },
-        [](void*, LVRUTL_EXPR*, void**) {},
-        true,
-    };
-    EXPECT_EQ(hooks.VariableType(nullptr, "x", nullptr), LVRUTL_TYPE_INT);
-    EXPECT_EQ(hooks.ExternalFunctionType(nullptr, nullptr, nullptr), LVRUTL_TYPE_REAL);
-    EXPECT_TRUE(hooks.WarnBitXorCaret);
-}
+constexpr LVRUTL_EXPR_HOOKS kHooksByPosition{
+    [](void*, const char*) { return true; },
+    [](void*, const char*, int*, int*) { return true; },
+    [](void*, const char*, ZURUnicodeString*) { return true; },
+    [](void*, LVRUTL_EXPR*, ZURUnicodeString*) { return true; },
+    [](void*, const char*, void**) { return LVRUTL_TYPE_INT; },
+    [](void*, const char*, void**, LVRUTLExprValue**) -> LVRUTLExprValue* { return nullptr; },
+    [](void*, const char*, void**) {},
+    [](void*, LVRUTL_EXPR*, void**) { return LVRUTL_TYPE_REAL; },
+    [](void*, LVRUTL_EXPR*, void**) -> LVRUTLExprValue* { return nullptr; },
+    [](void*, LVRUTL_EXPR*, void**) {},
+    true,
+};
+static_assert(kHooksByPosition.WarnBitXorCaret, "the flag comes last");
 
 TEST(ExprHooks, RegistrationReplacesAllFourProductFunctions) {
     EXPECT_EQ(LVR::ProductFunctionNameValidate, nullptr);

@@ -2,6 +2,8 @@
 
 #include "ExprEvalTestSupport.h"
 #include "ExprTestHost.h"
+#include "support/ParseOrFail.h"
+#include "support/ScopedReports.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 
 namespace {
 
+using lvrutltest::ParseOrFail;
 using LVR = LVRUTLExpression;
 using exprtest::Evaluate;
 using exprtest::Tree;
@@ -48,17 +51,10 @@ protected:
     }
     ~ExprNumericFunctions() override { LVR::ExprCleanup(&chain); }
 
-    LVRUTL_EXPR* Parse(const char* text) {
-        const char* cursor = text;
-        LVRUTL_EXPR* tree = nullptr;
-        EXPECT_TRUE(LVR::ExprValidate(host.hooks(), host.ctx(), &cursor, &tree)) << text;
-        return tree;
-    }
-
     // The real that text evaluates to, after checking that value and type mode both call it a
     // real; NaN when the evaluation fails or yields another type.
     double RealOf(const char* text) {
-        Tree tree(host, Parse(text));
+        Tree tree(host, ParseOrFail(host, text));
         EXPECT_EQ(LVR::ExprEvalType(host.hooks(), host.ctx(), tree.get(), &chain),
                   LVRUTL_TYPE_REAL);
         const exprtest::Evaluated got = Evaluate(host, tree.get(), &chain);
@@ -86,7 +82,15 @@ TEST_F(ExprNumericFunctions, ExactResults) {
         {"acos(-1)", kPi},
         {"atan(1)", 0.7853981633974483},
         {"atan2(0, -1)", kPi},
-        {"atan2(-0.0, -1)", -kPi},
+        // A zero ordinate with its sign bit set still gives the upper end of (-pi, pi] for a
+        // negative abscissa, in every unit built on atan2; for a positive one it keeps its sign.
+        {"atan2(-0.0, -1)", kPi},
+        {"atan2(-0.0, -0.0)", kPi},
+        {"atan2(-0.0, -inf)", kPi},
+        {"atan2d(-0.0, -1)", 180.0},
+        {"rtog(atan2(-0.0, -1))", 200.0},
+        {"atan2(-0.0, 1)", -0.0},
+        {"atan2(-0.0, 0)", -0.0},
         {"atan2(1, 0)", kHalfPi},
         {"atan2(0, 1)", 0.0},
         {"atan2(-1, 0)", -kHalfPi},
@@ -259,7 +263,7 @@ TEST_F(ExprNumericFunctions, IntegerTruncatesTowardZero) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        Tree tree(host, Parse(c.text));
+        Tree tree(host, ParseOrFail(host, c.text));
         EXPECT_EQ(LVR::ExprEvalType(host.hooks(), host.ctx(), tree.get(), &chain), LVRUTL_TYPE_INT);
         const exprtest::Evaluated got = Evaluate(host, tree.get(), &chain);
         EXPECT_TRUE(got.ok);
@@ -310,12 +314,12 @@ TEST_F(ExprNumericFunctions, Failures) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        Tree tree(host, Parse(c.text));
-        const exprtest::ScopedReports reports;
+        Tree tree(host, ParseOrFail(host, c.text));
+        const lvrutltest::ScopedReports reports;
         const exprtest::Evaluated got = Evaluate(host, tree.get(), &chain);
         EXPECT_FALSE(got.ok);
         EXPECT_EQ(got.type, LVRUTL_TYPE_NULL);
-        EXPECT_THAT(reports.Subjects(), ElementsAreArray(c.subjects));
+        EXPECT_THAT(reports.ErrorSubjects(), ElementsAreArray(c.subjects));
     }
 }
 
@@ -332,7 +336,7 @@ TEST_F(ExprNumericFunctions, ExtremesTakeTheirArgumentsOneAtATime) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         LVRUTLExprValue* fresh = nullptr;
-        Tree tree(host, Parse(c.text));
+        Tree tree(host, ParseOrFail(host, c.text));
         const exprtest::Evaluated got = Evaluate(host, tree.get(), &fresh);
         EXPECT_TRUE(got.ok);
         EXPECT_EQ(got.value, ExprTestValue(c.expected));
@@ -340,8 +344,8 @@ TEST_F(ExprNumericFunctions, ExtremesTakeTheirArgumentsOneAtATime) {
         LVR::ExprCleanup(&fresh);
     }
 
-    Tree stopped(host, Parse("min(1, sqrt(-1), answer())"));
-    const exprtest::ScopedReports reports;
+    Tree stopped(host, ParseOrFail(host, "min(1, sqrt(-1), answer())"));
+    const lvrutltest::ScopedReports reports;
     EXPECT_FALSE(Evaluate(host, stopped.get(), &chain).ok);
     EXPECT_EQ(host.counts.externalFunctionEval, 0);
 }
@@ -373,7 +377,7 @@ TEST_F(ExprNumericFunctions, TypeModeLeavesTheGeneratorAlone) {
 
     RealOf("srandom(11)");
     for (const char* text : {"frandom()", "srandom(3)", "max(frandom(), srandom(5))"}) {
-        Tree tree(host, Parse(text));
+        Tree tree(host, ParseOrFail(host, text));
         EXPECT_EQ(LVR::ExprEvalType(host.hooks(), host.ctx(), tree.get(), &chain), LVRUTL_TYPE_REAL)
             << text;
     }

@@ -2,6 +2,7 @@
 
 #include "ExprEvalTestSupport.h"
 #include "ExprTestHost.h"
+#include "support/ScopedReports.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -63,7 +64,7 @@ protected:
 
     ExprTestHost host;
     LVRUTLExprValue* chain = nullptr;
-    exprtest::ScopedReports reports;
+    lvrutltest::ScopedReports reports;
 };
 
 struct ValueCase {
@@ -376,7 +377,7 @@ TEST_F(ExprOperators, Failures) {
         const exprtest::Evaluated got = Evaluate(host, tree.get(), &chain);
         EXPECT_FALSE(got.ok);
         EXPECT_EQ(got.type, LVRUTL_TYPE_NULL);
-        EXPECT_THAT(reports.Subjects(), ElementsAreArray(c.subjects));
+        EXPECT_THAT(reports.ErrorSubjects(), ElementsAreArray(c.subjects));
     }
     EXPECT_EQ(host.counts.externalFunctionEval, 0) << "a failing operand stops its node";
 }

@@ -15,16 +15,6 @@ std::string Bytes(const ZURUnicodeString& s) {
     return std::string(s.ConvertToChar(), static_cast<std::size_t>(s.GetLengthInByte()));
 }
 
-void Record(void* context, LVRUTLMessage::LVRMESSAGE_SEVERITY severity, const ZURUnicodeString& t1,
-            const ZURUnicodeString& t2, const ZURUnicodeString& t3, const ZURUnicodeString& t4,
-            const ZURUnicodeString& t5, const ZURUnicodeString& t6) {
-    const bool othersEmpty = t1 == "" && t2 == "" && t4 == "" && t5 == "" && t6 == "";
-    std::string subject = Bytes(t3);
-    if (subject.size() > ScopedReports::kKeptSubject)
-        subject.resize(ScopedReports::kKeptSubject);
-    static_cast<ScopedReports*>(context)->reports.push_back({severity, subject, othersEmpty});
-}
-
 void* RunWork(void* work) {
     (*static_cast<const std::function<void()>*>(work))();
     return nullptr;
@@ -34,30 +24,6 @@ void* RunWork(void* work) {
 
 ExactText::ExactText(const std::string& text) : bytes_(new char[text.size() + 1]) {
     std::memcpy(bytes_.get(), text.c_str(), text.size() + 1);
-}
-
-ScopedReports::ScopedReports() {
-    LVRUTLMessage::SetListener(&Record, this);
-}
-
-ScopedReports::~ScopedReports() {
-    LVRUTLMessage::SetListener(nullptr, nullptr);
-}
-
-std::vector<std::string> ScopedReports::Subjects() const {
-    std::vector<std::string> subjects;
-    for (const Report& report : reports) {
-        EXPECT_TRUE(report.othersEmpty) << "report on " << report.subject;
-        subjects.push_back(report.subject);
-    }
-    return subjects;
-}
-
-std::vector<LVRUTLMessage::LVRMESSAGE_SEVERITY> ScopedReports::Severities() const {
-    std::vector<LVRUTLMessage::LVRMESSAGE_SEVERITY> severities;
-    for (const Report& report : reports)
-        severities.push_back(report.severity);
-    return severities;
 }
 
 Validated Validate(ExprTestHost& host, const std::string& text, bool build) {

@@ -1,12 +1,11 @@
 // What the parser, dump and round-trip tests share besides the test host: exact-size copies of
-// input text, so that the address sanitizer catches any read past the terminating NUL; a
-// recorder of the library's reports; one-call parsing into a dump; and a runner that gives work
-// a thread with a small stack. One test, one thread (apart from the runner's own).
+// input text, so that the address sanitizer catches any read past the terminating NUL; one-call
+// parsing into a dump; and a runner that gives work a thread with a small stack. One test, one
+// thread (apart from the runner's own).
 #pragma once
 
 #include "ExprTestHost.h"
 
-#include "LVRUTLCommon/diagnostics/LVRUTLMessage.h"
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 
 #include <cstddef>
@@ -39,32 +38,6 @@ public:
 
 private:
     std::unique_ptr<char[]> bytes_;
-};
-
-struct Report {
-    LVRUTLMessage::LVRMESSAGE_SEVERITY severity;
-    std::string subject;  // the third text, cut after kKeptSubject bytes
-    bool othersEmpty;     // the five other texts are empty, as in every report of the library
-};
-
-// Records every report made during its lifetime.
-class ScopedReports {
-public:
-    // Subjects longer than this are cut, so that a million-level text reported dozens of times
-    // does not fill the memory.
-    static constexpr std::size_t kKeptSubject = 4096;
-
-    ScopedReports();
-    ~ScopedReports();
-    ScopedReports(const ScopedReports&) = delete;
-    ScopedReports& operator=(const ScopedReports&) = delete;
-
-    // The subject of every report, in order. Adds a test failure for a report whose other texts
-    // are not empty.
-    std::vector<std::string> Subjects() const;
-    std::vector<LVRUTLMessage::LVRMESSAGE_SEVERITY> Severities() const;
-
-    std::vector<Report> reports;
 };
 
 // What ExprValidate made of a text.

@@ -2,6 +2,7 @@
 
 #include "ExprParseTestSupport.h"
 #include "ExprTestHost.h"
+#include "support/ScopedReports.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -43,7 +44,7 @@ protected:
     }
 
     ExprTestHost host;
-    parsetest::ScopedReports reports;
+    lvrutltest::ScopedReports reports;
 };
 
 TEST_F(ExprParserErrors, MissingOperands) {

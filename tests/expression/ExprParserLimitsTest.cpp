@@ -3,6 +3,7 @@
 
 #include "ExprParseTestSupport.h"
 #include "ExprTestHost.h"
+#include "support/ScopedReports.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,7 @@ struct Outcome {
 Outcome ParseHere(const std::string& text, bool build) {
     ExprTestHost host;
     host.acceptAllVariableNames = true;
-    parsetest::ScopedReports reports;
+    lvrutltest::ScopedReports reports;
     const parsetest::Parsed parsed = parsetest::ParseWith(LVR::ParseConditional, host, text, build);
     return Outcome{parsed.status, reports.reports.size(), parsed.rest.empty()};
 }
@@ -158,7 +159,7 @@ TEST(ExprParserLimits, TreeDepthAddsUpAcrossNesting) {
 // The chain fails where its last term ends, before the operator that follows.
 TEST(ExprParserLimits, TooDeepChainReportsWhereItStopped) {
     ExprTestHost host;
-    parsetest::ScopedReports reports;
+    lvrutltest::ScopedReports reports;
     const parsetest::Parsed parsed = parsetest::ParseWith(
         LVR::ParseConditional, host, Chain(kExprMaxTreeDepth + 1) + " < 2", true);
     EXPECT_EQ(parsed.status, LVRUTL_PARSE_ERROR);

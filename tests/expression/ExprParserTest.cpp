@@ -2,6 +2,7 @@
 
 #include "ExprParseTestSupport.h"
 #include "ExprTestHost.h"
+#include "support/ScopedReports.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ protected:
     }
 
     ExprTestHost host;
-    parsetest::ScopedReports reports;
+    lvrutltest::ScopedReports reports;
 };
 
 TEST_F(ExprParser, PrecedenceAndAssociativity) {
@@ -384,7 +385,7 @@ TEST_F(ExprParser, ArgumentCountsMeetTheBounds) {
 }
 
 TEST(ExprParserWithoutHooks, OnlyBuiltInsAndNoVariables) {
-    parsetest::ScopedReports reports;
+    lvrutltest::ScopedReports reports;
     const parsetest::ExactText call("sqrt(4)");
     const char* cursor = call.get();
     LVRUTL_EXPR* tree = nullptr;
@@ -422,7 +423,7 @@ TEST(ExprParserWithoutTree, SameStatusCursorHookCallsAndReports) {
         SCOPED_TRACE(std::string("text \"") + text + "\"");
         struct Run {
             parsetest::Parsed parsed;
-            std::vector<parsetest::Report> reports;
+            std::vector<lvrutltest::Report> reports;
             std::vector<std::string> validated;
             int functionsAsked;
         };
@@ -431,7 +432,7 @@ TEST(ExprParserWithoutTree, SameStatusCursorHookCallsAndReports) {
             host.extraVariableNames = {"a", "b", "c", "d", "e",        "i", "j",
                                        "n", "q", "x", "y", "grade[,]", "",  "w x"};
             host.hooks()->WarnBitXorCaret = true;
-            parsetest::ScopedReports reports;
+            lvrutltest::ScopedReports reports;
             const parsetest::Parsed parsed = ParseWith(LVR::ParseConditional, host, text, build);
             if (!build) {
                 EXPECT_THAT(host.cleanups, IsEmpty());

@@ -3,6 +3,7 @@
 
 #include "ExprParseTestSupport.h"
 #include "ExprTestHost.h"
+#include "support/ScopedReports.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ protected:
 
     ExprTestHost host;
     const ExprTestHost::ScopedProductFunctions products;
-    parsetest::ScopedReports reports;
+    lvrutltest::ScopedReports reports;
 };
 
 // The dump is the canonical form: parsing it gives a tree that dumps to the same text again,

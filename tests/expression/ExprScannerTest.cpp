@@ -1,9 +1,9 @@
 #include "LVRUTLCommon/expression/LVRUTLExpressionParse.h"
 
-#include "LVRUTLCommon/diagnostics/LVRUTLMessage.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
 
 #include "support/CommaLocale.h"
+#include "support/ScopedReports.h"
 
 #include <gtest/gtest.h>
 
@@ -49,27 +49,10 @@ std::string Bytes(const ZURUnicodeString& s) {
     return std::string(s.ConvertToChar(), static_cast<std::size_t>(s.GetLengthInByte()));
 }
 
-struct Report {
-    LVRUTLMessage::LVRMESSAGE_SEVERITY severity;
-    std::vector<std::string> texts;
-};
-
 // Records every report the library makes while a test runs.
 class ScannerReports : public ::testing::Test {
 protected:
-    void SetUp() override { LVRUTLMessage::SetListener(&Record, &reports_); }
-    void TearDown() override { LVRUTLMessage::SetListener(nullptr, nullptr); }
-
-    std::vector<Report> reports_;
-
-private:
-    static void Record(void* context, LVRUTLMessage::LVRMESSAGE_SEVERITY severity,
-                       const ZURUnicodeString& t1, const ZURUnicodeString& t2,
-                       const ZURUnicodeString& t3, const ZURUnicodeString& t4,
-                       const ZURUnicodeString& t5, const ZURUnicodeString& t6) {
-        static_cast<std::vector<Report>*>(context)->push_back(
-            {severity, {Bytes(t1), Bytes(t2), Bytes(t3), Bytes(t4), Bytes(t5), Bytes(t6)}});
-    }
+    lvrutltest::ScopedReports reports_;
 };
 
 struct PlainCase {
@@ -339,7 +322,7 @@ TEST_F(ExprScannerString, LiteralsEndAtTheirOwnQuote) {
         EXPECT_EQ(allocated, c.status == LVRUTL_PARSE_OK);
         EXPECT_EQ(text, c.text);
     }
-    EXPECT_TRUE(reports_.empty());
+    EXPECT_TRUE(reports_.reports.empty());
 }
 
 TEST_F(ExprScannerString, SimpleEscapes) {
@@ -358,7 +341,7 @@ TEST_F(ExprScannerString, SimpleEscapes) {
         ExpectScan(ScanString(input, &text, &allocated), {input, LVRUTL_PARSE_OK, 6});
         EXPECT_EQ(text, std::string("<") + e.value + ">");
     }
-    EXPECT_TRUE(reports_.empty());
+    EXPECT_TRUE(reports_.reports.empty());
 }
 
 TEST_F(ExprScannerString, NumericEscapesKeepTheLowEightBits) {
@@ -388,7 +371,7 @@ TEST_F(ExprScannerString, NumericEscapesKeepTheLowEightBits) {
         ExpectScan(ScanString(c.input, &text, &allocated), {c.input, c.status, c.advance});
         EXPECT_EQ(text, c.text);
     }
-    EXPECT_TRUE(reports_.empty());
+    EXPECT_TRUE(reports_.reports.empty());
 }
 
 // Every malformed literal: the cursor stays, the characters read so far are kept, and one
@@ -409,16 +392,16 @@ TEST_F(ExprScannerString, MalformedLiteralsAreReportedOnce) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("input " + c.input);
-        reports_.clear();
+        reports_.reports.clear();
         std::string text;
         bool allocated = false;
         ExpectScan(ScanString(c.input, &text, &allocated), {c.input, LVRUTL_PARSE_ERROR, 0});
         EXPECT_TRUE(allocated);
         EXPECT_EQ(text, c.partial);
-        ASSERT_EQ(reports_.size(), 1u);
-        EXPECT_EQ(reports_[0].severity, 2);
-        const std::vector<std::string> texts{"", "", c.input, "", "", ""};
-        EXPECT_EQ(reports_[0].texts, texts);
+        ASSERT_EQ(reports_.reports.size(), 1u);
+        EXPECT_EQ(reports_.reports[0].severity, 2);
+        EXPECT_EQ(reports_.reports[0].subject, c.input);
+        EXPECT_TRUE(reports_.reports[0].othersEmpty);
     }
 }
 

@@ -12,6 +12,8 @@
 #include "ExprEvalTestSupport.h"
 #include "ExprParseTestSupport.h"
 #include "ExprTestHost.h"
+#include "support/ParseOrFail.h"
+#include "support/ScopedReports.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 
 namespace {
 
+using lvrutltest::ParseOrFail;
 using LVR = LVRUTLExpression;
 using exprtest::Node;
 using exprtest::Num;
@@ -40,13 +43,6 @@ protected:
         host.variables["tail"] = std::string("-end");
     }
     ~ExprStrcatText() override { LVR::ExprCleanup(&chain); }
-
-    LVRUTL_EXPR* Parse(const char* text) {
-        const char* cursor = text;
-        LVRUTL_EXPR* tree = nullptr;
-        EXPECT_TRUE(LVR::ExprValidate(host.hooks(), host.ctx(), &cursor, &tree)) << text;
-        return tree;
-    }
 
     ExprTestHost host;
     LVRUTLExprValue* chain = nullptr;
@@ -81,7 +77,7 @@ TEST_P(ExprStrcatText, EveryKindOfFirstOperand) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.formula);
-        Tree tree(host, Parse(c.formula));
+        Tree tree(host, ParseOrFail(host, c.formula));
         ZURUnicodeString out("a longer text than most results, left from an earlier record");
         for (const std::string& name : kNames) {
             SCOPED_TRACE(name);
@@ -96,7 +92,7 @@ TEST_P(ExprStrcatText, EveryKindOfFirstOperand) {
 // leave no trace, and the first operand must not keep the result's string (the address
 // sanitizer reports a string freed twice or lost).
 TEST_P(ExprStrcatText, AResultHoldingAStringGetsOnlyTheNewText) {
-    Tree tree(host, Parse("name . tail"));
+    Tree tree(host, ParseOrFail(host, "name . tail"));
     LVRUTLExprValue* result = LVR::ExprValueNewString("the result's earlier text", &chain);
     for (const std::string& name : kNames) {
         SCOPED_TRACE(name);
@@ -111,7 +107,7 @@ TEST_P(ExprStrcatText, AResultHoldingAStringGetsOnlyTheNewText) {
 
 // A failing later operand fails the whole text, even after the first operand's string moved.
 TEST_P(ExprStrcatText, AFailingOperandAfterTheFirstFailsTheText) {
-    Tree tree(host, Parse("name . (1 / 0)"));
+    Tree tree(host, ParseOrFail(host, "name . (1 / 0)"));
     host.variables["name"] = kNames[1];
     ZURUnicodeString out("kept");
     EXPECT_FALSE(LVR::ExprEvalString(host.hooks(), host.ctx(), tree.get(), out, &chain));
@@ -141,6 +137,16 @@ TEST_P(ExprStrcatText, AFormatInTheTextFailsAsAFormatNodeDoes) {
              return Node(LVRUTL_OP_FORMAT, {Node(LVRUTL_OP_DIV, {Num(1), Num(0)}), Num(2)});
          },
          {""}},
+        {"a failing width",
+         [] {
+             return Node(LVRUTL_OP_FORMAT, {Num(1), Node(LVRUTL_OP_DIV, {Num(1), Num(0)}), Num(2)});
+         },
+         {""}},
+        {"failing decimals",
+         [] {
+             return Node(LVRUTL_OP_FORMAT, {Num(1), Num(2), Node(LVRUTL_OP_DIV, {Num(1), Num(0)})});
+         },
+         {""}},
         {"one operand", [] { return Node(LVRUTL_OP_FORMAT, {Num(1)}); }, {""}},
         {"four operands",
          [] {
@@ -155,11 +161,11 @@ TEST_P(ExprStrcatText, AFormatInTheTextFailsAsAFormatNodeDoes) {
             Tree tree(host, alone ? c.format()
                                   : Node(LVRUTL_OP_STRCAT,
                                          {exprtest::Var("name"), Text("-"), c.format()}));
-            exprtest::ScopedReports reports;
+            lvrutltest::ScopedReports reports;
             ZURUnicodeString out("kept");
             EXPECT_FALSE(LVR::ExprEvalString(host.hooks(), host.ctx(), tree.get(), out, &chain));
             EXPECT_EQ(out, "kept");
-            EXPECT_EQ(reports.Subjects(), c.subjects);
+            EXPECT_EQ(reports.ErrorSubjects(), c.subjects);
         }
     }
 }
@@ -169,8 +175,8 @@ TEST_P(ExprStrcatText, AFormatInTheTextFailsAsAFormatNodeDoes) {
 TEST_P(ExprStrcatText, AFormatInTheTextAsksTheHooksAsAFormatNodeDoes) {
     host.variables["w"] = 6;
     host.variables["p"] = 1;
-    Tree alone(host, Parse("format(n, w, p)"));
-    Tree inText(host, Parse("\"x\" . format(n, w, p)"));
+    Tree alone(host, ParseOrFail(host, "format(n, w, p)"));
+    Tree inText(host, ParseOrFail(host, "\"x\" . format(n, w, p)"));
     const auto asked = [this](LVRUTL_EXPR* tree) {
         const ExprTestHost::HookCounts before = host.counts;
         ZURUnicodeString out;
@@ -223,11 +229,11 @@ TEST_P(ExprStrcatText, FormatsInTextsNestedToTheDepthBoundFitASmallStack) {
         tooDeep = Node(LVRUTL_OP_STRCAT, {Text(""), Node(LVRUTL_OP_FORMAT, {tooDeep, Num(-1)})});
     Tree owned(host, tooDeep);
     parsetest::RunOnStack(parsetest::kSmallStack, [&] {
-        exprtest::ScopedReports reports;
+        lvrutltest::ScopedReports reports;
         ZURUnicodeString out("kept");
         EXPECT_FALSE(LVR::ExprEvalString(host.hooks(), host.ctx(), tooDeep, out, &chain));
         EXPECT_EQ(out, "kept");
-        EXPECT_FALSE(reports.Subjects().empty());
+        EXPECT_FALSE(reports.ErrorSubjects().empty());
         LVR::ExprCleanup(&chain);
     });
 }

@@ -2,6 +2,8 @@
 
 #include "ExprEvalTestSupport.h"
 #include "ExprTestHost.h"
+#include "support/ParseOrFail.h"
+#include "support/ScopedReports.h"
 
 #include "LVRUTLCommon/platform/ZURListValZURUnicodeString.h"
 
@@ -15,6 +17,7 @@
 
 namespace {
 
+using lvrutltest::ParseOrFail;
 using LVR = LVRUTLExpression;
 using exprtest::Evaluate;
 using exprtest::Tree;
@@ -53,19 +56,12 @@ protected:
     }
     ~ExprStringFunctions() override { LVR::ExprCleanup(&chain); }
 
-    LVRUTL_EXPR* Parse(const char* text) {
-        const char* cursor = text;
-        LVRUTL_EXPR* tree = nullptr;
-        EXPECT_TRUE(LVR::ExprValidate(host.hooks(), host.ctx(), &cursor, &tree)) << text;
-        return tree;
-    }
-
     // Each case evaluates without a report to its value, whose type is the code's fixed type.
     void ExpectValues(const std::vector<TextCase>& cases, LVRUTL_EXPR_TYPE type) {
         for (const TextCase& c : cases) {
             SCOPED_TRACE(c.text);
-            Tree tree(host, Parse(c.text));
-            const exprtest::ScopedReports reports;
+            Tree tree(host, ParseOrFail(host, c.text));
+            const lvrutltest::ScopedReports reports;
             LVRUTLExprValue* result = LVR::ExprValueNew(&chain);
             LVRUTL_EXPR_TYPE got = LVRUTL_TYPE_UNSET;
             EXPECT_TRUE(LVR::ExprEval(host.hooks(), host.ctx(), tree.get(), result, &got, &chain));
@@ -242,10 +238,10 @@ TEST_F(ExprStringFunctions, FailingArgumentFailsTheCall) {
     };
     for (const char* text : texts) {
         SCOPED_TRACE(text);
-        Tree tree(host, Parse(text));
-        const exprtest::ScopedReports reports;
+        Tree tree(host, ParseOrFail(host, text));
+        const lvrutltest::ScopedReports reports;
         EXPECT_FALSE(Evaluate(host, tree.get(), &chain).ok);
-        EXPECT_THAT(reports.Subjects(), ElementsAre(""));
+        EXPECT_THAT(reports.ErrorSubjects(), ElementsAre(""));
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "ExprEvalTestSupport.h"
 #include "ExprTestHost.h"
+#include "support/ParseOrFail.h"
+#include "support/ScopedReports.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -23,6 +25,7 @@
 
 namespace {
 
+using lvrutltest::ParseOrFail;
 namespace fs = std::filesystem;
 using LVR = LVRUTLExpression;
 using exprtest::Evaluate;
@@ -43,13 +46,6 @@ class ExprSystemFunctions : public ::testing::Test {
 protected:
     ExprSystemFunctions() { host.variables["day"] = 2451545; }
     ~ExprSystemFunctions() override { LVR::ExprCleanup(&chain); }
-
-    LVRUTL_EXPR* Parse(const char* text) {
-        const char* cursor = text;
-        LVRUTL_EXPR* tree = nullptr;
-        EXPECT_TRUE(LVR::ExprValidate(host.hooks(), host.ctx(), &cursor, &tree)) << text;
-        return tree;
-    }
 
     // The value of text, or nothing when the evaluation fails; the output starts as "earlier".
     std::optional<std::string> EvalString(LVRUTL_EXPR* tree) {
@@ -93,10 +89,10 @@ TEST_F(ExprSystemFunctions, Values) {
         // The shells' status for a command that a signal ended: 128 plus the signal.
         {"system(\"kill -TERM $$\")", LVRUTL_TYPE_INT, 128 + SIGTERM},
     };
-    const exprtest::ScopedReports reports;
+    const lvrutltest::ScopedReports reports;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        Tree tree(host, Parse(c.text));
+        Tree tree(host, ParseOrFail(host, c.text));
         const exprtest::Evaluated got = Evaluate(host, tree.get(), &chain);
         EXPECT_TRUE(got.ok);
         EXPECT_EQ(got.type, c.type);
@@ -129,10 +125,10 @@ TEST_F(ExprSystemFunctions, DateConversionFailures) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        Tree tree(host, Parse(c.text));
-        const exprtest::ScopedReports reports;
+        Tree tree(host, ParseOrFail(host, c.text));
+        const lvrutltest::ScopedReports reports;
         EXPECT_EQ(EvalString(tree.get()), std::nullopt);
-        EXPECT_THAT(reports.Subjects(), ElementsAreArray(c.subjects));
+        EXPECT_THAT(reports.ErrorSubjects(), ElementsAreArray(c.subjects));
     }
 }
 
@@ -151,7 +147,7 @@ TEST_F(ExprSystemFunctions, UnreadClocksLeaveTheResultAsItWas) {
          LVRUTL_TYPE_STRING, S("kept")},
         {"fresh", [](LVRUTLExprValue** c) { return LVR::ExprValueNew(c); }, LVRUTL_TYPE_UNSET, {}},
     };
-    const exprtest::ScopedReports reports;
+    const lvrutltest::ScopedReports reports;
     for (LVRUTL_EXPR_OP op : {LVRUTL_OP_CPUTIME, LVRUTL_OP_ELAPSEDTIME}) {
         SCOPED_TRACE(op);
         for (const auto& p : previous) {
@@ -230,8 +226,8 @@ std::string AsctimeAt(std::time_t t) {
 TEST_F(ExprSystemFunctions, TimeIsTheLocalTimeInAsctimeForm) {
     const ScopedTimeZone zone("LVR-5:30");
     const ScopedProcessLocale german("de_DE.UTF-8");
-    const exprtest::ScopedReports reports;
-    Tree tree(host, Parse("time()"));
+    const lvrutltest::ScopedReports reports;
+    Tree tree(host, ParseOrFail(host, "time()"));
 
     const std::time_t before = std::time(nullptr);
     const std::optional<std::string> text = EvalString(tree.get());
@@ -252,7 +248,7 @@ TEST_F(ExprSystemFunctions, TimeIsTheLocalTimeInAsctimeForm) {
 
 // A time node built with a child ignores it in both modes, even a child that cannot evaluate.
 TEST_F(ExprSystemFunctions, TimeIgnoresChildren) {
-    const exprtest::ScopedReports reports;
+    const lvrutltest::ScopedReports reports;
     Tree tree(host, Node(LVRUTL_OP_TIME, {RawNode(82)}));
     const std::optional<std::string> text = EvalString(tree.get());
     ASSERT_TRUE(text.has_value());
@@ -285,7 +281,7 @@ protected:
 // The command runs in value mode, and the evaluation waits for it; type mode starts nothing.
 TEST_F(ExprSystemCommand, RunsInValueModeOnly) {
     const std::string formula = MakeFileFormula();
-    Tree tree(host, Parse(formula.c_str()));
+    Tree tree(host, ParseOrFail(host, formula.c_str()));
 
     EXPECT_EQ(LVR::ExprEvalType(host.hooks(), host.ctx(), tree.get(), &chain), LVRUTL_TYPE_INT);
     EXPECT_FALSE(fs::exists(root_ / "made"));
@@ -324,15 +320,15 @@ private:
 // no status, even though it ran.
 TEST_F(ExprSystemCommand, FailsWhenTheCommandCannotBeWaitedFor) {
     const std::string formula = MakeFileFormula();
-    Tree tree(host, Parse(formula.c_str()));
-    const exprtest::ScopedReports reports;
+    Tree tree(host, ParseOrFail(host, formula.c_str()));
+    const lvrutltest::ScopedReports reports;
     int status = -1;
     {
         const ScopedChildSignalIgnored ignored;
         EXPECT_FALSE(LVR::ExprEvalInt(host.hooks(), host.ctx(), tree.get(), &status, &chain));
     }
     EXPECT_EQ(status, -1);
-    EXPECT_THAT(reports.Subjects(), ElementsAre("SYSTEM"));
+    EXPECT_THAT(reports.ErrorSubjects(), ElementsAre("SYSTEM"));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // every thread. The hooks here keep all their state in the context of the call, as a host that
 // shares one hooks record between threads must. Run under the thread sanitizer too.
 
+#include "support/ParseOrFail.h"
+
 #include "LVRUTLCommon/diagnostics/LVRUTLMessage.h"
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 
@@ -99,10 +101,8 @@ ThreadVariables VariablesOf(std::size_t thread) {
 }
 
 LVRUTL_EXPR* Parse(const char* text) {
-    LVRUTL_EXPR* tree = nullptr;
     ThreadVariables parsing = VariablesOf(0);
-    EXPECT_TRUE(LVR::ExprValidate(Hooks(), &parsing, &text, &tree)) << "stopped at " << text;
-    return tree;
+    return lvrutltest::ParseOrFail(Hooks(), &parsing, text);
 }
 
 std::string Bytes(const ZURUnicodeString& s) {

@@ -114,13 +114,19 @@ TEST_F(ExprValuesTest, SettersReplaceTheStringOnlyWhenTheTypeChanges) {
     LVR::ExprValueDelete(v, &chain);
 }
 
+// Nothing is written, and a source copied into a null record keeps its own text.
 TEST_F(ExprValuesTest, SettersIgnoreANullRecord) {
+    LVRUTLExprValue* source = LVR::ExprValueNewString(ZURUnicodeString("kept"), &chain);
     LVR::ExprValueSetNull(nullptr);
     LVR::ExprValueSetBool(nullptr, true);
     LVR::ExprValueSetInt(nullptr, 1);
     LVR::ExprValueSetReal(nullptr, 1.0);
     LVR::ExprValueSetString(nullptr, ZURUnicodeString("x"));
     LVR::ExprValueSetValue(nullptr, nullptr);
+    LVR::ExprValueSetValue(nullptr, source);
+    EXPECT_EQ(LVR::ExprValueType(source), LVRUTL_TYPE_STRING);
+    EXPECT_EQ(LVR::ExprValueString(source), "kept");
+    LVR::ExprValueDelete(source, &chain);
 }
 
 TEST_F(ExprValuesTest, SetValueCopiesEveryType) {

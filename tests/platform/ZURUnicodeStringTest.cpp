@@ -299,16 +299,7 @@ TEST(ZURUnicodeString, ConvertToNumReadsARealLikeScanf) {
 
 // A host may switch the process to a decimal-comma locale; the text form of numbers must not
 // follow it, or files written under one locale would not read back under another.
-class ZURUnicodeStringCommaLocale : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (comma_.unavailable() != nullptr)
-            GTEST_SKIP() << comma_.unavailable();
-    }
-
-private:
-    lvrutltest::ScopedCommaLocale comma_;
-};
+class ZURUnicodeStringCommaLocale : public lvrutltest::CommaLocaleTest {};
 
 TEST_F(ZURUnicodeStringCommaLocale, NumbersKeepTheDecimalPoint) {
     ZURUnicodeString s;

@@ -1,7 +1,10 @@
 // A decimal-comma process locale for the tests that prove number text ignores the locale. Hosts
 // may switch the whole process to such a locale; files written under one must read back under
-// another. Switches for the object's lifetime and restores the previous locale afterwards.
+// another. The scope switches for its lifetime and restores the previous locale afterwards; the
+// fixture runs each of its tests inside one, and skips them where the machine has no such locale.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <clocale>
 #include <cstring>
@@ -29,6 +32,17 @@ public:
 private:
     std::string previous_;
     const char* unavailable_ = nullptr;
+};
+
+class CommaLocaleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (comma_.unavailable() != nullptr)
+            GTEST_SKIP() << comma_.unavailable();
+    }
+
+private:
+    ScopedCommaLocale comma_;
 };
 
 }  // namespace lvrutltest

@@ -12,16 +12,7 @@ using Conv = LVRUTLConversionFunctions;
 
 // A host that switched the process to a decimal-comma locale must still read and write the
 // library's number texts with a point.
-class ConversionCommaLocale : public testing::Test {
-protected:
-    void SetUp() override {
-        if (comma_.unavailable() != nullptr)
-            GTEST_SKIP() << comma_.unavailable();
-    }
-
-private:
-    lvrutltest::ScopedCommaLocale comma_;
-};
+class ConversionCommaLocale : public lvrutltest::CommaLocaleTest {};
 
 TEST_F(ConversionCommaLocale, NumbersToTextUseAPoint) {
     EXPECT_STREQ(Conv::DoubleToStr(0.5).ConvertToChar(), "0.5");

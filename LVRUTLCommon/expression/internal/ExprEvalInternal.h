@@ -1,14 +1,14 @@
 // The evaluator's shared machinery: the scope an evaluation runs in, the code table and the one
-// step that evaluates a node by it, scratch values that go back to the chain whatever happens,
-// the operands a node's code evaluates before its handler runs, the one report funnel and the
-// math-error rule. Used by the evaluator core and by every file of handlers; one evaluation, one
-// thread. Not installed.
+// step that evaluates a node by it, scratch values that go back to the chain whatever happens and
+// the operands a node's code evaluates before its handler runs. Used by the evaluator core and by
+// every file of handlers; one evaluation, one thread. Not installed.
 #pragma once
 
 #include "LVRUTLCommon/expression/LVRUTLExprValue.h"
 #include "LVRUTLCommon/expression/LVRUTL_EXPR.h"
 #include "LVRUTLCommon/expression/LVRUTL_EXPR_HOOKS.h"
 #include "LVRUTLCommon/expression/internal/ExprLimits.h"
+#include "LVRUTLCommon/expression/internal/ExprReport.h"
 #include "LVRUTLCommon/expression/internal/ExprValueAccess.h"
 
 #include <cstddef>
@@ -35,7 +35,11 @@ struct ExprEvalScope {
     ExprEvalDepth* depth;  // the calling thread's
 };
 
-// Levels count nodes from the root of the outermost evaluation, which is level 1.
+// Levels count nodes from the root of the outermost evaluation, which is level 1. The one
+// convention of the walk: every function that computes a node, whether a row's computation, a
+// handler or a helper of one, receives the level of that node and evaluates its children at
+// level + 1. ExprScratch alone, which evaluates children on its owner's behalf, is built with
+// the children's level.
 
 // A node at level in value mode once its child count is checked: result receives the value and
 // the answer is true, or the answer is false after reporting a failure that arises here (a
@@ -53,13 +57,14 @@ using ExprRealComputation = bool (*)(const ExprEvalScope& scope, LVRUTL_EXPR* no
 // One row of the code table.
 struct ExprCodeRow {
     LVRUTL_EXPR_OP op;
-    // A node fits when fewestChildren <= children <= fewestChildren + extraChildren, which one
-    // unsigned comparison tests: children - fewestChildren <= extraChildren.
+    // A node fits when fewestChildren <= children <= fewestChildren + extraChildren.
     std::size_t fewestChildren;
     std::size_t extraChildren;
-    bool childrenIgnored;             // not evaluated in either mode
-    LVRUTL_EXPR_TYPE type;            // the fixed result type; UNSET where hooks or branches decide
-    ExprComputation compute;          // null for the rejected code, whose children never fit
+    bool childrenIgnored;   // not evaluated in either mode
+    LVRUTL_EXPR_TYPE type;  // the fixed result type; UNSET where hooks or branches decide
+    // Null for the rejected code, whose children never fit, and for the numeric literals, which
+    // the walk reads in line.
+    ExprComputation compute;
     ExprRealComputation computeReal;  // the value read as a real
 };
 
@@ -78,6 +83,12 @@ inline bool ExprReadsInLine(const ExprEvalScope& scope, const LVRUTL_EXPR* node,
     return node != nullptr && level <= kExprMaxTreeDepth && !scope.depth->exceeded;
 }
 
+// Whether a node of row's code may have children children. Below the fewest the unsigned
+// difference wraps round past every extra count, so one comparison tests both bounds.
+constexpr bool ExprChildCountFits(const ExprCodeRow& row, std::size_t children) {
+    return children - row.fewestChildren <= row.extraChildren;
+}
+
 // The row by which node computes, once its code and its number of children pass; null when one
 // fails, after the report.
 inline const ExprCodeRow* ExprRowOf(const LVRUTL_EXPR* node) {
@@ -85,7 +96,7 @@ inline const ExprCodeRow* ExprRowOf(const LVRUTL_EXPR* node) {
     if (code >= kExprCodeCount)
         return ExprRefuseCode();
     const ExprCodeRow& row = kExprCodes[code];
-    if (node->args.size() - row.fewestChildren > row.extraChildren)
+    if (!ExprChildCountFits(row, node->args.size()))
         return ExprRefuseCode();
     return &row;
 }
@@ -98,55 +109,61 @@ inline const ExprCodeRow* ExprRowToCompute(const ExprEvalScope& scope, const LVR
     return ExprRowOf(node);
 }
 
-// ExprEval's contract in value mode, for a node at level: result (non-null) receives the value,
-// or null on failure. Numeric literals, the commonest leaves, are read here; every other node
-// passes the checks and its code computes. A refused level fails every node above it, including
-// those whose host hook swallowed the failure of a nested evaluation, and every node evaluated
-// after it.
-inline bool ExprEvalNode(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
-                         int level) {
+// What a step of the walk stores: the value in a record, or the value read as a real. Each has
+// its literal stores, its computation by a row and its failure (a value becomes null, a real is
+// left as it is).
+inline void ExprStoreReal(LVRUTLExprValue* result, double r) {
+    ExprSetReal(result, r);
+}
+inline void ExprStoreReal(double* out, double r) {
+    *out = r;
+}
+inline void ExprStoreInt(LVRUTLExprValue* result, int i) {
+    ExprSetInt(result, i);
+}
+inline void ExprStoreInt(double* out, int i) {
+    *out = i;
+}
+inline bool ExprComputeByRow(const ExprCodeRow& row, const ExprEvalScope& scope, LVRUTL_EXPR* node,
+                             LVRUTLExprValue* result, int level) {
+    return row.compute(scope, node, result, level);
+}
+inline bool ExprComputeByRow(const ExprCodeRow& row, const ExprEvalScope& scope, LVRUTL_EXPR* node,
+                             double* out, int level) {
+    return row.computeReal(scope, node, out, level);
+}
+inline void ExprStoreFailure(LVRUTLExprValue* result) {
+    ExprSetNull(result);
+}
+inline void ExprStoreFailure(double* /*out*/) {}
+
+// ExprEval's contract for a node at level, in value mode into result (non-null) or read as a
+// real into *out; false on failure, after the report of a failure that arises here. Numeric
+// literals, the commonest leaves, are read here; every other node passes the checks and its code
+// computes. A refused level fails every node above it, including those whose host hook
+// swallowed the failure of a nested evaluation, and every node evaluated after it. A null node
+// fails and leaves the output alone.
+template <typename Out>
+inline bool ExprEvalNode(const ExprEvalScope& scope, LVRUTL_EXPR* node, Out out, int level) {
     if (node == nullptr)
         return false;
     bool computed = false;
     if (level > kExprMaxTreeDepth) {
         ExprRefuseTooDeep(scope);
     } else if (node->op == LVRUTL_OP_NUMBER_LITERAL) {
-        ExprSetReal(result, node->value.real);
+        ExprStoreReal(out, node->value.real);
         computed = true;
     } else if (node->op == LVRUTL_OP_INTEGER_LITERAL) {
-        ExprSetInt(result, node->value.integer);
+        ExprStoreInt(out, node->value.integer);
         computed = true;
     } else {
         const ExprCodeRow* row = ExprRowOf(node);
-        computed = row != nullptr && row->compute(scope, node, result, level);
+        computed = row != nullptr && ExprComputeByRow(*row, scope, node, out, level);
     }
     if (computed && !scope.depth->exceeded)
         return true;
-    ExprSetNull(result);
+    ExprStoreFailure(out);
     return false;
-}
-
-// ExprEvalNode's answer for the same node, with its value read as a real into *out on success.
-inline bool ExprEvalNodeReal(const ExprEvalScope& scope, LVRUTL_EXPR* node, double* out,
-                             int level) {
-    if (node == nullptr)
-        return false;
-    if (level > kExprMaxTreeDepth) {
-        ExprRefuseTooDeep(scope);
-        return false;
-    }
-    bool computed = false;
-    if (node->op == LVRUTL_OP_NUMBER_LITERAL) {
-        *out = node->value.real;
-        computed = true;
-    } else if (node->op == LVRUTL_OP_INTEGER_LITERAL) {
-        *out = node->value.integer;
-        computed = true;
-    } else {
-        const ExprCodeRow* row = ExprRowOf(node);
-        computed = row != nullptr && row->computeReal(scope, node, out, level);
-    }
-    return computed && !scope.depth->exceeded;
 }
 
 // ExprEval's contract in type mode, for a node at level: *type receives the type, and the
@@ -175,59 +192,62 @@ inline LVRUTL_EXPR_TYPE ExprEvalNodeType(const ExprEvalScope& scope, LVRUTL_EXPR
     return type;
 }
 
+// Where child i of an operation goes: a value taken from the chain for it, or a real.
+inline LVRUTLExprValue* ExprOperandSlot(const ExprEvalScope& scope, LVRUTLExprValue*& operand) {
+    operand = ExprTakeValue(scope.chain);
+    return operand;
+}
+inline double* ExprOperandSlot(const ExprEvalScope& /*scope*/, double& operand) {
+    return &operand;
+}
+
+// The one reading of the operands that a code takes up front: the first count children of node
+// (at level), left to right, one level below it, as values or as reals, whichever the caller
+// holds. False at the first that fails, the later ones untouched; values already taken stay in
+// operands for the caller to return.
+template <typename Operand>
+inline bool ExprEvalOperands(const ExprEvalScope& scope, LVRUTL_EXPR* node, int level,
+                             std::size_t count, Operand* operands) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!ExprEvalNode(scope, node->args[i], ExprOperandSlot(scope, operands[i]), level + 1))
+            return false;
+    }
+    return true;
+}
+
 // A node in value mode as the handler of a code that takes its operands up front receives it:
 // the operands already held in scratch values, left to right: every child for the codes of one,
-// two or three children, only the first for the lazy and, or and ifexpr. Operands not evaluated
-// are null. The operands go back to the chain when the operation ends, whatever happened; one
-// object rather than one per operand keeps the frame of every tree level small.
+// two or three children, only the first for the lazy and and or. Operands not evaluated are
+// null. The operands go back to the chain when the operation ends, whatever happened; one object
+// rather than one per operand keeps the frame of every tree level small.
 struct ExprOperation {
     ExprOperation(const ExprEvalScope& within, LVRUTL_EXPR* evaluated, int at)
         : scope(within), node(evaluated), level(at) {}
     ~ExprOperation() {
         // Last taken, first returned: the chain is left as it was found.
-        if (a == nullptr)
-            return;
-        if (c != nullptr)
-            ExprReturnValue(c, scope.chain);
-        if (b != nullptr)
-            ExprReturnValue(b, scope.chain);
-        ExprReturnValue(a, scope.chain);
+        for (std::size_t i = kMostOperands; i-- > 0;) {
+            if (operands[i] != nullptr)
+                ExprReturnValue(operands[i], scope.chain);
+        }
     }
     ExprOperation(const ExprOperation&) = delete;
     ExprOperation& operator=(const ExprOperation&) = delete;
 
-    // Evaluates the first count (at most three) children into a, b and c, in order; false at the
-    // first that fails, the later ones untouched.
+    // Evaluates the first count (at most three) children into the operands.
     bool EvaluateOperands(std::size_t count) {
-        if (count >= 1 && !EvaluateOperand(0, &a))
-            return false;
-        if (count >= 2 && !EvaluateOperand(1, &b))
-            return false;
-        return count < 3 || EvaluateOperand(2, &c);
+        return ExprEvalOperands(scope, node, level, count, operands);
     }
 
-    // child, one level below the node, in value mode into value.
-    bool Evaluate(LVRUTL_EXPR* child, LVRUTLExprValue* value) const {
-        return ExprEvalNode(scope, child, value, level + 1);
-    }
-    // child's type, one level below the node.
-    LVRUTL_EXPR_TYPE TypeOf(LVRUTL_EXPR* child) const {
-        return ExprEvalNodeType(scope, child, level + 1);
-    }
+    LVRUTLExprValue* a() const { return operands[0]; }
+    LVRUTLExprValue* b() const { return operands[1]; }
+    LVRUTLExprValue* c() const { return operands[2]; }
+
+    static constexpr std::size_t kMostOperands = 3;
 
     const ExprEvalScope& scope;
     LVRUTL_EXPR* node;
     int level;
-    LVRUTLExprValue* a = nullptr;
-    LVRUTLExprValue* b = nullptr;
-    LVRUTLExprValue* c = nullptr;
-
-private:
-    // Child i into a value taken for it and stored in *operand.
-    bool EvaluateOperand(std::size_t i, LVRUTLExprValue** operand) {
-        *operand = ExprTakeValue(scope.chain);
-        return ExprEvalNode(scope, node->args[i], *operand, level + 1);
-    }
+    LVRUTLExprValue* operands[kMostOperands] = {};
 };
 
 // One value taken from the chain for the children that a handler evaluates one at a time, at
@@ -252,6 +272,10 @@ public:
             ExprClearValue(value_);
         return ExprEvalNode(scope_, child, value_, level_);
     }
+    // Evaluates child read as a real into *out, without the scratch value.
+    bool EvalReal(LVRUTL_EXPR* child, double* out) const {
+        return ExprEvalNode(scope_, child, out, level_);
+    }
     // The value; null before the first Eval.
     LVRUTLExprValue* value() const { return value_; }
 
@@ -263,49 +287,11 @@ private:
 
 // The handlers come in three shapes. A code that takes its operands up front has a handler
 // bool (const ExprOperation& op, LVRUTLExprValue* result), which the code table wraps with the
-// evaluation of the operands (and may have a second, bool (const ExprOperation& op, double* out),
-// for its value read as a real); a numeric code that takes its operands up front has an
+// evaluation of the operands; a numeric code that takes its operands up front has an
 // ExprRealOperation, which receives them as reals; a code that walks its children itself has an
 // ExprComputation or, when numeric, an ExprRealComputation. Each stores the node's value (or
 // real) and returns true, or returns false after reporting a failure that arises in it; the
 // evaluator's exit then makes a value result null.
 using ExprRealOperation = bool (*)(LVRUTL_EXPR_OP op, const double* x, double* out);
-
-// The one funnel of evaluation reports: severity 1 with the texts "", "", subject, "", "", "".
-void ExprReportEvalError(const char* subject);
-
-// The math-error rule: clear errno right before a mathematics-library call, then ask this after
-// the call and the arithmetic that follows it. True (after reporting under name) when errno was
-// set, which fails the evaluation.
-bool ExprMathErrorReported(const char* name);
-
-// Value-mode handlers of the operators (codes 3-36).
-bool ExprEvalNot(const ExprOperation& op, LVRUTLExprValue* result);
-bool ExprEvalBitnot(const ExprOperation& op, LVRUTLExprValue* result);
-bool ExprEvalNegate(LVRUTL_EXPR_OP op, const double* x, double* out);
-bool ExprEvalPow(LVRUTL_EXPR_OP op, const double* x, double* out);
-// div, mod: both refuse a zero divisor.
-bool ExprEvalDivision(LVRUTL_EXPR_OP op, const double* x, double* out);
-bool ExprEvalSub(LVRUTL_EXPR_OP op, const double* x, double* out);
-// add, mul: one or more children, folded left to right.
-bool ExprEvalArithmeticChain(const ExprEvalScope& scope, LVRUTL_EXPR* node, double* out, int level);
-bool ExprEvalStrcat(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
-                    int level);
-// shiftl, shiftr.
-bool ExprEvalShift(const ExprOperation& op, LVRUTLExprValue* result);
-// lt, gt, le, ge, eq, ne: as numbers when both operands are, as texts otherwise.
-bool ExprEvalRelational(const ExprOperation& op, LVRUTLExprValue* result);
-// strlt, strgt, strle, strge, streq, strne.
-bool ExprEvalStringRelational(const ExprOperation& op, LVRUTLExprValue* result);
-// cmp, strcmp, strcmp_nc.
-bool ExprEvalThreeWay(const ExprOperation& op, LVRUTLExprValue* result);
-// bitand, bitor, bitxor.
-bool ExprEvalBitwise(const ExprOperation& op, LVRUTLExprValue* result);
-// and, or (the second operand only when it decides), xor.
-bool ExprEvalLogical(const ExprOperation& op, LVRUTLExprValue* result);
-bool ExprEvalConditional(const ExprOperation& op, LVRUTLExprValue* result);
-bool ExprEvalConditionalReal(const ExprOperation& op, double* out);
-// The conditional's type in type mode, for a node at level, from its branches' types.
-LVRUTL_EXPR_TYPE ExprConditionalType(const ExprEvalScope& scope, LVRUTL_EXPR* node, int level);
 
 }  // namespace lvrutl::internal

@@ -15,7 +15,7 @@ inline constexpr double kExprE = 2.718281828459045;
 inline constexpr double kExprRadiansPerDegree = 0.017453292519943295;
 inline constexpr double kExprDegreesPerRadian = 57.29577951308232;
 
-// One real through a mathematics-library routine, failing under the math-error rule with the
+// One real through a mathematics-library routine, failing under the errno rule with the
 // function's upper-case name: sin ... atand, exp ... log10, int, frac, floor, ceil, nint, sqrt.
 bool ExprEvalMathFunction(LVRUTL_EXPR_OP op, const double* x, double* out);
 // atan2, atan2d: the ordinate comes first.

@@ -22,15 +22,17 @@ constexpr int kExprMaxFormatField = 10000;
 bool ExprEvalToString(const ExprOperation& op, LVRUTLExprValue* result);
 // sprintf(format, x): x printed with a format that holds literal text, any number of "%%" and
 // exactly one conversion of a real (a A e E f F g G) with optional flags "-+ #0", a width and a
-// precision written as digits. Every other format is refused with the report "SPRINTF", so that
-// the printer never reads or writes anything but the one real.
+// precision written as digits, and the length modifier 'l', which changes nothing there. Every
+// other format is refused with the report "SPRINTF", so that the printer never reads or writes
+// anything but the one real.
 bool ExprEvalSprintf(const ExprOperation& op, LVRUTLExprValue* result);
 // format(x, p) and format(x, w, p): x with p decimals (none and no point for p < 0, the point
-// alone for p = 0), right-aligned in at least w characters when w > 0.
-bool ExprEvalFormat(const ExprOperation& op, LVRUTLExprValue* result);
-// A format node at level evaluated as the evaluator evaluates a node, its text appended to text
-// instead of held in a value of its own: what a text built of parts (strcat) asks of its format
-// operands. False, text as it was, when the node fails.
+// alone for p = 0), right-aligned in at least w characters when w > 0. One function computes the
+// node, whether its text is a value of its own (ExprEvalFormat, the code's computation) or is
+// appended to a text built of parts (ExprAppendFormat, for strcat, which makes the checks of the
+// walk first). False, text as it was, when the node fails.
+bool ExprEvalFormat(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
+                    int level);
 bool ExprAppendFormat(const ExprEvalScope& scope, LVRUTL_EXPR* node, ZURUnicodeString& text,
                       int level);
 

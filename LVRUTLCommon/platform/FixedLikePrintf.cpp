@@ -1,4 +1,4 @@
-#include "LVRUTLCommon/expression/internal/ExprFixedDecimals.h"
+#include "LVRUTLCommon/platform/internal/FixedLikePrintf.h"
 
 #include <array>
 #include <cfenv>
@@ -99,7 +99,7 @@ bool RoundedShift(Wide value, int shift, Scaled* scaled) {
     return true;
 }
 
-constexpr std::uint64_t kPowersOfTen[kExprMostFixedDecimals + 1] = {
+constexpr std::uint64_t kPowersOfTen[kFixedLikePrintfMostDecimals + 1] = {
     1ULL,
     10ULL,
     100ULL,
@@ -122,7 +122,7 @@ constexpr std::uint64_t kPowersOfTen[kExprMostFixedDecimals + 1] = {
 
 // By decimals, the largest mantissa whose product with 10^decimals fits 64 bits.
 constexpr auto kLargestIn64Bits = [] {
-    std::array<std::uint64_t, kExprMostFixedDecimals + 1> largest{};
+    std::array<std::uint64_t, kFixedLikePrintfMostDecimals + 1> largest{};
     for (std::size_t i = 0; i < largest.size(); ++i)
         largest[i] = UINT64_MAX / kPowersOfTen[i];
     return largest;
@@ -198,10 +198,10 @@ char* PutDigits(std::uint64_t n, char* p) {
 
 }  // namespace
 
-bool ExprFormatFixed(double x, int width, int decimals, bool alwaysPoint,
-                     char (&room)[kExprFixedTextSize], const char** text) {
-    if (!std::isfinite(x) || decimals < 0 || decimals > kExprMostFixedDecimals ||
-        width >= static_cast<int>(kExprFixedTextSize))
+bool FormatFixedLikePrintf(double x, int width, int decimals, bool alwaysPoint,
+                           char (&room)[kFixedLikePrintfRoom], const char** text) {
+    if (!std::isfinite(x) || decimals < 0 || decimals > kFixedLikePrintfMostDecimals ||
+        width >= static_cast<int>(kFixedLikePrintfRoom))
         return false;
     Scaled scaled{};
     if (!ScaledMagnitude(x, decimals, &scaled))
@@ -210,7 +210,7 @@ bool ExprFormatFixed(double x, int width, int decimals, bool alwaysPoint,
     if (scaled.inexact && !RoundsToNearest())
         return false;
 
-    char* const end = room + kExprFixedTextSize - 1;
+    char* const end = room + kFixedLikePrintfRoom - 1;
     *end = '\0';
     std::uint64_t whole = scaled.whole;
     char* p = PutLowDigits(&whole, decimals, end);
