@@ -4,9 +4,9 @@
 #include "BinaryBenchmarks.h"
 #include "EvalBenchmarks.h"
 #include "FigureTable.h"
-#include "NumericBenchmarks.h"
-#include "LoggerBenchmarks.h"
 #include "FileBenchmarks.h"
+#include "LoggerBenchmarks.h"
+#include "NumericBenchmarks.h"
 
 #include <benchmark/benchmark.h>
 
