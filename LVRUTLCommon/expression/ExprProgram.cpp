@@ -92,7 +92,9 @@ std::size_t LVRUTLExprProgram::EvalColumns(LVRUTLExprProgramState& state,
             continue;
         }
         for (std::size_t i = 0; i < n; ++i) {
-            if (code_->binder.Seek != nullptr)
+            // Only a record that may reach the hooks is sought: a program without walker calls
+            // redoes its failed blocks without them.
+            if (!blocks && code_->binder.Seek != nullptr)
                 code_->binder.Seek(state.ctx_, first + i);
             const bool ok = in::ExprRunExact(*code_, registers, state.ctx_, i, &out[first + i]);
             failures += ok ? 0 : 1;
