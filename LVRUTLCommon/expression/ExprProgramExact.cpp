@@ -8,6 +8,7 @@
 #include "LVRUTLCommon/platform/internal/ThreadSlot.h"
 
 #include <cassert>
+#include <optional>
 
 namespace lvrutl::internal {
 namespace {
@@ -111,7 +112,9 @@ bool ExprComputeStep(const ExprInstruction& in, const ExprEvalScope& scope, cons
 
 bool ExprRunRecord(const LVRUTLExprProgram::Code& code, double* values, double* out) {
     assert(!code.callsWalker && "a program that calls the walker runs exactly");
-    const ExprReportHold hold;
+    // Held from the first step that a handler of the walker computes: the plain steps report
+    // nothing.
+    std::optional<ExprReportHold> hold;
     LVRUTLExprValue* noChain = nullptr;
     const ExprEvalScope scope{code.hooks, code.ctx, &noChain, &ThreadSlot<ExprEvalDepth>()};
     const std::vector<ExprInstruction>& instructions = code.instructions;
@@ -133,13 +136,17 @@ bool ExprRunRecord(const LVRUTLExprProgram::Code& code, double* values, double* 
                     pc = in.target - 1;
                 continue;
             default:
-                if (!ExprPlainStep(in, x, &result) && !ExprComputeStep(in, scope, x, 0, &result))
+                if (ExprPlainStep(in, x, &result))
+                    continue;
+                if (!hold)
+                    hold.emplace();
+                if (!ExprComputeStep(in, scope, x, 0, &result))
                     return false;
                 continue;
         }
     }
     *out = values[code.resultSlot];
-    return !hold.Held();
+    return !hold || !hold->Held();
 }
 
 bool ExprRunExact(const LVRUTLExprProgram::Code& code, LVRUTLExprProgramState::Registers& state,
