@@ -141,7 +141,7 @@ bool RunStep(const ExprInstruction& in, const ExprEvalScope& scope, const Block&
     }
 }
 
-bool IsExactOnly(ExprStep step) {
+bool IsOneRecordOnly(ExprStep step) {
     switch (step) {
         case ExprStep::kJumpIfTrue:
         case ExprStep::kJumpIfFalse:
@@ -160,7 +160,7 @@ bool ExprRunBlock(const LVRUTLExprProgram::Code& code, Block& block, std::size_t
     const ExprReportHold hold;
     const ExprEvalScope scope{code.hooks, code.ctx, &block.chain, &ThreadSlot<ExprEvalDepth>()};
     for (const ExprInstruction& in : code.instructions) {
-        if (IsExactOnly(in.step))
+        if (IsOneRecordOnly(in.step))
             continue;
         double* d = block.storage.data() + in.result * LVRUTLExprProgram::kBlockRecords;
         if (!RunStep(in, scope, block, d, n))

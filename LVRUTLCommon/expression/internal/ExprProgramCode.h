@@ -1,7 +1,9 @@
-// A compiled expression program's instructions, shared by the compiler and the two executors: the
-// block executor (every instruction over a block of records, without reports) and the exact
-// executor (one record, the walker's own handlers and order, with the reports). Built once by
-// the compiler, then only read; not installed.
+// A compiled expression program's instructions, shared by the compiler and the three executors:
+// the block executor (every instruction over a block of records, both branches included, without
+// reports), the record executor (one record in the walker's order, without reports) and the
+// exact executor (one record, the walker's own handlers and order, with the reports), which
+// redoes whatever the other two could not finish. Built once by the compiler, then only read;
+// not installed.
 #pragma once
 
 #include "LVRUTLCommon/expression/LVRUTLExprProgram.h"
@@ -26,10 +28,10 @@ enum class ExprStep : std::uint8_t {
     kMin,
     kMax,
     kTruth,        // the bool of a[0]
-    kJumpIfTrue,   // exact only: to target when a[0] is true
-    kJumpIfFalse,  // exact only
-    kJump,         // exact only
-    kMove,         // exact only: the chosen branch's value
+    kJumpIfTrue,   // one record only: to target when a[0] is true
+    kJumpIfFalse,  // one record only
+    kJump,         // one record only
+    kMove,         // one record only: the chosen branch's value
     kSelect,       // block only: a[1] where a[0] is true, else a[2]
     kAnd,          // block only: both bools
     kOr,           // block only
@@ -172,7 +174,7 @@ inline bool ExprPlainStep(const ExprInstruction& in, const double* x, double* ou
 
 // The executors (ExprProgramBlock.cpp, ExprProgramExact.cpp). Slots of the columns must point at
 // the block's first record.
-// Every instruction but the exact-only ones over records [0, n) of the slots' blocks, reports
+// Every instruction but the one-record ones over records [0, n) of the slots' blocks, reports
 // held back: false when any record failed or might have.
 bool ExprRunBlock(const LVRUTLExprProgram::Code& code, LVRUTLExprProgramState::Registers& state,
                   std::size_t n);
