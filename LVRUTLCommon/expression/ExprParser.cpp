@@ -40,13 +40,13 @@ ExprParsed ExprParser::Parse(ExprLevel level, const char** pp) {
         case ExprLevel::LValue:
             return LValue(pp);
         default:
-            return Binary(level, pp);
+            return Climb(Power(Unary(pp), pp), level, pp);
     }
 }
 
 // conditional := or [ '?' conditional ':' conditional ]
 ExprParsed ExprParser::Conditional(const char** pp) {
-    const ExprParsed condition = Binary(ExprLevel::Or, pp);
+    const ExprParsed condition = Climb(Power(Unary(pp), pp), ExprLevel::Or, pp);
     if (condition.status != LVRUTL_PARSE_OK || !ExprTakeToken(pp, "?")) {
         return condition;
     }

@@ -48,6 +48,12 @@ const NestingForm kNestingForms[] = {
     {"indirect references", [](int n) { return Repeat("*", n) + "x"; }, 1, 2},
     {"then-branches", [](int n) { return Repeat("1 ? ", n) + "1" + Repeat(" : 1", n); }, 1, 1},
     {"else-branches", [](int n) { return Repeat("1 ? 1 : ", n) + "1"; }, 1, 1},
+    // An operator waits for each nested operand: one more frame per level.
+    {"right operands", [](int n) { return Repeat("1 + (", n) + "1" + Repeat(")", n); }, 1, 1},
+    {"subscripts of sums", [](int n) { return Repeat("a[1 + ", n) + "1" + Repeat("]", n); }, 3, 1},
+    // Ten operators of rising precedence wait for each nested operand.
+    {"operators of every level",
+     [](int n) { return Repeat("1||1^^1&&1|1&1==1<1>>1+1*(", n) + "1" + Repeat(")", n); }, 10, 1},
 };
 
 // text inside enough parentheses to bring its nesting from levels to the nesting limit.
