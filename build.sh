@@ -11,9 +11,11 @@ cd "$(dirname "$0")"
 
 # What the build and the suite need; .ci/run installs its own tools (clang, valgrind, ...).
 readonly PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev locales
+                   libeigen3-dev libgsl-dev  # geometry's linear algebra; the spline tests' reference
+                   nlohmann-json3-dev
                    libcli11-dev libcsv-dev libedit-dev)
-# Only the benchmarks need these: Google Benchmark and the two peer libraries they compare with.
-readonly BENCH_PACKAGES=(libbenchmark-dev libmuparser-dev libmuparserx-dev)
+# Only the benchmarks need these: Google Benchmark and the peer libraries they compare with.
+readonly BENCH_PACKAGES=(libbenchmark-dev libmuparser-dev libmuparserx-dev libssl-dev)
 readonly TEST_LOCALE=de_DE.UTF-8   # decimal comma: proves that number text ignores the locale
 
 # The packages among the arguments that are not installed.

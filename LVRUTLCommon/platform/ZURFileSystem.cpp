@@ -91,6 +91,10 @@ std::int32_t _ZURCreateDirectory(const ZURUnicodeString& path) {
     return ::mkdir(path.ConvertToChar(), 0777) == 0 ? 0 : -1;
 }
 
+std::int32_t ZURCreatePrivateDirectory(const ZURUnicodeString& path) {
+    return ::mkdir(path.ConvertToChar(), 0700) == 0 ? 0 : -1;
+}
+
 std::int32_t _ZURDeleteFile(const ZURUnicodeString& path) {
     return ::unlink(path.ConvertToChar()) == 0 ? 0 : -1;
 }

@@ -38,6 +38,11 @@ LVRUTL_API std::int32_t ZURSplitPathEx(const ZURUnicodeString* path, ZURUnicodeS
 // 0 when it was created; -1 otherwise, also when something of that name already exists.
 LVRUTL_API std::int32_t _ZURCreateDirectory(const ZURUnicodeString& path);
 
+// Creates one directory (its parent must exist) that only its owner may read, write or enter
+// (0700; the umask can take away, never add). 0 when it was created; -1 otherwise, also when
+// something of that name already exists, a symbolic link included, which is never followed.
+LVRUTL_API std::int32_t ZURCreatePrivateDirectory(const ZURUnicodeString& path);
+
 // Deletes a file (a symbolic link itself, not its target): 0 on success, -1 otherwise; a
 // directory is never deleted.
 LVRUTL_API std::int32_t _ZURDeleteFile(const ZURUnicodeString& path);
@@ -51,6 +56,14 @@ LVRUTL_API ZURLibStatus ZURDeleteDirectory(const ZURUnicodeString& path);
 // open, and its handle valid, until the process ends.
 LVRUTL_API std::int32_t ZURFOpen(const ZURUnicodeString& path, const char* mode,
                                  unsigned int* handle);
+
+// Opens path for writing as this process's own file, as a log in a shared directory under a name
+// that others can predict must be: a symbolic link at path is never followed, and what is there
+// already is used only when it is a regular file owned by the process's effective user and
+// without another name (hard link); only then is it emptied. A new file gets mode 0600. Returns 0
+// and a handle as ZURFOpen does, or -1 and a handle of 0 for anything else, at once also for a
+// FIFO that nobody reads.
+LVRUTL_API std::int32_t ZURFOpenOwnFile(const ZURUnicodeString& path, unsigned int* handle);
 
 // Writes text unchanged to the file of handle, as one unit: the writes of other threads come
 // wholly before or after it. *status (when status is not null) becomes 0 on success and -1 for a

@@ -2,6 +2,10 @@
 // handle h names entry h - 1. Files are never closed, so a handle never dangles or gets reused.
 #include "LVRUTLCommon/platform/ZURFileSystem.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <limits>
 #include <mutex>
@@ -61,6 +65,21 @@ std::string PosixMode(const char* mode) {
     return posix;
 }
 
+// Enters file into the table: 0 and its handle, or -1, a handle of 0 and the file closed.
+std::int32_t Register(std::FILE* file, unsigned int* handle) {
+    *handle = TheOpenFiles().Add(file);
+    if (*handle != 0)
+        return 0;
+    std::fclose(file);
+    return -1;
+}
+
+bool IsOwnRegularFile(int fd) {
+    struct stat status;
+    return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid() &&
+           status.st_nlink == 1;
+}
+
 }  // namespace
 
 std::int32_t ZURFOpen(const ZURUnicodeString& path, const char* mode, unsigned int* handle) {
@@ -72,11 +91,30 @@ std::int32_t ZURFOpen(const ZURUnicodeString& path, const char* mode, unsigned i
     std::FILE* file = std::fopen(path.ConvertToChar(), PosixMode(mode).c_str());
     if (file == nullptr)
         return -1;
-    *handle = TheOpenFiles().Add(file);
-    if (*handle != 0)
-        return 0;
-    std::fclose(file);
-    return -1;
+    return Register(file, handle);
+}
+
+// The checks are made on the descriptor opened, not on the name, so nothing can be swapped in
+// between; emptying comes last, so a file that fails them is left as it was. O_NONBLOCK makes
+// opening a FIFO without a reader fail instead of wait, and changes nothing for a regular file.
+std::int32_t ZURFOpenOwnFile(const ZURUnicodeString& path, unsigned int* handle) {
+    if (handle == nullptr)
+        return -1;
+    *handle = 0;
+    const int fd = ::open(path.ConvertToChar(),
+                          O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    if (fd < 0)
+        return -1;
+    if (!IsOwnRegularFile(fd) || ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    std::FILE* file = ::fdopen(fd, "w");
+    if (file == nullptr) {
+        ::close(fd);
+        return -1;
+    }
+    return Register(file, handle);
 }
 
 void ZURFPuts(const char* text, unsigned int handle, int* status) {

@@ -1,14 +1,16 @@
 #include "LVRUTLCommon/platform/ZURFileSystem.h"
 
+#include "support/ScopedEnv.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -27,32 +29,7 @@ void WriteWholeFile(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// Sets or unsets one environment variable for the lifetime of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            previous_ = old;
-        if (value == nullptr) {
-            unsetenv(name);
-        } else {
-            setenv(name, value, 1);
-        }
-    }
-    ~ScopedEnv() {
-        if (previous_) {
-            setenv(name_, previous_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> previous_;
-};
+using lvrutltest::ScopedEnv;
 
 // Each test works in a fresh directory of its own, removed with everything in it afterwards.
 class ZURFileSystemTest : public ::testing::Test {
@@ -224,6 +201,24 @@ TEST_F(ZURFileSystemTest, CreateDirectoryMakesOneNewDirectory) {
     EXPECT_EQ(_ZURCreateDirectory(PathOf("no/such/parent")), -1);
     EXPECT_FALSE(fs::exists(root_ / "no"));
     EXPECT_EQ(_ZURCreateDirectory(ZURUnicodeString("")), -1);
+}
+
+TEST_F(ZURFileSystemTest, CreatePrivateDirectoryIsOwnerOnlyAndNeverFollowsALink) {
+    const ZURUnicodeString dir = PathOf("private");
+    ASSERT_EQ(ZURCreatePrivateDirectory(dir), 0);
+    struct stat info {};
+    ASSERT_EQ(::lstat(dir.ConvertToChar(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    EXPECT_EQ(ZURCreatePrivateDirectory(dir), -1) << "an existing directory is not taken over";
+    fs::create_directory(root_ / "target");
+    fs::create_directory_symlink(root_ / "target", root_ / "planted");
+    EXPECT_EQ(ZURCreatePrivateDirectory(PathOf("planted")), -1);
+    fs::create_symlink(root_ / "dangling-target", root_ / "dangling");
+    EXPECT_EQ(ZURCreatePrivateDirectory(PathOf("dangling")), -1);
+    EXPECT_FALSE(fs::exists(root_ / "dangling-target")) << "a dangling link is not followed";
+    EXPECT_EQ(ZURCreatePrivateDirectory(PathOf("no/such/parent")), -1);
 }
 
 TEST_F(ZURFileSystemTest, DeleteFileRemovesFilesOnly) {

@@ -1,0 +1,62 @@
+// LVRUTLIntervalList: an ordered list of intervals, filled by hand or generated from a range,
+// that finds the first interval holding a value (closed below, open above) by a linear scan.
+// Nothing sorts, merges or validates the intervals. The list owns copies of its intervals; it may
+// be read by several threads at once while nobody modifies it.
+#pragma once
+
+#include <vector>
+
+#include "LVRUTLCommon/LVRUTLExport.h"
+#include "LVRUTLCommon/numeric/LVRUTLInterval.h"
+
+class LVRUTL_API LVRUTLIntervalList {
+public:
+    // The longest series that one call of a generator appends (240 MB of intervals); a longer one
+    // is refused whole, so that a tiny step or a huge count cannot exhaust memory.
+    static constexpr unsigned long long kMaxGeneratedIntervals = 10'000'000;
+    // FindIndex's answer when no interval holds the value.
+    static constexpr unsigned long long kNotFound = ~0ULL;
+
+    LVRUTLIntervalList() = default;
+    LVRUTLIntervalList(const LVRUTLIntervalList&) = default;
+    // Replaces the contents by copies of other's intervals, in order; self-assignment is a no-op.
+    // On running out of memory the list keeps what it held.
+    LVRUTLIntervalList& operator=(const LVRUTLIntervalList& other);
+    virtual ~LVRUTLIntervalList();
+
+    // Appends (min, max) at the end, unchecked.
+    void AddInterval(double min, double max);
+    void Clear();
+
+    // Appends the intervals (a, a + step) from a = min on, each starting exactly where the last
+    // one ended (the sum is carried), up to and including the first whose upper bound exceeds
+    // max; so max lies in the last one. Never clears. Appends nothing when max >= min does not
+    // hold, when a bound or the step is not finite, when the step is not positive, when a sum
+    // stops growing (a + step == a), or when the series would be longer than
+    // kMaxGeneratedIntervals (or than memory allows).
+    void CreateFromIncrementSize(double min, double max, double step);
+    // Appends count intervals (min + i * step, min + (i + 1) * step), step = (max - min) / count,
+    // each bound computed as the integer times step, plus min; max itself lies in none of them.
+    // Never clears. Appends nothing when count < 1 or count > kMaxGeneratedIntervals (or than
+    // memory allows); bounds that are not finite are used as they are.
+    void CreateFromIntervalCount(double min, double max, int count);
+
+    // The index of the first interval i with min_i <= value < max_i, or kNotFound (a NaN value
+    // is in none). The flag has no effect. A linear scan: about half a nanosecond per interval
+    // passed over.
+    [[nodiscard]] unsigned long long FindIndex(double value, bool flag) const;
+    // The interval at index, which must be below NumberIntervals() (not tested).
+    const LVRUTLInterval& Get(unsigned long long index) const;
+    // Stores the bounds of the interval at index through min and max; writes nothing when index
+    // is not below NumberIntervals().
+    void GetInterval(unsigned long long index, double* min, double* max) const;
+    unsigned long long NumberIntervals() const;
+
+private:
+    // Appends count intervals made by interval(i) for i = 0 .. count - 1, or none when the
+    // storage cannot be had.
+    template <typename MakeInterval>
+    void AppendSeries(unsigned long long count, MakeInterval interval);
+
+    std::vector<LVRUTLInterval> intervals_;
+};
