@@ -48,10 +48,14 @@ const NestingForm kNestingForms[] = {
     {"indirect references", [](int n) { return Repeat("*", n) + "x"; }, 1, 2},
     {"then-branches", [](int n) { return Repeat("1 ? ", n) + "1" + Repeat(" : 1", n); }, 1, 1},
     {"else-branches", [](int n) { return Repeat("1 ? 1 : ", n) + "1"; }, 1, 1},
-    // An operator waits for each nested operand: one more frame per level.
+};
+
+// Forms where operators wait for each nested operand, each one more frame of the precedence
+// climbing until the operand is parsed.
+const NestingForm kWaitingForms[] = {
     {"right operands", [](int n) { return Repeat("1 + (", n) + "1" + Repeat(")", n); }, 1, 1},
     {"subscripts of sums", [](int n) { return Repeat("a[1 + ", n) + "1" + Repeat("]", n); }, 3, 1},
-    // Ten operators of rising precedence wait for each nested operand.
+    // Ten operators of rising precedence wait at every level.
     {"operators of every level",
      [](int n) { return Repeat("1||1^^1&&1|1&1==1<1>>1+1*(", n) + "1" + Repeat(")", n); }, 10, 1},
 };
@@ -132,6 +136,21 @@ TEST(ExprParserLimits, DeeperNestingFailsWithAReport) {
         ExpectRejected("(" + AtTheNestingLimit(form.text(deepest), deepest) + ")");
         ExpectRejected(form.text(kExprMaxNesting + 1));
         ExpectRejected(form.text(1000000));
+    }
+}
+
+// Operators waiting for nested operands parse to the limits on a small stack, and one level more
+// fails; so does the nesting limit, where the most operators wait (the parser refuses the one that
+// would make the tree too deep whatever followed).
+TEST(ExprParserLimits, OperatorsWaitingForNestedOperandsStayWithinTheLimits) {
+    for (const NestingForm& form : kWaitingForms) {
+        SCOPED_TRACE(form.name);
+        const int deepest = form.Deepest();
+        ASSERT_LE(form.TreeDepth(deepest), kExprMaxTreeDepth);
+        ExpectParses(form.text(deepest));
+        ExpectParses(AtTheNestingLimit(form.text(deepest), deepest));
+        ExpectRejected(form.text(deepest + 1));
+        ExpectRejected(form.text(kExprMaxNesting + 1));
     }
 }
 
