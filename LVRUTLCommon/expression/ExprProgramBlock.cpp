@@ -16,11 +16,28 @@ namespace {
 
 using Block = LVRUTLExprProgramState::Registers;
 
-// Two operands in, one result out, for every record. A result never shares its register with
-// an operand (the compiler sees to it), which lets the loops run on vectors.
+using Code = LVRUTLExprProgram::Code;
+
+// Two operands in, one result out, for every record: from two blocks, or with one side a
+// constant, read once rather than from its block of copies. A result never shares its register
+// with an operand (the compiler sees to it), which lets the loops run on vectors.
 template <typename Operation>
-void Binary(const double* __restrict a, const double* __restrict b, double* __restrict d,
+void Binary(const Code& code, const ExprInstruction& in, const Block& block, double* __restrict d,
             std::size_t n, Operation operation) {
+    const double* __restrict a = block.slots[in.a[0]];
+    const double* __restrict b = block.slots[in.a[1]];
+    if (code.IsConstantSlot(in.a[0])) {
+        const double x = a[0];
+        for (std::size_t i = 0; i < n; ++i)
+            d[i] = operation(x, b[i]);
+        return;
+    }
+    if (code.IsConstantSlot(in.a[1])) {
+        const double y = b[0];
+        for (std::size_t i = 0; i < n; ++i)
+            d[i] = operation(a[i], y);
+        return;
+    }
     for (std::size_t i = 0; i < n; ++i)
         d[i] = operation(a[i], b[i]);
 }
@@ -30,24 +47,26 @@ double Bool(bool b) {
 }
 // lt ... ne on two numbers, each relation a loop of its own.
 template <LVRUTL_EXPR_OP op>
-void RelationLoop(const double* a, const double* b, double* d, std::size_t n) {
-    Binary(a, b, d, n, [](double x, double y) { return ExprRelationOf(op, x, y); });
+void RelationLoop(const Code& code, const ExprInstruction& in, const Block& block, double* d,
+                  std::size_t n) {
+    Binary(code, in, block, d, n, [](double x, double y) { return ExprRelationOf(op, x, y); });
 }
 
-void Relation(LVRUTL_EXPR_OP op, const double* a, const double* b, double* d, std::size_t n) {
-    switch (op) {
+void Relation(const Code& code, const ExprInstruction& in, const Block& block, double* d,
+              std::size_t n) {
+    switch (in.op) {
         case LVRUTL_OP_LT:
-            return RelationLoop<LVRUTL_OP_LT>(a, b, d, n);
+            return RelationLoop<LVRUTL_OP_LT>(code, in, block, d, n);
         case LVRUTL_OP_GT:
-            return RelationLoop<LVRUTL_OP_GT>(a, b, d, n);
+            return RelationLoop<LVRUTL_OP_GT>(code, in, block, d, n);
         case LVRUTL_OP_LE:
-            return RelationLoop<LVRUTL_OP_LE>(a, b, d, n);
+            return RelationLoop<LVRUTL_OP_LE>(code, in, block, d, n);
         case LVRUTL_OP_GE:
-            return RelationLoop<LVRUTL_OP_GE>(a, b, d, n);
+            return RelationLoop<LVRUTL_OP_GE>(code, in, block, d, n);
         case LVRUTL_OP_EQ:
-            return RelationLoop<LVRUTL_OP_EQ>(a, b, d, n);
+            return RelationLoop<LVRUTL_OP_EQ>(code, in, block, d, n);
         default:
-            return RelationLoop<LVRUTL_OP_NE>(a, b, d, n);
+            return RelationLoop<LVRUTL_OP_NE>(code, in, block, d, n);
     }
 }
 
@@ -74,8 +93,8 @@ bool EachRecord(const ExprInstruction& in, const ExprEvalScope& scope, const Blo
     return true;
 }
 
-bool RunReal(const ExprInstruction& in, const ExprEvalScope& scope, const Block& block, double* d,
-             std::size_t n) {
+bool RunReal(const Code& code, const ExprInstruction& in, const ExprEvalScope& scope,
+             const Block& block, double* d, std::size_t n) {
     const double* a = block.slots[in.a[0]];
     switch (in.op) {
         case LVRUTL_OP_NEGATE:
@@ -87,7 +106,7 @@ bool RunReal(const ExprInstruction& in, const ExprEvalScope& scope, const Block&
                 d[i] = std::fabs(a[i]);
             return true;
         case LVRUTL_OP_SUB:
-            Binary(a, block.slots[in.a[1]], d, n, [](double x, double y) { return x - y; });
+            Binary(code, in, block, d, n, [](double x, double y) { return x - y; });
             return true;
         case LVRUTL_OP_DIV:
             return Divide(a, block.slots[in.a[1]], d, n);
@@ -96,35 +115,37 @@ bool RunReal(const ExprInstruction& in, const ExprEvalScope& scope, const Block&
     }
 }
 
-bool RunStep(const ExprInstruction& in, const ExprEvalScope& scope, const Block& block, double* d,
-             std::size_t n) {
+bool RunStep(const Code& code, const ExprInstruction& in, const ExprEvalScope& scope,
+             const Block& block, double* d, std::size_t n) {
     const double* a = in.operands > 0 ? block.slots[in.a[0]] : nullptr;
     const double* b = in.operands > 1 ? block.slots[in.a[1]] : nullptr;
     switch (in.step) {
         case ExprStep::kReal:
-            return RunReal(in, scope, block, d, n);
+            return RunReal(code, in, scope, block, d, n);
         case ExprStep::kValue:
             if (!ExprIsRelation(in.op))
                 return EachRecord(in, scope, block, d, n);
-            Relation(in.op, a, b, d, n);
+            Relation(code, in, block, d, n);
             return true;
         case ExprStep::kAdd:
-            Binary(a, b, d, n, [](double x, double y) { return x + y; });
+            Binary(code, in, block, d, n, [](double x, double y) { return x + y; });
             return true;
         case ExprStep::kMul:
-            Binary(a, b, d, n, [](double x, double y) { return x * y; });
+            Binary(code, in, block, d, n, [](double x, double y) { return x * y; });
             return true;
         case ExprStep::kMin:
-            Binary(a, b, d, n, ExprMinStep);
+            Binary(code, in, block, d, n, ExprMinStep);
             return true;
         case ExprStep::kMax:
-            Binary(a, b, d, n, ExprMaxStep);
+            Binary(code, in, block, d, n, ExprMaxStep);
             return true;
         case ExprStep::kAnd:
-            Binary(a, b, d, n, [](double x, double y) { return Bool(x != 0.0 && y != 0.0); });
+            Binary(code, in, block, d, n,
+                   [](double x, double y) { return Bool(x != 0.0 && y != 0.0); });
             return true;
         case ExprStep::kOr:
-            Binary(a, b, d, n, [](double x, double y) { return Bool(x != 0.0 || y != 0.0); });
+            Binary(code, in, block, d, n,
+                   [](double x, double y) { return Bool(x != 0.0 || y != 0.0); });
             return true;
         case ExprStep::kTruth:
             for (std::size_t i = 0; i < n; ++i)
@@ -155,7 +176,7 @@ bool IsOneRecordOnly(ExprStep step) {
 
 }  // namespace
 
-bool ExprRunBlock(const LVRUTLExprProgram::Code& code, Block& block, std::size_t n) {
+bool ExprRunBlock(const Code& code, Block& block, std::size_t n) {
     assert(!code.callsWalker && "a program that calls the walker runs record by record");
     const ExprReportHold hold;
     const ExprEvalScope scope{code.hooks, code.ctx, &block.chain, &ThreadSlot<ExprEvalDepth>()};
@@ -163,7 +184,7 @@ bool ExprRunBlock(const LVRUTLExprProgram::Code& code, Block& block, std::size_t
         if (IsOneRecordOnly(in.step))
             continue;
         double* d = block.storage.data() + in.result * LVRUTLExprProgram::kBlockRecords;
-        if (!RunStep(in, scope, block, d, n))
+        if (!RunStep(code, in, scope, block, d, n))
             return false;
     }
     return !hold.Held();

@@ -79,6 +79,9 @@ struct LVRUTLExprProgram::Code {
                static_cast<std::uint32_t>(c);
     }
     std::uint32_t Slots() const { return ColumnSlot(columns); }
+    bool IsConstantSlot(std::uint32_t slot) const {
+        return slot >= registers && slot - registers < constants.size();
+    }
 };
 
 // Per thread: every slot's block of doubles (columns point into the caller's arrays), and the
