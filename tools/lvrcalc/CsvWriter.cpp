@@ -1,34 +1,42 @@
 #include "CsvWriter.h"
 
-#include <csv.h>
-
 namespace lvrcalc {
-namespace {
 
-bool NeedsQuotes(std::string_view field) {
-    return field.find_first_of(",\"\r\n") != std::string_view::npos;
+bool CsvWriter::NeedsQuotes(std::string_view field) const {
+    for (const char c : field) {
+        if (c == delimiter_ || c == '"' || c == '\n' || c == '\r') {
+            return true;
+        }
+    }
+    return false;
 }
-
-}  // namespace
 
 void CsvWriter::WriteField(std::string_view field) {
     if (fieldCount_ > 0) {
-        std::fputc(',', out_);
+        out_ += delimiter_;
     }
     ++fieldCount_;
     lastFieldEmpty_ = field.empty();
-    if (NeedsQuotes(field)) {
-        csv_fwrite(out_, field.data(), field.size());
+    if (!NeedsQuotes(field)) {
+        out_.append(field);
         return;
     }
-    std::fwrite(field.data(), 1, field.size(), out_);
+    out_ += '"';
+    for (std::size_t quote = field.find('"'); quote != std::string_view::npos;
+         quote = field.find('"')) {
+        out_.append(field.substr(0, quote + 1));
+        out_ += '"';
+        field.remove_prefix(quote + 1);
+    }
+    out_.append(field);
+    out_ += '"';
 }
 
 void CsvWriter::EndRecord() {
     if (fieldCount_ == 1 && lastFieldEmpty_) {
-        std::fputs("\"\"", out_);
+        out_ += "\"\"";
     }
-    std::fputc('\n', out_);
+    out_ += '\n';
     fieldCount_ = 0;
 }
 

@@ -1,6 +1,8 @@
 // ReportCollector: gathers the reports that the expression library sends to its message handler
-// while it parses or evaluates, so that lvrcalc can show them next to the expression. Installs
-// the process-wide listener for its lifetime; one instance at a time, used by one thread.
+// while it parses or evaluates, so that lvrcalc can show them next to the expression. The
+// process-wide listener is installed while any collector lives; each report goes to the
+// collector created last on the thread that reports, so that every worker thread has its own.
+// A collector is used by the thread that created it.
 #pragma once
 
 #include <string>
@@ -30,6 +32,7 @@ private:
     friend struct ReportCollectorListener;
 
     std::vector<Report> reports_;
+    ReportCollector* previous_;  // the thread's collector before this one
 };
 
 }  // namespace lvrcalc
