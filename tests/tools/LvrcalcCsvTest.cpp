@@ -130,6 +130,7 @@ TEST_F(LvrcalcCsv, LayoutOptions) {
     runner.Write("in.csv", "a,b\n1,2\n3,4\n5,6\n");
     runner.Write("in.tsv", "a\tb\n1\t2\n");
     runner.Write("semi.csv", "a;b\n1;2\n");
+    runner.Write("bare.csv", "1,2\n3,4\n");
     runner.Write("ragged.csv", "a,b,c\n1,2\n3,4,5\n");
     struct Case {
         std::vector<std::string> args;
