@@ -226,7 +226,7 @@ bool ExprEvalDivision(LVRUTL_EXPR_OP op, const double* x, double* out) {
     const double dividend = x[0];
     const double divisor = x[1];
     if (divisor == 0.0) {
-        ExprReportError("");
+        ExprReportError(LVRUTLMessage::LVRMESSAGE_REASON_DIVISION_BY_ZERO, "");
         return false;
     }
     if (op == LVRUTL_OP_DIV) {

@@ -10,6 +10,15 @@
 #include <algorithm>
 
 namespace lvrutl::internal {
+namespace {
+
+// Nesting or a tree deeper than the limits, reported at rest.
+ExprParsed FailTooDeep(const char* rest) {
+    ExprReportError(LVRUTLMessage::LVRMESSAGE_REASON_TOO_DEEP, rest);
+    return ExprParsed{LVRUTL_PARSE_ERROR, 0, nullptr};
+}
+
+}  // namespace
 
 ExprParser::ExprParser(LVRUTL_EXPR_HOOKS* hooks, void* ctx, bool build)
     : hooks_(hooks), ctx_(ctx), build_(build) {}
@@ -86,7 +95,7 @@ ExprParsed ExprParser::Branches(ExprParsed condition, const char** pp) {
 
 ExprParsed ExprParser::Nested(Step step, const char** pp) {
     if (nesting_ >= kExprMaxNesting)
-        return Fail(*pp);
+        return FailTooDeep(*pp);
     ++nesting_;
     const ExprParsed parsed = (this->*step)(pp);
     --nesting_;
@@ -110,7 +119,7 @@ ExprParsed ExprParser::CheckDepth(ExprParsed tree, const char* rest) {
     if (tree.height <= kExprMaxTreeDepth)
         return tree;
     Discard(tree);
-    return Fail(rest);
+    return FailTooDeep(rest);
 }
 
 ExprParsed ExprParser::Leaf(LVRUTL_EXPR* node) const {

@@ -1,6 +1,7 @@
 #include "LVRUTLCommon/expression/internal/ExprParser.h"
 
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
+#include "LVRUTLCommon/expression/internal/ExprReport.h"
 #include "LVRUTLCommon/expression/internal/ExprScanText.h"
 
 #include <array>
@@ -297,7 +298,8 @@ ExprParsed ExprParser::Binary(ExprLevel level, const char** pp) {
         if (match.op == nullptr)
             return operand;
         if (match.op->op == LVRUTL_OP_BITXOR && hooks_ != nullptr && hooks_->WarnBitXorCaret)
-            Report(*pp);
+            ExprReport(LVRUTLMessage::LVRMESSAGE_SEVERITY_ERROR,
+                       LVRUTLMessage::LVRMESSAGE_REASON_CARET_IS_XOR, ZURUnicodeString(*pp));
         waiting_.push_back(Waiting{operand, match.op->op, match.level});
         open.Take(match.level);
 

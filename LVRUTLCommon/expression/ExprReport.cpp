@@ -5,20 +5,45 @@
 #include <cerrno>
 
 namespace lvrutl::internal {
+namespace {
+
+// EDOM and ERANGE are all the mathematics routines set; anything else came from the system.
+ExprReason ReasonOfErrno(int error) {
+    if (error == EDOM)
+        return LVRUTLMessage::LVRMESSAGE_REASON_MATH_DOMAIN;
+    if (error == ERANGE)
+        return LVRUTLMessage::LVRMESSAGE_REASON_MATH_RANGE;
+    return LVRUTLMessage::LVRMESSAGE_REASON_SYSTEM_FAILURE;
+}
+
+}  // namespace
+
+void ExprReport(LVRUTLMessage::LVRMESSAGE_SEVERITY severity, ExprReason reason,
+                const ZURUnicodeString& subject) {
+    const ZURUnicodeString none;
+    LVRUTLMessage::LVRMessageHandler(severity, reason, none, none, subject, none, none, none);
+}
+
+void ExprReportError(ExprReason reason, const char* subject) {
+    ExprReport(LVRUTLMessage::LVRMESSAGE_SEVERITY_ERROR, reason, ZURUnicodeString(subject));
+}
 
 void ExprReport(LVRUTLMessage::LVRMESSAGE_SEVERITY severity, const ZURUnicodeString& subject) {
-    const ZURUnicodeString none;
-    LVRUTLMessage::LVRMessageHandler(severity, none, none, subject, none, none, none);
+    const ExprReason reason = severity == LVRUTLMessage::LVRMESSAGE_SEVERITY_MALFORMED_LITERAL
+                                  ? LVRUTLMessage::LVRMESSAGE_REASON_MALFORMED_LITERAL
+                                  : LVRUTLMessage::LVRMESSAGE_REASON_SYNTAX;
+    ExprReport(severity, reason, subject);
 }
 
 void ExprReportError(const char* subject) {
-    ExprReport(LVRUTLMessage::LVRMESSAGE_SEVERITY_ERROR, ZURUnicodeString(subject));
+    ExprReportError(LVRUTLMessage::LVRMESSAGE_REASON_SYNTAX, subject);
 }
 
 bool ExprErrnoReported(const char* name) {
-    if (errno == 0)
+    const int error = errno;
+    if (error == 0)
         return false;
-    ExprReportError(name);
+    ExprReportError(ReasonOfErrno(error), name);
     return true;
 }
 
