@@ -280,7 +280,7 @@ TEST_F(LvrcalcFailingRow, ErrorsFileListsEachFailure) {
         runner.Run({"--csv", "in.csv", "--add", "r=10 / a", "--errors", "errors.csv"});
     EXPECT_EQ(run.status, 1);
     EXPECT_THAT(runner.Read("errors.csv"), ::testing::StartsWith("row,line,expression,reason\n"
-                                                                 "2,3,--add r,"));
+                                                                 "2,3,--add r,division by zero\n"));
     EXPECT_THAT(runner.Read("errors.csv"), HasSubstr("\n4,5,--add r,"));
 }
 

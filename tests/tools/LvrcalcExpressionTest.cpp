@@ -53,7 +53,7 @@ TEST(LvrcalcExpression, FailedEvaluationExitsWithOne) {
     const LvrcalcRun run = runner.Run({"1 / 0"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_THAT(run.err, HasSubstr("evaluation failed"));
+    EXPECT_EQ(run.err, "lvrcalc: expression: division by zero\n");
 }
 
 TEST(LvrcalcExpression, UnknownVariableIsNamed) {

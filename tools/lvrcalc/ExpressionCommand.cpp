@@ -58,12 +58,7 @@ int PrintValue(RecordHost& host, ReportCollector& reports, const ParsedExpressio
     LVRUTLExprValue* value =
         LVR::ExprEvalValue(host.hooks(), host.ctx(), parsed.tree(), host.chain());
     if (value == nullptr) {
-        err << "lvrcalc: " << kLabel << ": evaluation failed";
-        for (const ReportCollector::Report& report : reports.reports()) {
-            if (!report.subject.empty()) {
-                err << " (" << report.subject << ")";
-            }
-        }
+        err << "lvrcalc: " << kLabel << ": " << reports.FailureReason();
         if (!parsed.readAs().empty()) {
             err << "\n  " << parsed.readAs();
         }

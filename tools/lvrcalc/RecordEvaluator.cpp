@@ -99,15 +99,7 @@ bool RecordEvaluator::Evaluate(std::size_t expression, LVRUTLExprValue* value, s
 }
 
 std::string RecordEvaluator::Reason(std::size_t expression) const {
-    std::string reason;
-    for (const ReportCollector::Report& report : reports_.reports()) {
-        if (!report.subject.empty()) {
-            reason += (reason.empty() ? "" : "; ") + report.subject;
-        }
-    }
-    if (reason.empty()) {
-        reason = "evaluation failed";
-    }
+    const std::string reason = reports_.FailureReason();
     const std::string& readAs = plan_.Expression(expression).expression.readAs();
     return readAs.empty() ? reason : reason + " (" + readAs + ")";
 }

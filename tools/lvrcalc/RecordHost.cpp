@@ -159,7 +159,8 @@ LVRUTLExprValue* RecordHost::VariableEval(void* ctx, const char* name, void** da
     if (variable == nullptr) {
         // Only a computed name can miss; the library fails the evaluation silently, so the
         // host says which name it was, through the same funnel as the library's reports.
-        LVRUTLMessage::LVRMessageHandler(LVRUTLMessage::LVRMESSAGE_SEVERITY_ERROR, "", "",
+        LVRUTLMessage::LVRMessageHandler(LVRUTLMessage::LVRMESSAGE_SEVERITY_ERROR,
+                                         LVRUTLMessage::LVRMESSAGE_REASON_UNKNOWN_VARIABLE, "", "",
                                          ZURUnicodeString("no variable ") + name, "", "", "");
         return nullptr;
     }

@@ -18,10 +18,27 @@ struct ReportCollectorListener {
                         const ZURUnicodeString&, const ZURUnicodeString& subject,
                         const ZURUnicodeString&, const ZURUnicodeString&, const ZURUnicodeString&) {
         if (t_collector != nullptr) {
-            t_collector->reports_.push_back({severity, subject.ConvertToChar()});
+            t_collector->reports_.push_back(
+                {severity, LVRUTLMessage::ReportReason(), subject.ConvertToChar()});
         }
     }
 };
+
+std::string ReportCollector::FailureReason() const {
+    std::string reason;
+    for (const Report& report : reports_) {
+        std::string part = report.subject;
+        if (report.reason != LVRUTLMessage::LVRMESSAGE_REASON_NONE) {
+            const char* text = LVRUTLMessage::ReasonText(
+                static_cast<LVRUTLMessage::LVRMESSAGE_REASON>(report.reason));
+            part = part.empty() ? text : std::string(text) + " (" + part + ")";
+        }
+        if (!part.empty() && reason.find(part) == std::string::npos) {
+            reason += (reason.empty() ? "" : "; ") + part;
+        }
+    }
+    return reason.empty() ? "evaluation failed" : reason;
+}
 
 ReportCollector::ReportCollector() : previous_(t_collector) {
     t_collector = this;

@@ -14,6 +14,7 @@ class ReportCollector {
 public:
     struct Report {
         int severity;
+        int reason;  // an LVRUTLMessage::LVRMESSAGE_REASON
         // The report's subject (remaining input, a variable pattern, a function name); may be
         // empty.
         std::string subject;
@@ -26,6 +27,10 @@ public:
 
     // The reports received since the last Clear, oldest first.
     const std::vector<Report>& reports() const { return reports_; }
+    // Why an evaluation failed, from the reports since the last Clear: each report's reason
+    // ("division by zero") with its subject, "; " between them; "evaluation failed" when no
+    // report tells.
+    std::string FailureReason() const;
     void Clear() { reports_.clear(); }
 
 private:
