@@ -23,15 +23,22 @@ bool IsLineEnd(char c) {
 
 void CsvBatch::Clear() {
     text_.clear();
+    recordStarts_.clear();
     fieldEnds_.clear();
     recordEnds_.clear();
     lines_.clear();
+    plain_.clear();
 }
 
 std::string_view CsvBatch::Field(std::size_t record, std::size_t field) const {
     const std::size_t index = First(record) + field;
-    const std::size_t begin = index == 0 ? 0 : fieldEnds_[index - 1];
+    const std::size_t begin = field == 0 ? recordStarts_[record] : fieldEnds_[index - 1] + 1;
     return std::string_view(text_.data() + begin, fieldEnds_[index] - begin);
+}
+
+std::string_view CsvBatch::Joined(std::size_t record) const {
+    const std::size_t begin = recordStarts_[record];
+    return std::string_view(text_.data() + begin, fieldEnds_[recordEnds_[record] - 1] - begin);
 }
 
 CsvReader::~CsvReader() {
@@ -43,6 +50,9 @@ CsvReader::~CsvReader() {
 bool CsvReader::Open(const std::string& path, char delimiter) {
     path_ = path;
     delimiter_ = delimiter;
+    for (const char c : {delimiter, '"', '\n', '\r'}) {
+        stops_[static_cast<unsigned char>(c)] = true;
+    }
     if (path == "-") {
         fd_ = STDIN_FILENO;
     } else {
@@ -79,6 +89,8 @@ void CsvReader::Fail(std::uint64_t line, const char* problem) {
     error_ = path_ + ": malformed CSV on line " + std::to_string(line) + ": " + problem;
 }
 
+// The bytes of unquoted fields and their delimiters are copied to the batch as they stand, a run
+// at a time: from run to the next quoted field or the end of the record.
 CsvReader::Step CsvReader::ParseRecord(CsvBatch& batch) {
     const char* data = buffer_.data();
     std::size_t at = begin_;
@@ -99,20 +111,19 @@ CsvReader::Step CsvReader::ParseRecord(CsvBatch& batch) {
         ++line_;
         return Step::Blank;
     }
+    bool plain = true;
+    std::size_t run = at;
     for (;;) {
         if (at < end_ && data[at] == '"') {
+            batch.text_.append(data + run, at - run);
+            plain = false;
             const Step quoted = ParseQuoted(batch, &at, &line);
-            if (quoted == Step::NeedMore) {
-                return needMore();
+            if (quoted != Step::Record) {
+                return quoted == Step::NeedMore ? needMore() : Step::Error;
             }
-            if (quoted == Step::Error) {
-                return Step::Error;
-            }
+            run = at;
         } else {
-            const std::size_t start = at;
-            while (at < end_ && data[at] != delimiter_ && !IsLineEnd(data[at]) && data[at] != '"') {
-                ++at;
-            }
+            at = SkipUnquoted(at);
             if (at < end_ && data[at] == '"') {
                 Fail(line, "a quote inside a field that does not start with one");
                 return Step::Error;
@@ -120,13 +131,13 @@ CsvReader::Step CsvReader::ParseRecord(CsvBatch& batch) {
             if (at == end_ && !atEnd_) {
                 return needMore();
             }
-            batch.text_.append(data + start, at - start);
         }
-        batch.fieldEnds_.push_back(batch.text_.size());
+        batch.fieldEnds_.push_back(batch.text_.size() + (at - run));
         if (at < end_ && data[at] == delimiter_) {
             ++at;
             continue;
         }
+        batch.text_.append(data + run, at - run);
         if (at < end_) {  // a line end
             if (data[at] == '\r' && at + 1 == end_ && !atEnd_) {
                 return needMore();
@@ -134,12 +145,22 @@ CsvReader::Step CsvReader::ParseRecord(CsvBatch& batch) {
             at += data[at] == '\r' && at + 1 < end_ && data[at + 1] == '\n' ? 2 : 1;
             ++line;
         }
+        batch.recordStarts_.push_back(textSize);
         batch.recordEnds_.push_back(batch.fieldEnds_.size());
         batch.lines_.push_back(line_);
+        batch.plain_.push_back(plain ? 1 : 0);
         begin_ = at;
         line_ = line;
         return Step::Record;
     }
+}
+
+std::size_t CsvReader::SkipUnquoted(std::size_t at) const {
+    const char* data = buffer_.data();
+    while (at < end_ && !stops_[static_cast<unsigned char>(data[at])]) {
+        ++at;
+    }
+    return at;
 }
 
 // A quoted field at *at: its text without the quotes, doubled quotes made single. Leaves *at

@@ -5,6 +5,7 @@
 // file of one column, where it is a record of one empty field. Owns its file; one thread.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -24,6 +25,11 @@ public:
     std::string_view Field(std::size_t record, std::size_t field) const;
     // The line of the input where the record starts, counted from 1.
     std::uint64_t Line(std::size_t record) const { return lines_[record]; }
+    // Whether no field of the record was quoted, so that its fields need no quotes when written
+    // with the same delimiter: Joined then gives the record's fields with one delimiter between
+    // them, as the input wrote them.
+    bool Plain(std::size_t record) const { return plain_[record] != 0; }
+    std::string_view Joined(std::size_t record) const;
 
 private:
     friend class CsvReader;
@@ -32,10 +38,13 @@ private:
         return record == 0 ? 0 : recordEnds_[record - 1];
     }
 
+    // The fields of a record with one delimiter after each but the last.
     std::string text_;
-    std::vector<std::size_t> fieldEnds_;   // the end of each field in text_
-    std::vector<std::size_t> recordEnds_;  // one past each record's last entry of fieldEnds_
+    std::vector<std::size_t> recordStarts_;  // where each record begins in text_
+    std::vector<std::size_t> fieldEnds_;     // the end of each field in text_
+    std::vector<std::size_t> recordEnds_;    // one past each record's last entry of fieldEnds_
     std::vector<std::uint64_t> lines_;
+    std::vector<char> plain_;
 };
 
 class CsvReader {
@@ -65,6 +74,8 @@ private:
     // Parses the record at begin_ into batch. NeedMore leaves batch as it was.
     Step ParseRecord(CsvBatch& batch);
     Step ParseQuoted(CsvBatch& batch, std::size_t* at, std::uint64_t* line);
+    // The end of the unquoted field at at: the next delimiter, quote or line end, or end_.
+    std::size_t SkipUnquoted(std::size_t at) const;
     void Fail(std::uint64_t line, const char* problem);
     // Reads more input behind the unparsed rest; false on an error. Sets atEnd_ at the end.
     bool Fill();
@@ -72,6 +83,7 @@ private:
     int fd_ = -1;
     bool ownsFile_ = false;
     char delimiter_ = ',';
+    std::array<bool, 256> stops_{};  // the bytes that end an unquoted field
     bool blankLineIsRecord_ = false;
     std::vector<char> buffer_;
     std::size_t begin_ = 0;  // the first byte not yet parsed

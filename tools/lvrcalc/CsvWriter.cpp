@@ -2,13 +2,28 @@
 
 namespace lvrcalc {
 
+CsvWriter::CsvWriter(std::string& out, char delimiter) : out_(out), delimiter_(delimiter) {
+    for (const char c : {delimiter, '"', '\n', '\r'}) {
+        special_[static_cast<unsigned char>(c)] = true;
+    }
+}
+
 bool CsvWriter::NeedsQuotes(std::string_view field) const {
     for (const char c : field) {
-        if (c == delimiter_ || c == '"' || c == '\n' || c == '\r') {
+        if (special_[static_cast<unsigned char>(c)]) {
             return true;
         }
     }
     return false;
+}
+
+void CsvWriter::WriteJoined(std::string_view joined, int fields) {
+    if (fieldCount_ > 0) {
+        out_ += delimiter_;
+    }
+    fieldCount_ += fields;
+    lastFieldEmpty_ = joined.empty();
+    out_.append(joined);
 }
 
 void CsvWriter::WriteField(std::string_view field) {

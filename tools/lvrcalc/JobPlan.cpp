@@ -135,9 +135,10 @@ void PlanBuilder::Bind() {
     }
     const auto begin = referenced.begin() + static_cast<std::ptrdiff_t>(plan_.firstColumn);
     plan_.referenced.assign(begin, begin + static_cast<std::ptrdiff_t>(plan_.columns.size()));
-    plan_.typed = plan_.referenced;
-    if (computedNames || options_.summary) {
-        plan_.typed.assign(plan_.columns.size(), true);
+    for (std::size_t i = 0; i < plan_.columns.size(); ++i) {
+        if (plan_.referenced[i] || computedNames || options_.summary) {
+            plan_.typedColumns.push_back(i);
+        }
     }
 }
 
@@ -184,6 +185,10 @@ int PlanBuilder::ChooseOutputs() {
         };
         plan_.outputs.erase(std::remove_if(plan_.outputs.begin(), plan_.outputs.end(), same),
                             plan_.outputs.end());
+    }
+    plan_.inputsFirst = plan_.outputs.size() >= plan_.columns.size();
+    for (std::size_t i = 0; i < plan_.columns.size() && plan_.inputsFirst; ++i) {
+        plan_.inputsFirst = !plan_.outputs[i].computed && plan_.outputs[i].index == i;
     }
     return kExitOk;
 }

@@ -35,13 +35,16 @@ struct OutputColumn {
 };
 
 struct JobPlan {
-    std::vector<std::string> columns;  // the input columns' names
-    std::size_t firstColumn = 0;       // the host position of the first input column
-    std::vector<bool> typed;           // per input column: its value is stored for each record
-    std::vector<bool> referenced;      // per input column: an expression names it
+    std::vector<std::string> columns;       // the input columns' names
+    std::size_t firstColumn = 0;            // the host position of the first input column
+    std::vector<std::size_t> typedColumns;  // the input columns whose values are stored
+    std::vector<bool> referenced;           // per input column: an expression names it
     std::vector<PlannedExpression> computed;
     std::vector<PlannedExpression> wheres;
     std::vector<OutputColumn> outputs;
+    // Whether the outputs start with every input column in order, so that a plain record's
+    // fields are written as one piece.
+    bool inputsFirst = false;
     FieldTyping typing;
     ValueText valueText;
     char delimiter = ',';

@@ -43,6 +43,7 @@ void RecordEvaluator::Process(const CsvBatch& batch, std::uint64_t firstRow, Bat
     result = BatchResult{};
     result.firstRow = firstRow;
     result.tallies.resize(plan_.columns.size());
+    CsvWriter writer(result.output, plan_.delimiter);
     for (std::size_t record = 0; record < batch.size(); ++record) {
         const std::uint64_t row = firstRow + record;
         const std::uint64_t line = batch.Line(record);
@@ -54,7 +55,7 @@ void RecordEvaluator::Process(const CsvBatch& batch, std::uint64_t firstRow, Bat
             Evaluate(i, host_->value(plan_.computed[i].position), row, line, result);
         }
         if (Accepts(row, line, result)) {
-            Write(batch, record, result);
+            Write(batch, record, writer);
             ++result.written;
         }
         result.outputEnds.push_back(result.output.size());
@@ -74,10 +75,7 @@ bool RecordEvaluator::StoreFields(const CsvBatch& batch, std::size_t record, std
         }
         return false;
     }
-    for (std::size_t i = 0; i < columns; ++i) {
-        if (!plan_.typed[i]) {
-            continue;
-        }
+    for (const std::size_t i : plan_.typedColumns) {
         const std::string_view text = i < fields ? batch.Field(record, i) : std::string_view();
         const FieldKind kind =
             StoreFieldValue(text, plan_.typing, host_->value(plan_.firstColumn + i));
@@ -116,19 +114,22 @@ bool RecordEvaluator::Accepts(std::uint64_t row, std::uint64_t line, BatchResult
     return true;
 }
 
-void RecordEvaluator::Write(const CsvBatch& batch, std::size_t record, BatchResult& result) const {
-    CsvWriter writer(result.output, plan_.delimiter);
-    std::string text;
+void RecordEvaluator::Write(const CsvBatch& batch, std::size_t record, CsvWriter& writer) {
     const std::size_t fields = batch.FieldCount(record);
-    for (const OutputColumn& column : plan_.outputs) {
-        if (!column.computed) {
-            writer.WriteField(column.index < fields ? batch.Field(record, column.index)
-                                                    : std::string_view());
+    auto column = plan_.outputs.begin();
+    if (plan_.inputsFirst && fields == plan_.columns.size() && batch.Plain(record)) {
+        writer.WriteJoined(batch.Joined(record), static_cast<int>(fields));
+        column += static_cast<std::ptrdiff_t>(fields);
+    }
+    for (; column != plan_.outputs.end(); ++column) {
+        if (!column->computed) {
+            writer.WriteField(column->index < fields ? batch.Field(record, column->index)
+                                                     : std::string_view());
             continue;
         }
-        text.clear();
-        plan_.valueText.Append(text, host_->value(plan_.computed[column.index].position));
-        writer.WriteField(text);
+        text_.clear();
+        plan_.valueText.Append(text_, host_->value(plan_.computed[column->index].position));
+        writer.WriteField(text_);
     }
     writer.EndRecord();
 }

@@ -18,6 +18,7 @@ struct LVRUTLExprValue;
 namespace lvrcalc {
 
 class CsvBatch;
+class CsvWriter;
 class RecordHost;
 struct JobPlan;
 
@@ -67,13 +68,14 @@ private:
     bool Evaluate(std::size_t expression, LVRUTLExprValue* value, std::uint64_t row,
                   std::uint64_t line, BatchResult& result);
     bool Accepts(std::uint64_t row, std::uint64_t line, BatchResult& result);
-    void Write(const CsvBatch& batch, std::size_t record, BatchResult& result) const;
+    void Write(const CsvBatch& batch, std::size_t record, CsvWriter& writer);
     std::string Reason(std::size_t expression) const;
 
     const JobPlan& plan_;
     std::unique_ptr<RecordHost> host_;
     ReportCollector reports_;
     LVRUTLExprValue* verdict_;
+    std::string text_;  // a computed value's text, kept for its capacity
 };
 
 }  // namespace lvrcalc
