@@ -107,7 +107,7 @@ def main():
     with open(table, "rb") as f:
         rows = sum(1 for _ in f) - 1
     size = os.path.getsize(table)
-    cores = os.cpu_count() or 1
+    cores = min(8, os.cpu_count() or 1)  # the goal is set for 8 cores
 
     lvr = [args.lvrcalc, "--csv", "-"]
     runs = [
@@ -130,7 +130,8 @@ def main():
         ("intervals", "python csv", [sys.executable, "-c", PYTHON_INTERVALS]),
     ]
 
-    print("%d rows, %.1f MB, %d cores, best of %d" % (rows, size / 1e6, cores, args.repeat))
+    print("%d rows, %.1f MB, %d of %d processors, best of %d"
+          % (rows, size / 1e6, cores, os.cpu_count() or 1, args.repeat))
     print()
     print("| job | tool | seconds | MB/s | lvrcalc -j %d is faster by |" % cores)
     print("|---|---|---:|---:|---:|")
