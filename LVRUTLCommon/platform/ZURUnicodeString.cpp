@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -29,11 +30,13 @@ bool Fits(std::size_t length, std::size_t added) {
     return added <= ZURUnicodeString::kMaxLength - length;
 }
 
-// The text s when it fits a string; the empty text otherwise.
-const char* FittingText(const char* s) {
+// The NUL-terminated text s, measured once; empty for a null s and for one that does not fit a
+// string.
+std::string_view FittingText(const char* s) {
     if (s == nullptr)
-        return "";
-    return std::strlen(s) <= ZURUnicodeString::kMaxLength ? s : "";
+        return {};
+    const std::string_view text(s);
+    return text.size() <= ZURUnicodeString::kMaxLength ? text : std::string_view();
 }
 
 // Whether replacing every occurrence of what (not empty) in text by by leaves a text that fits a
@@ -151,8 +154,9 @@ ZURUnicodeString& ZURUnicodeString::operator=(const char* s) {
         text_.clear();
         return *this;
     }
-    if (std::strlen(s) <= kMaxLength)
-        text_ = s;
+    const std::string_view text(s);
+    if (text.size() <= kMaxLength)
+        text_.assign(text.data(), text.size());
     return *this;
 }
 
