@@ -1,11 +1,12 @@
 // The benchmark program: Google Benchmark's usual command line (--benchmark_filter=eval/E1 and
 // the like), then each family's table of figures side by side. A family adds one Register call.
 #include "Base64Benchmarks.h"
+#include "BinaryBenchmarks.h"
 #include "EvalBenchmarks.h"
 #include "FigureTable.h"
-#include "NumericBenchmarks.h"
-#include "LoggerBenchmarks.h"
 #include "FileBenchmarks.h"
+#include "LoggerBenchmarks.h"
+#include "NumericBenchmarks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     lvrbench::RegisterLoggerBenchmarks();
     lvrbench::RegisterBase64Benchmarks();
     lvrbench::RegisterFileBenchmarks();
+    lvrbench::RegisterBinaryBenchmarks();
     lvrbench::FigureTable table;
     benchmark::RunSpecifiedBenchmarks(&table);
     table.Print(std::cout);

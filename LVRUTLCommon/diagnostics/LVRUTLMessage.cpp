@@ -61,6 +61,7 @@ constexpr const char* kReasonTexts[] = {
     "function failed",
     "malformed tree",
     "system failure",
+    "unknown function",
 };
 static_assert(sizeof(kReasonTexts) / sizeof(kReasonTexts[0]) == LVRUTLMessage::kReasonCount,
               "one text per reason");

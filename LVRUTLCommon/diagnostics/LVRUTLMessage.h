@@ -32,7 +32,8 @@ public:
         LVRMESSAGE_REASON_MALFORMED_LITERAL = 2,
         // Parsing: the warning that '^' is the bitwise exclusive or (the parse goes on).
         LVRMESSAGE_REASON_CARET_IS_XOR = 3,
-        // Evaluation: the host does not know the variable (its text hook answered false).
+        // Parsing: the host does not accept the variable's name; evaluation: the host does not
+        // know the variable (its text hook answered false).
         LVRMESSAGE_REASON_UNKNOWN_VARIABLE = 4,
         // Parsing or evaluation: nesting deeper than the library's limit.
         LVRMESSAGE_REASON_TOO_DEEP = 5,
@@ -57,9 +58,11 @@ public:
         LVRMESSAGE_REASON_MALFORMED_TREE = 14,
         // Evaluation: the operating system failed the library (the clock, the command shell).
         LVRMESSAGE_REASON_SYSTEM_FAILURE = 15,
+        // Parsing: a call of a function that neither the host nor the library has.
+        LVRMESSAGE_REASON_UNKNOWN_FUNCTION = 16,
     };
     // One more than the last reason.
-    static constexpr std::int32_t kReasonCount = 16;
+    static constexpr std::int32_t kReasonCount = 17;
 
     // Observer of six-text reports. context is the pointer given to SetListener. The texts are
     // valid only during the call. A listener must not throw, and it may be called from any thread

@@ -117,11 +117,13 @@ const DecimalsForm& FormFor(int decimals) {
     char room[kFixedLikePrintfRoom];
     const char* fixed = nullptr;
     if (FormatFixedLikePrintf(x, field, places, form.alwaysPoint, room, &fixed)) {
-        text += fixed;
+        if (!text.Append(fixed, std::strlen(fixed)))
+            return ExprRefuseTooLong("FORMAT");
         return true;
     }
     const std::string printed = FormatLocaleFree(form.format, field, places, x);
-    text += ZURUnicodeString(printed.data(), printed.size());
+    if (!text.Append(printed.data(), printed.size()))
+        return ExprRefuseTooLong("FORMAT");
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 #include "LVRUTLCommon/expression/internal/ExprFunctionTable.h"
+#include "LVRUTLCommon/expression/internal/ExprReport.h"
 #include "LVRUTLCommon/expression/internal/ExprScanText.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
 
@@ -169,8 +170,11 @@ ExprParser::CallHead ExprParser::ReadCallHead(const char** pp) const {
     *pp = p;
     ZURUnicodeString name(span.begin, span.length);
     const Callee callee = Resolve(hooks_, ctx_, name.ConvertToChar());
-    if (!callee.found)
-        return CallHead{Fail(span), -1, -1, span};
+    if (!callee.found) {
+        ExprReport(LVRUTLMessage::LVRMESSAGE_SEVERITY_ERROR,
+                   LVRUTLMessage::LVRMESSAGE_REASON_UNKNOWN_FUNCTION, name);
+        return CallHead{ExprParsed{LVRUTL_PARSE_ERROR}, -1, -1, span};
+    }
     const ExprParsed call = Leaf(build_ ? NewCallNode(callee, &name) : nullptr);
     return CallHead{call, callee.minArgs, callee.maxArgs, span};
 }
@@ -359,7 +363,8 @@ ExprParsed ExprParser::Reference(NameSpan name, std::size_t indexes, const char*
                           hooks_->VariableNameValidate(ctx_, pattern.ConvertToChar());
     if (!accepted) {
         Discard(tree);
-        return Fail(pattern.ConvertToChar());
+        ExprReportError(LVRUTLMessage::LVRMESSAGE_REASON_UNKNOWN_VARIABLE, pattern.ConvertToChar());
+        return ExprParsed{LVRUTL_PARSE_ERROR};
     }
     return CheckDepth(Wrap(LVRUTL_OP_VAR, tree), rest);
 }

@@ -39,6 +39,11 @@ void ExprReportError(const char* subject) {
     ExprReportError(LVRUTLMessage::LVRMESSAGE_REASON_SYNTAX, subject);
 }
 
+bool ExprRefuseTooLong(const char* name) {
+    ExprReportError(LVRUTLMessage::LVRMESSAGE_REASON_TEXT_TOO_LONG, name);
+    return false;
+}
+
 bool ExprErrnoReported(const char* name) {
     const int error = errno;
     if (error == 0)

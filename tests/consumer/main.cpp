@@ -36,5 +36,9 @@ int main() {
     LVRUTLJsonAdapter::WriteBuffer(saved, "blob", "Man", 3);
     if (saved.ToString() != "{\"blob\":\"TWFu\"}")
         return 1;
+    // Binary writer over an in-memory stream.
+    LVRUTLInMemoryOutputStream memory;
+    if (LVRUTLBinaryOutputStream(&memory).writeNullTerminatedString("ab") != 3)
+        return 1;
     return 0;
 }

@@ -100,8 +100,12 @@ TEST_F(ExprFailureReasonsTest, ParseReportsTellSyntaxLiteralsDepthAndTheCaretApa
         {"1 +", false, {M::LVRMESSAGE_REASON_SYNTAX}},
         {"\"abc", false, {M::LVRMESSAGE_REASON_MALFORMED_LITERAL, M::LVRMESSAGE_REASON_SYNTAX}},
         {"x ^ 1", true, {M::LVRMESSAGE_REASON_CARET_IS_XOR}},
+        {"nosuch(x)", false, {M::LVRMESSAGE_REASON_UNKNOWN_FUNCTION, M::LVRMESSAGE_REASON_SYNTAX}},
+        {"1 + rejected",
+         false,
+         {M::LVRMESSAGE_REASON_UNKNOWN_VARIABLE, M::LVRMESSAGE_REASON_SYNTAX}},
     };
-    host.acceptAllVariableNames = true;
+    host.extraVariableNames = {"x"};
     host.hooks()->WarnBitXorCaret = true;
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.text);

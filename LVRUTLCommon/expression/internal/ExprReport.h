@@ -22,6 +22,10 @@ void ExprReportError(ExprReason reason, const char* subject);
 void ExprReport(LVRUTLMessage::LVRMESSAGE_SEVERITY severity, const ZURUnicodeString& subject);
 void ExprReportError(const char* subject);
 
+// A text that would grow longer than a string may be, reported under the built-in's name; false,
+// which fails the evaluation.
+bool ExprRefuseTooLong(const char* name);
+
 // The errno rule of the built-ins that call the C library: clear errno right before the call,
 // then ask this after the call and the arithmetic that follows it. True (after reporting under
 // name, with the reason errno gives) when errno was set, which fails the evaluation.
