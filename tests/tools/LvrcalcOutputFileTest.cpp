@@ -45,15 +45,24 @@ protected:
     LvrcalcRunner runner;
 };
 
+// As root the owner and group are kept too.
 TEST_F(LvrcalcOutput, ExistingFileKeepsItsPermissions) {
     runner.Write("out.csv", "old\n");
     chmod(runner.Path("out.csv").c_str(), 0640);
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(runner.Path("out.csv").c_str(), 1234, 5678), 0);
+    }
     const LvrcalcRun run = WriteTo("out.csv");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(runner.Read("out.csv"), kExpected);
     struct stat info {};
     ASSERT_EQ(stat(runner.Path("out.csv").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
+    if (root) {
+        EXPECT_EQ(info.st_uid, 1234u);
+        EXPECT_EQ(info.st_gid, 5678u);
+    }
 }
 
 // The link stays a link; the file it names, existing or not, is replaced.

@@ -106,7 +106,7 @@ bool OutputFile::Open(const std::string& path) {
     if (exists && !S_ISREG(info.st_mode)) {
         return OpenDirect(target);
     }
-    return OpenTemporary(target, exists, static_cast<unsigned>(info.st_mode));
+    return OpenTemporary(target, exists ? &info : nullptr);
 }
 
 bool OutputFile::OpenDirect(const std::string& path) {
@@ -119,7 +119,7 @@ bool OutputFile::OpenDirect(const std::string& path) {
     return true;
 }
 
-bool OutputFile::OpenTemporary(const std::string& target, bool exists, unsigned mode) {
+bool OutputFile::OpenTemporary(const std::string& target, const struct stat* existing) {
     const long nameMax = pathconf(FolderOf(target).c_str(), _PC_NAME_MAX);
     std::string pattern = TemporaryPattern(
         target, nameMax > 0 ? static_cast<std::size_t>(nameMax) : std::size_t{NAME_MAX});
@@ -134,12 +134,15 @@ bool OutputFile::OpenTemporary(const std::string& target, bool exists, unsigned 
     WatchSignals(tempPath_);
     // mkstemp creates the file readable by its owner only: an existing file's permissions are
     // kept, a new file gets those that creating it plainly would have given.
-    if (!exists) {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = static_cast<unsigned>(0666 & ~mask);
+    if (existing != nullptr) {
+        // Only a privileged process may give the file away; otherwise it stays the user's.
+        static_cast<void>(fchown(fd_, existing->st_uid, existing->st_gid));
+        fchmod(fd_, existing->st_mode & 07777);
+        return true;
     }
-    fchmod(fd_, static_cast<mode_t>(mode & 07777));
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd_, static_cast<mode_t>(0666 & ~mask));
     return true;
 }
 

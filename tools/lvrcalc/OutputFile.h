@@ -1,6 +1,7 @@
 // OutputFile: where lvrcalc writes its CSV. Standard output, or a file that appears under its
 // name only once it is complete: it is written under a temporary name in the same folder and
-// renamed over the target by Commit, keeping an existing file's permissions; without Commit, and
+// renamed over the target by Commit, keeping an existing file's permissions (and, where the
+// process may, its owner and group); without Commit, and
 // when SIGINT or SIGTERM ends the program, the temporary file is removed. A symbolic link is
 // followed and its target replaced; a target that is no regular file (a device such as
 // /dev/null, a FIFO, a terminal) is written directly. Owns its descriptor; one instance at a
@@ -9,6 +10,8 @@
 
 #include <string>
 #include <string_view>
+
+struct stat;
 
 namespace lvrcalc {
 
@@ -36,7 +39,8 @@ public:
 
 private:
     bool OpenDirect(const std::string& path);
-    bool OpenTemporary(const std::string& target, bool exists, unsigned mode);
+    // existing holds the target's status when it exists, null otherwise.
+    bool OpenTemporary(const std::string& target, const struct stat* existing);
     void Discard();
 
     int fd_ = -1;
