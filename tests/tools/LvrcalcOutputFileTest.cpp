@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,6 +88,29 @@ TEST_F(LvrcalcOutput, DeviceIsWrittenDirectly) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
     EXPECT_EQ(Temporaries(), std::vector<std::string>{});
+}
+
+// A terminal (here a pseudo-terminal) is a device as well.
+TEST_F(LvrcalcOutput, TerminalIsWrittenDirectly) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const std::string terminal = ptsname(master);
+    const LvrcalcRun run = WriteTo(terminal);
+    EXPECT_EQ(run.status, 0) << run.err;
+    // lvrcalc has ended: reading drains what it wrote, then fails once nothing is left.
+    std::string received;
+    char block[256];
+    for (ssize_t got = 0; (got = read(master, block, sizeof block)) > 0;) {
+        received.append(block, static_cast<std::size_t>(got));
+        if (received.size() >= 12) {
+            break;
+        }
+    }
+    EXPECT_EQ(received, "a,b\r\n1,2\r\n");  // the terminal's line discipline adds the CRs
+    EXPECT_TRUE(fs::is_character_file(terminal));
+    close(master);
 }
 
 TEST_F(LvrcalcOutput, FifoIsWrittenDirectly) {
