@@ -39,6 +39,23 @@ TEST_F(LvrcalcCsv, QuotedFieldsPassThroughUnchanged) {
               "5, padded , padded !\n");
 }
 
+// Records and fields that straddle the reader's blocks (1 MiB) or are longer than one.
+TEST_F(LvrcalcCsv, FieldsLongerThanAReadBlock) {
+    const std::string quoted =
+        "\"" + std::string(1 << 19, 'q') + "\"\"\n" + std::string(1 << 20, 'r') + "\"";
+    std::string table = "a,b\r\n";
+    std::string expected = "a,b\n";
+    for (int i = 0; i < 3; ++i) {
+        const std::string row = std::to_string(i) + "," + quoted;
+        table += row + "\r\n";
+        expected += row + "\n";
+    }
+    runner.Write("in.csv", table);
+    const LvrcalcRun run = runner.Run({"--csv", "in.csv"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.out == expected);
+}
+
 // Empty fields are null, numbers int or real, the rest strings; a copied field comes out as it
 // went in, numeric text included, and still reads as a number. In a one-column file a blank line
 // is an empty field.
