@@ -25,7 +25,7 @@ int RunInteractive(RecordHost& host, ReportCollector& reports, bool allowXor) {
     // Line editing needs to know how many bytes make a character; numbers are not affected,
     // since only the character classes follow the user's locale.
     std::setlocale(LC_CTYPE, "");
-    std::cout << "lvrcalc: type an expression, :help for the commands, Ctrl-D to end.\n";
+    std::cout << "lvrcalc: type an expression, :help for the commands, quit or Ctrl-D to end.\n";
     for (;;) {
         const std::unique_ptr<char, FreeLine> line(readline("lvrcalc> "));
         if (line == nullptr) {
