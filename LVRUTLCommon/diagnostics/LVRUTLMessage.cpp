@@ -50,7 +50,7 @@ constexpr const char* kReasonTexts[] = {
     "malformed string literal",
     "'^' is the bitwise exclusive or",
     "unknown variable",
-    "nesting too deep",
+    "nested deeper than the limit of 200 levels",
     "division by zero",
     "math domain error",
     "math range error",
@@ -62,6 +62,9 @@ constexpr const char* kReasonTexts[] = {
     "malformed tree",
     "system failure",
     "unknown function",
+    "missing )",
+    "wrong number of arguments",
+    "follows the error reported before it",
 };
 static_assert(sizeof(kReasonTexts) / sizeof(kReasonTexts[0]) == LVRUTLMessage::kReasonCount,
               "one text per reason");

@@ -35,7 +35,7 @@ public:
         // Parsing: the host does not accept the variable's name; evaluation: the host does not
         // know the variable (its text hook answered false).
         LVRMESSAGE_REASON_UNKNOWN_VARIABLE = 4,
-        // Parsing or evaluation: nesting deeper than the library's limit.
+        // Parsing or evaluation: text nested, or a tree, deeper than the limit of 200 levels.
         LVRMESSAGE_REASON_TOO_DEEP = 5,
         // Evaluation: '/' or '%' with a zero divisor.
         LVRMESSAGE_REASON_DIVISION_BY_ZERO = 6,
@@ -60,9 +60,16 @@ public:
         LVRMESSAGE_REASON_SYSTEM_FAILURE = 15,
         // Parsing: a call of a function that neither the host nor the library has.
         LVRMESSAGE_REASON_UNKNOWN_FUNCTION = 16,
+        // Parsing: a parenthesis or a call's argument list not closed by ')'.
+        LVRMESSAGE_REASON_MISSING_PARENTHESIS = 17,
+        // Parsing: a call with fewer or more arguments than its function takes.
+        LVRMESSAGE_REASON_ARGUMENT_COUNT = 18,
+        // Parsing: a report that only says where an error reported just before it surfaced (the
+        // text left at an enclosing operand); a listener that shows causes may skip it.
+        LVRMESSAGE_REASON_FOLLOW_UP = 19,
     };
     // One more than the last reason.
-    static constexpr std::int32_t kReasonCount = 17;
+    static constexpr std::int32_t kReasonCount = 20;
 
     // Observer of six-text reports. context is the pointer given to SetListener. The texts are
     // valid only during the call. A listener must not throw, and it may be called from any thread

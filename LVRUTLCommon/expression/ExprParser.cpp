@@ -10,16 +10,6 @@
 #include <algorithm>
 
 namespace lvrutl::internal {
-namespace {
-
-// Nesting or a tree deeper than the limits, reported at rest.
-ExprParsed FailTooDeep(const char* rest) {
-    ExprReportError(LVRUTLMessage::LVRMESSAGE_REASON_TOO_DEEP, rest);
-    return ExprParsed{LVRUTL_PARSE_ERROR, 0, nullptr};
-}
-
-}  // namespace
-
 ExprParser::ExprParser(LVRUTL_EXPR_HOOKS* hooks, void* ctx, bool build)
     : hooks_(hooks), ctx_(ctx), build_(build) {}
 
@@ -49,53 +39,13 @@ ExprParsed ExprParser::Parse(ExprLevel level, const char** pp) {
         case ExprLevel::LValue:
             return LValue(pp);
         default:
-            return Binary(level, pp);
+            return Climb(Power(Unary(pp), pp), level, pp);
     }
-}
-
-// conditional := or [ '?' conditional ':' conditional ]
-ExprParsed ExprParser::Conditional(const char** pp) {
-    const ExprParsed condition = Binary(ExprLevel::Or, pp);
-    if (condition.status != LVRUTL_PARSE_OK || !ExprTakeToken(pp, "?")) {
-        return condition;
-    }
-    return Branches(condition, pp);
-}
-
-// The branches after '?', kept apart from Conditional so that the frames of the common case,
-// which has none, stay small. A missing branch or ':' discards the whole conditional; a failing
-// branch leaves the condition as the partial result.
-ExprParsed ExprParser::Branches(ExprParsed condition, const char** pp) {
-    const ExprParsed then = Nested(&ExprParser::Conditional, pp);
-    if (then.status == LVRUTL_PARSE_ERROR) {
-        Discard(then);
-        return Partial(condition);
-    }
-    if (then.status == LVRUTL_PARSE_NOMATCH || !ExprTakeToken(pp, ":")) {
-        Discard(condition);
-        Discard(then);
-        return Fail(*pp);
-    }
-    const ExprParsed otherwise = Nested(&ExprParser::Conditional, pp);
-    if (otherwise.status == LVRUTL_PARSE_ERROR) {
-        Discard(then);
-        Discard(otherwise);
-        return Partial(condition);
-    }
-    if (otherwise.status == LVRUTL_PARSE_NOMATCH) {
-        Discard(condition);
-        Discard(then);
-        return Fail(*pp);
-    }
-    LVRUTL_EXPR* node =
-        build_ ? LVRUTLExpression::ExpreIIF(condition.node, then.node, otherwise.node) : nullptr;
-    const int height = std::max({condition.height, then.height, otherwise.height}) + 1;
-    return CheckDepth(ExprParsed{LVRUTL_PARSE_OK, height, node}, *pp);
 }
 
 ExprParsed ExprParser::Nested(Step step, const char** pp) {
     if (nesting_ >= kExprMaxNesting)
-        return FailTooDeep(*pp);
+        return Fail(*pp, LVRUTLMessage::LVRMESSAGE_REASON_TOO_DEEP);
     ++nesting_;
     const ExprParsed parsed = (this->*step)(pp);
     --nesting_;
@@ -119,7 +69,7 @@ ExprParsed ExprParser::CheckDepth(ExprParsed tree, const char* rest) {
     if (tree.height <= kExprMaxTreeDepth)
         return tree;
     Discard(tree);
-    return FailTooDeep(rest);
+    return Fail(rest, LVRUTLMessage::LVRMESSAGE_REASON_TOO_DEEP);
 }
 
 ExprParsed ExprParser::Leaf(LVRUTL_EXPR* node) const {
@@ -169,17 +119,13 @@ ExprParsed ExprParser::Partial(ExprParsed tree) {
     return ExprParsed{LVRUTL_PARSE_ERROR, tree.height, tree.node};
 }
 
-void ExprParser::Report(const char* subject) {
-    ExprReportError(subject);
-}
-
-ExprParsed ExprParser::Fail(const char* subject) {
-    Report(subject);
+ExprParsed ExprParser::Fail(const char* subject, ExprReason reason) {
+    ExprReportError(reason, subject);
     return ExprParsed{LVRUTL_PARSE_ERROR, 0, nullptr};
 }
 
-ExprParsed ExprParser::Fail(NameSpan subject) {
-    ExprReport(LVRUTLMessage::LVRMESSAGE_SEVERITY_ERROR,
+ExprParsed ExprParser::Fail(NameSpan subject, ExprReason reason) {
+    ExprReport(LVRUTLMessage::LVRMESSAGE_SEVERITY_ERROR, reason,
                ZURUnicodeString(subject.begin, subject.length));
     return ExprParsed{LVRUTL_PARSE_ERROR, 0, nullptr};
 }

@@ -1,11 +1,15 @@
 #include "LVRUTLCommon/expression/internal/ExprReport.h"
 
+#include "LVRUTLCommon/expression/internal/ExprLimits.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
 
 #include <cerrno>
 
 namespace lvrutl::internal {
 namespace {
+
+static_assert(kExprMaxTreeDepth == 200 && kExprMaxNesting == 200,
+              "LVRUTLMessage::ReasonText of TOO_DEEP names the limit of 200 levels");
 
 // EDOM and ERANGE are all the mathematics routines set; anything else came from the system.
 ExprReason ReasonOfErrno(int error) {

@@ -1,6 +1,7 @@
 // The reason beside each report of a failed parse or evaluation: one case per failure point of
 // the parser and the evaluator, with the reasons of all the reports it makes, in order.
 #include "ExprEvalTestSupport.h"
+#include "ExprParseTestSupport.h"
 #include "ExprTestHost.h"
 #include "support/ParseOrFail.h"
 #include "support/ScopedReports.h"
@@ -96,14 +97,21 @@ TEST_F(ExprFailureReasonsTest, ParseReportsTellSyntaxLiteralsDepthAndTheCaretApa
         bool parses;
         Reasons reasons;
     };
+    constexpr auto kFollowUp = M::LVRMESSAGE_REASON_FOLLOW_UP;
     const std::vector<ParseCase> cases = {
         {"1 +", false, {M::LVRMESSAGE_REASON_SYNTAX}},
-        {"\"abc", false, {M::LVRMESSAGE_REASON_MALFORMED_LITERAL, M::LVRMESSAGE_REASON_SYNTAX}},
+        {"(1 +", false, {M::LVRMESSAGE_REASON_SYNTAX, kFollowUp}},
+        {"\"abc", false, {M::LVRMESSAGE_REASON_MALFORMED_LITERAL, kFollowUp}},
         {"x ^ 1", true, {M::LVRMESSAGE_REASON_CARET_IS_XOR}},
-        {"nosuch(x)", false, {M::LVRMESSAGE_REASON_UNKNOWN_FUNCTION, M::LVRMESSAGE_REASON_SYNTAX}},
-        {"1 + rejected",
-         false,
-         {M::LVRMESSAGE_REASON_UNKNOWN_VARIABLE, M::LVRMESSAGE_REASON_SYNTAX}},
+        {"nosuch(x)", false, {M::LVRMESSAGE_REASON_UNKNOWN_FUNCTION, kFollowUp}},
+        {"1 + rejected", false, {M::LVRMESSAGE_REASON_UNKNOWN_VARIABLE, kFollowUp}},
+        // A call or a parenthesis left open says so, and not that the count is wrong.
+        {"max(x, 0", false, {M::LVRMESSAGE_REASON_MISSING_PARENTHESIS, kFollowUp}},
+        {"max(x 0)", false, {M::LVRMESSAGE_REASON_MISSING_PARENTHESIS, kFollowUp}},
+        {"(x + 1", false, {M::LVRMESSAGE_REASON_MISSING_PARENTHESIS, kFollowUp}},
+        {"max()", false, {M::LVRMESSAGE_REASON_ARGUMENT_COUNT, kFollowUp}},
+        {"sqrt(1, 2)", false, {M::LVRMESSAGE_REASON_ARGUMENT_COUNT, kFollowUp}},
+        {"max(x,)", false, {M::LVRMESSAGE_REASON_SYNTAX, kFollowUp}},
     };
     host.extraVariableNames = {"x"};
     host.hooks()->WarnBitXorCaret = true;
@@ -118,14 +126,28 @@ TEST_F(ExprFailureReasonsTest, ParseReportsTellSyntaxLiteralsDepthAndTheCaretApa
         EXPECT_EQ(reports.Reasons(), c.reasons);
     }
 
-    const std::string deep = std::string(300, '(') + "1" + std::string(300, ')');
-    const lvrutltest::ScopedReports reports;
-    const char* cursor = deep.c_str();
-    LVRUTL_EXPR* tree = nullptr;
-    EXPECT_FALSE(LVRUTLExpression::ExprValidate(host.hooks(), host.ctx(), &cursor, &tree));
-    LVRUTLExpression::ExprDestroy(host.hooks(), host.ctx(), tree);
-    ASSERT_FALSE(reports.reports.empty());
-    EXPECT_EQ(reports.reports.front().reason, M::LVRMESSAGE_REASON_TOO_DEEP);
+    // Past the limits the first report says so, and all that follow only say where it surfaced.
+    const std::vector<std::string> deep = {
+        parsetest::Repeat("(", 250) + "1" + parsetest::Repeat(")", 250),
+        parsetest::Repeat("-", 250) + "1",
+        parsetest::Repeat("1 || 1 ^^ 1 && 1 | 1 & 1 == 1 < 1 << 1 + 1 * (", 25) + "1" +
+            parsetest::Repeat(")", 25),
+    };
+    for (const std::string& text : deep) {
+        SCOPED_TRACE(text.substr(0, 60));
+        const lvrutltest::ScopedReports reports;
+        const char* cursor = text.c_str();
+        LVRUTL_EXPR* tree = nullptr;
+        EXPECT_FALSE(LVRUTLExpression::ExprValidate(host.hooks(), host.ctx(), &cursor, &tree));
+        LVRUTLExpression::ExprDestroy(host.hooks(), host.ctx(), tree);
+        const Reasons reasons = reports.Reasons();
+        ASSERT_FALSE(reasons.empty());
+        EXPECT_EQ(reasons.front(), M::LVRMESSAGE_REASON_TOO_DEEP);
+        for (std::size_t i = 1; i < reasons.size(); ++i)
+            EXPECT_EQ(reasons[i], kFollowUp) << "report " << i;
+    }
+    EXPECT_STREQ(M::ReasonText(M::LVRMESSAGE_REASON_TOO_DEEP),
+                 "nested deeper than the limit of 200 levels");
 }
 
 }  // namespace
