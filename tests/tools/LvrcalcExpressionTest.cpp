@@ -38,14 +38,31 @@ TEST(LvrcalcExpression, PrintsValueDumpOrType) {
     }
 }
 
-TEST(LvrcalcExpression, SyntaxErrorMarksWhereParsingStopped) {
+// A parse error says what went wrong, with a caret where, and each cause once.
+TEST(LvrcalcExpression, ParseErrorsSayWhatAndWhere) {
     const LvrcalcRunner runner;
-    const LvrcalcRun run = runner.Run({"(1 + 2"});
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out, "");
-    EXPECT_THAT(run.err, HasSubstr("lvrcalc: expression: syntax error\n"
-                                   "  (1 + 2\n"
-                                   "        ^\n"));
+    const std::string deep = std::string(300, '(') + "1";
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"(1 + 2", "lvrcalc: expression: missing )\n  (1 + 2\n        ^\n"},
+        {"max(1, 2", "lvrcalc: expression: missing )\n  max(1, 2\n          ^\n"},
+        {"max()",
+         "lvrcalc: expression: wrong number of arguments: max takes at least 1 argument\n"},
+        {"foo(1)", "lvrcalc: expression: unknown function \"foo\"\n  foo(1)\n  ^\n"},
+        {"1 + / 2", "lvrcalc: expression: syntax error\n  1 + / 2\n      ^\n"},
+        {deep, "lvrcalc: expression: nested deeper than the limit of 200 levels\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 20));
+        const LvrcalcRun run = runner.Run({c.text});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_THAT(run.err, ::testing::StartsWith(c.message));
+        EXPECT_EQ(run.err.find("reported:"), run.err.rfind("reported:"));  // at most one
+    }
 }
 
 TEST(LvrcalcExpression, FailedEvaluationExitsWithOne) {

@@ -81,8 +81,15 @@ std::string ArgumentBounds(int minArgs, int maxArgs) {
     return std::to_string(minArgs) + " to " + std::to_string(maxArgs) + noun;
 }
 
-// A call named in the reports: an unknown function, marked at its name, or a built-in
-// called wrongly, marked where parsing stopped. Empty when no report names a call.
+bool HasReason(const std::vector<ReportCollector::Report>& reports,
+               LVRUTLMessage::LVRMESSAGE_REASON reason) {
+    return std::any_of(reports.begin(), reports.end(),
+                       [reason](const ReportCollector::Report& r) { return r.reason == reason; });
+}
+
+// A call named in the reports: an unknown function, marked at its name, or a built-in called
+// with a wrong number of arguments, marked where parsing stopped. Empty when no report names
+// such a call.
 std::string CallProblem(const std::string& text,
                         const std::vector<ReportCollector::Report>& reports, std::size_t* offset) {
     for (const ReportCollector::Report& report : reports) {
@@ -98,16 +105,12 @@ std::string CallProblem(const std::string& text,
             *offset = at;
             return "unknown function \"" + report.subject + "\"";
         }
-        return "syntax error in a call of " + report.subject + ", which takes " +
-               ArgumentBounds(minArgs, maxArgs);
+        if (HasReason(reports, LVRUTLMessage::LVRMESSAGE_REASON_ARGUMENT_COUNT)) {
+            return "wrong number of arguments: " + report.subject + " takes " +
+                   ArgumentBounds(minArgs, maxArgs);
+        }
     }
     return "";
-}
-
-bool HasMalformedLiteral(const std::vector<ReportCollector::Report>& reports) {
-    return std::any_of(reports.begin(), reports.end(), [](const ReportCollector::Report& r) {
-        return r.severity == LVRUTLMessage::LVRMESSAGE_SEVERITY_MALFORMED_LITERAL;
-    });
 }
 
 // An unknown name that is a column's name cut at a '.', '-', blank or '[' was meant as the
@@ -144,8 +147,17 @@ std::string Problem(const RecordHost& host, const std::string& text, const std::
     if (!unknownName.empty()) {
         return UnknownName(host, unknownName);
     }
-    if (HasMalformedLiteral(reports)) {
+    if (HasReason(reports, LVRUTLMessage::LVRMESSAGE_REASON_MALFORMED_LITERAL) ||
+        std::any_of(reports.begin(), reports.end(), [](const ReportCollector::Report& r) {
+            return r.severity == LVRUTLMessage::LVRMESSAGE_SEVERITY_MALFORMED_LITERAL;
+        })) {
         return "malformed string literal";
+    }
+    if (HasReason(reports, LVRUTLMessage::LVRMESSAGE_REASON_TOO_DEEP)) {
+        return LVRUTLMessage::ReasonText(LVRUTLMessage::LVRMESSAGE_REASON_TOO_DEEP);
+    }
+    if (HasReason(reports, LVRUTLMessage::LVRMESSAGE_REASON_MISSING_PARENTHESIS)) {
+        return "missing )";
     }
     const std::string call = CallProblem(text, reports, offset);
     return call.empty() ? "syntax error" : call;
@@ -216,6 +228,10 @@ std::string ParsedExpression::ErrorMessage(const std::string& label) const {
     message += ShowText(text_, errorOffset_);
     std::vector<std::string> shown;
     for (const ReportCollector::Report& report : reports_) {
+        // A follow-up only tells where the error just reported surfaced in an enclosing part.
+        if (report.reason == LVRUTLMessage::LVRMESSAGE_REASON_FOLLOW_UP) {
+            continue;
+        }
         const std::string line = report.subject.empty()
                                      ? "  reported: (end of text)\n"
                                      : "  reported: \"" + report.subject + "\"\n";
