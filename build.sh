@@ -13,9 +13,10 @@ cd "$(dirname "$0")"
 readonly PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev locales
                    libeigen3-dev libgsl-dev  # geometry's linear algebra; the spline tests' reference
                    nlohmann-json3-dev
-                   libcli11-dev libcsv-dev libedit-dev)
+                   libcli11-dev libedit-dev)
 # Only the benchmarks need these: Google Benchmark and the peer libraries they compare with.
-readonly BENCH_PACKAGES=(libbenchmark-dev libmuparser-dev libmuparserx-dev libssl-dev)
+readonly BENCH_PACKAGES=(libbenchmark-dev libmuparser-dev libmuparserx-dev libssl-dev
+                        miller)  # lvrcalc_bench.py's peer
 readonly TEST_LOCALE=de_DE.UTF-8   # decimal comma: proves that number text ignores the locale
 
 # The packages among the arguments that are not installed.

@@ -9,6 +9,7 @@
 
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -24,8 +25,9 @@ struct Parse {
     bool ok;
     const char* rest;
     std::uint64_t reports;
-    std::string dump;  // of the tree, partial ones included
-    bool backslashes;  // a string of the tree holds a backslash, which the dump writes bare
+    std::string dump;   // of the tree, partial ones included
+    bool backslashes;   // a string of the tree holds a backslash, which the dump writes bare
+    bool inexactReals;  // a real of the tree reads back otherwise: whole, or not finite
 };
 
 LVRUTL_EXPR_HOOKS& Hooks() {
@@ -47,6 +49,15 @@ bool HoldsBackslash(const LVRUTL_EXPR* node) {
                        static_cast<std::size_t>(text.GetLengthInByte())) != nullptr;
 }
 
+// A whole real in the int range dumps as digits that read back as an int; an infinity (from a
+// literal too large for a double) dumps as a name.
+bool HoldsInexactReal(const LVRUTL_EXPR* node) {
+    if (node->op != LVRUTL_OP_NUMBER_LITERAL)
+        return false;
+    const double r = node->value.real;
+    return !std::isfinite(r) || (r == std::trunc(r) && r >= -2147483648.0 && r <= 2147483647.0);
+}
+
 Parse Validate(const lvrfuzz::ExactText& text, bool build) {
     const std::uint64_t before = lvrfuzz::ReportsSoFar();
     const char* cursor = text.get();
@@ -58,11 +69,15 @@ Parse Validate(const lvrfuzz::ExactText& text, bool build) {
     Require(build || tree == nullptr, "nothing is built without an output");
     const ZURUnicodeString dump = LVR::ExprDump(tree);
     const bool backslashes = lvrfuzz::AnyNode(tree, &HoldsBackslash);
+    const bool inexactReals = lvrfuzz::AnyNode(tree, &HoldsInexactReal);
     LVR::ExprDestroy(&Hooks(), nullptr, tree);
     return Parse{
-        ok, cursor, lvrfuzz::ReportsSoFar() - before,
+        ok,
+        cursor,
+        lvrfuzz::ReportsSoFar() - before,
         std::string(dump.ConvertToChar(), static_cast<std::size_t>(dump.GetLengthInByte())),
-        backslashes};
+        backslashes,
+        inexactReals};
 }
 
 // The dump of what dump reads back as; nothing when it does not read back, which a chain
@@ -96,6 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<std::string> second = Redump(built.dump);
     if (!second)
         return 0;
+    // Every other real is written with the digits it needs, so the first dump is already the
+    // fixed point.
+    Require(built.inexactReals || *second == built.dump, "a dump reads back as the same tree");
     const std::optional<std::string> third = Redump(*second);
     Require(!third || *third == *second, "a dump read back dumps the same");
     return 0;

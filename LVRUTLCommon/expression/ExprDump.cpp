@@ -6,6 +6,7 @@
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
 #include "LVRUTLCommon/platform/internal/LocaleFreeText.h"
 
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ namespace {
 using lvrutl::internal::ExprIsIdentChar;
 using lvrutl::internal::ExprIsIdentStart;
 using lvrutl::internal::FormatLocaleFree;
+using lvrutl::internal::StrtodLocaleFree;
 
 struct ByteEscape {
     char byte;
@@ -46,6 +48,26 @@ void AppendByte(std::string& out, char c, char next) {
         return;
     }
     out += c;
+}
+
+// The widest precision a double needs: 17 significant digits tell every pair of doubles apart.
+constexpr int kMostRealDigits = 17;
+constexpr int kFewestRealDigits = 6;
+
+// A real in the form "%16g", with the fewest significant digits, six or more, whose text reads
+// back as the same double. Six digits already give every real that such a text can carry (the
+// dumps written before this rule stand), and a real that needs more, such as 31.1034768, keeps
+// them all. Infinities and NaNs have no literal and keep the six-digit form.
+std::string RealText(double value) {
+    if (!std::isfinite(value))
+        return FormatLocaleFree("%16g", value);
+    std::string text;
+    for (int digits = kFewestRealDigits; digits <= kMostRealDigits; ++digits) {
+        text = FormatLocaleFree("%16.*g", digits, value);
+        if (StrtodLocaleFree(text.c_str(), nullptr) == value)
+            break;
+    }
+    return text;
 }
 
 const ZURUnicodeString* TextOf(const LVRUTL_EXPR* node) {
@@ -134,7 +156,7 @@ void Begin(std::string& out, const LVRUTL_EXPR* node, std::vector<OpenList>& ope
         return;
     switch (node->op) {
         case LVRUTL_OP_NUMBER_LITERAL:
-            out += FormatLocaleFree("%16g", node->value.real);
+            out += RealText(node->value.real);
             return;
         case LVRUTL_OP_INTEGER_LITERAL:
             out += FormatLocaleFree("%ld", static_cast<long>(node->value.integer));

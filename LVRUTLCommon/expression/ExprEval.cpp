@@ -17,9 +17,13 @@ namespace {
 
 using LVR = LVRUTLExpression;
 
-bool Refuse() {
-    ExprReportError("");
+bool Refuse(ExprReason reason) {
+    ExprReportError(reason, "");
     return false;
+}
+
+bool RefuseUnavailable() {
+    return Refuse(LVRUTLMessage::LVRMESSAGE_REASON_FUNCTION_UNAVAILABLE);
 }
 
 // Before a node at level calls a hook or product function: an evaluation that the host starts
@@ -148,7 +152,7 @@ template <typename Into>
     ZURUnicodeString* text = ExprTakeText();
     if (!scope.hooks->VariableEvalString(scope.ctx, name, text)) {
         ExprGiveText(text);
-        ExprReportError(name);
+        ExprReportError(LVRUTLMessage::LVRMESSAGE_REASON_UNKNOWN_VARIABLE, name);
         return false;
     }
     into.Text(text);
@@ -223,13 +227,13 @@ bool EvalExternalCall(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprV
                       int level) {
     const LVRUTL_EXPR_HOOKS* hooks = scope.hooks;
     if (hooks == nullptr)
-        return Refuse();
+        return RefuseUnavailable();
     LendLevel(scope, level);
     if (hooks->ExternalFunctionEvalString != nullptr) {
         ZURUnicodeString* text = ExprTakeText();
         if (!hooks->ExternalFunctionEvalString(scope.ctx, node, text)) {
             ExprGiveText(text);
-            return Refuse();
+            return Refuse(LVRUTLMessage::LVRMESSAGE_REASON_FUNCTION_FAILED);
         }
         ExprSetTakenText(result, text);
         return true;
@@ -237,13 +241,13 @@ bool EvalExternalCall(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprV
     if (hooks->ExternalFunctionEval != nullptr)
         return TakeHookValue(scope, hooks->ExternalFunctionEval(scope.ctx, node, &node->data),
                              result);
-    return Refuse();
+    return RefuseUnavailable();
 }
 
 bool ExternalCallType(const ExprEvalScope& scope, LVRUTL_EXPR* node, int level,
                       LVRUTL_EXPR_TYPE* type) {
     if (scope.hooks == nullptr)
-        return Refuse();
+        return RefuseUnavailable();
     LendLevel(scope, level);
     *type = scope.hooks->ExternalFunctionType != nullptr
                 ? scope.hooks->ExternalFunctionType(scope.ctx, node, &node->data)
@@ -254,7 +258,7 @@ bool ExternalCallType(const ExprEvalScope& scope, LVRUTL_EXPR* node, int level,
 bool EvalProductCall(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
                      int level) {
     if (LVR::ProductFunctionEval == nullptr)
-        return Refuse();
+        return RefuseUnavailable();
     LendLevel(scope, level);
     return TakeHookValue(scope, LVR::ProductFunctionEval(scope.ctx, scope.hooks, node, &node->data),
                          result);
@@ -594,11 +598,12 @@ bool EvaluateInto(LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* node, LVRUTL
 
 const ExprCodeRow* ExprRefuseTooDeep(const ExprEvalScope& scope) {
     scope.depth->exceeded = true;
-    return ExprRefuseCode();
+    ExprReportError(LVRUTLMessage::LVRMESSAGE_REASON_TOO_DEEP, "");
+    return nullptr;
 }
 
 const ExprCodeRow* ExprRefuseCode() {
-    ExprReportError("");
+    ExprReportError(LVRUTLMessage::LVRMESSAGE_REASON_MALFORMED_TREE, "");
     return nullptr;
 }
 

@@ -11,8 +11,8 @@
 namespace lvrutl::internal {
 namespace {
 
-bool Refuse(const char* name) {
-    ExprReportError(name);
+bool Refuse(ExprReason reason, const char* name) {
+    ExprReportError(reason, name);
     return false;
 }
 
@@ -110,18 +110,20 @@ const DecimalsForm& FormFor(int decimals) {
 // its room for the digits stays off the frames that the operands' evaluation recurses through.
 [[gnu::noinline]] bool AppendFormatted(double x, int width, int decimals, ZURUnicodeString& text) {
     if (width > kExprMaxFormatField || decimals > kExprMaxFormatField)
-        return Refuse("FORMAT");
+        return Refuse(LVRUTLMessage::LVRMESSAGE_REASON_ARGUMENT_OUT_OF_RANGE, "FORMAT");
     const DecimalsForm& form = FormFor(decimals);
     const int field = width > 0 ? width : 0;
     const int places = form.printsDecimals ? decimals : 0;
     char room[kFixedLikePrintfRoom];
     const char* fixed = nullptr;
     if (FormatFixedLikePrintf(x, field, places, form.alwaysPoint, room, &fixed)) {
-        text += fixed;
+        if (!text.Append(fixed, std::strlen(fixed)))
+            return ExprRefuseTooLong("FORMAT");
         return true;
     }
     const std::string printed = FormatLocaleFree(form.format, field, places, x);
-    text += ZURUnicodeString(printed.data(), printed.size());
+    if (!text.Append(printed.data(), printed.size()))
+        return ExprRefuseTooLong("FORMAT");
     return true;
 }
 
@@ -157,11 +159,11 @@ bool ExprEvalToString(const ExprOperation& op, LVRUTLExprValue* result) {
 bool ExprEvalSprintf(const ExprOperation& op, LVRUTLExprValue* result) {
     const ZURUnicodeString format = ExprTextOf(op.a());
     if (!IsOneRealFormat(format.ConvertToChar()))
-        return Refuse("SPRINTF");
+        return Refuse(LVRUTLMessage::LVRMESSAGE_REASON_BAD_FORMAT, "SPRINTF");
     // A conversion always prints something, so empty text is the printer's own failure.
     const std::string text = FormatLocaleFree(format.ConvertToChar(), ExprRealOf(op.b()));
     if (text.empty())
-        return Refuse("SPRINTF");
+        return Refuse(LVRUTLMessage::LVRMESSAGE_REASON_SYSTEM_FAILURE, "SPRINTF");
     return SetText(result, text);
 }
 

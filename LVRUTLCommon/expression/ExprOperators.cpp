@@ -226,7 +226,7 @@ bool ExprEvalDivision(LVRUTL_EXPR_OP op, const double* x, double* out) {
     const double dividend = x[0];
     const double divisor = x[1];
     if (divisor == 0.0) {
-        ExprReportError("");
+        ExprReportError(LVRUTLMessage::LVRMESSAGE_REASON_DIVISION_BY_ZERO, "");
         return false;
     }
     if (op == LVRUTL_OP_DIV) {
@@ -287,8 +287,9 @@ bool ExprEvalStrcat(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprVal
     }
     for (; child != end; ++child) {
         if (isLiteral(*child)) {
-            if ((*child)->value.string != nullptr)
-                *text += *(*child)->value.string;
+            const ZURUnicodeString* literal = (*child)->value.string;
+            if (literal != nullptr && !text->Append(*literal))
+                return ExprRefuseTooLong("STRCAT");
             continue;
         }
         if (*child != nullptr && (*child)->op == LVRUTL_OP_FORMAT) {
@@ -298,7 +299,8 @@ bool ExprEvalStrcat(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprVal
         }
         if (!operand.Eval(*child))
             return false;
-        ExprAppendText(operand.value(), *text);
+        if (!ExprAppendText(operand.value(), *text))
+            return ExprRefuseTooLong("STRCAT");
     }
     return true;
 }

@@ -10,7 +10,6 @@
 #include <algorithm>
 
 namespace lvrutl::internal {
-
 ExprParser::ExprParser(LVRUTL_EXPR_HOOKS* hooks, void* ctx, bool build)
     : hooks_(hooks), ctx_(ctx), build_(build) {}
 
@@ -46,7 +45,7 @@ ExprParsed ExprParser::Parse(ExprLevel level, const char** pp) {
 
 ExprParsed ExprParser::Nested(Step step, const char** pp) {
     if (nesting_ >= kExprMaxNesting)
-        return Fail(*pp);
+        return Fail(*pp, LVRUTLMessage::LVRMESSAGE_REASON_TOO_DEEP);
     ++nesting_;
     const ExprParsed parsed = (this->*step)(pp);
     --nesting_;
@@ -70,7 +69,7 @@ ExprParsed ExprParser::CheckDepth(ExprParsed tree, const char* rest) {
     if (tree.height <= kExprMaxTreeDepth)
         return tree;
     Discard(tree);
-    return Fail(rest);
+    return Fail(rest, LVRUTLMessage::LVRMESSAGE_REASON_TOO_DEEP);
 }
 
 ExprParsed ExprParser::Leaf(LVRUTL_EXPR* node) const {
@@ -120,17 +119,13 @@ ExprParsed ExprParser::Partial(ExprParsed tree) {
     return ExprParsed{LVRUTL_PARSE_ERROR, tree.height, tree.node};
 }
 
-void ExprParser::Report(const char* subject) {
-    ExprReportError(subject);
-}
-
-ExprParsed ExprParser::Fail(const char* subject) {
-    Report(subject);
+ExprParsed ExprParser::Fail(const char* subject, ExprReason reason) {
+    ExprReportError(reason, subject);
     return ExprParsed{LVRUTL_PARSE_ERROR, 0, nullptr};
 }
 
-ExprParsed ExprParser::Fail(NameSpan subject) {
-    ExprReport(LVRUTLMessage::LVRMESSAGE_SEVERITY_ERROR,
+ExprParsed ExprParser::Fail(NameSpan subject, ExprReason reason) {
+    ExprReport(LVRUTLMessage::LVRMESSAGE_SEVERITY_ERROR, reason,
                ZURUnicodeString(subject.begin, subject.length));
     return ExprParsed{LVRUTL_PARSE_ERROR, 0, nullptr};
 }

@@ -2,6 +2,7 @@
 
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 #include "LVRUTLCommon/expression/internal/ExprLimits.h"
+#include "LVRUTLCommon/expression/internal/ExprReport.h"
 #include "LVRUTLCommon/expression/internal/ExprScanText.h"
 
 #include <algorithm>
@@ -316,16 +317,18 @@ ExprParsed ExprParser::Climb(ExprParsed left, ExprLevel level, const char** pp) 
         if (match.op == nullptr)
             return left;
         if (match.op->op == LVRUTL_OP_BITXOR && hooks_ != nullptr && hooks_->WarnBitXorCaret)
-            Report(*pp);
-        ExprParsed right{LVRUTL_PARSE_NOMATCH};
-        if (waiting_ < kExprMaxTreeDepth - 1) {
-            ++waiting_;
-            right = Power(Unary(pp), pp);
-            const std::size_t tighter = match.level + 1;
-            if (right.status == LVRUTL_PARSE_OK && tighter < kBinaryLevelCount)
-                right = Climb(right, kBinaryLevels[tighter].level, pp);
-            --waiting_;
+            ExprReport(LVRUTLMessage::LVRMESSAGE_SEVERITY_ERROR,
+                       LVRUTLMessage::LVRMESSAGE_REASON_CARET_IS_XOR, ZURUnicodeString(*pp));
+        if (waiting_ >= kExprMaxTreeDepth - 1) {
+            Discard(left);
+            return Fail(*pp, LVRUTLMessage::LVRMESSAGE_REASON_TOO_DEEP);
         }
+        ++waiting_;
+        ExprParsed right = Power(Unary(pp), pp);
+        const std::size_t tighter = match.level + 1;
+        if (right.status == LVRUTL_PARSE_OK && tighter < kBinaryLevelCount)
+            right = Climb(right, kBinaryLevels[tighter].level, pp);
+        --waiting_;
         left = JoinRight(match.op->op, left, right, *pp);
         if (left.status != LVRUTL_PARSE_OK)
             return left;

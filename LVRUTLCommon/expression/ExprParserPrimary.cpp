@@ -2,6 +2,7 @@
 
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 #include "LVRUTLCommon/expression/internal/ExprFunctionTable.h"
+#include "LVRUTLCommon/expression/internal/ExprReport.h"
 #include "LVRUTLCommon/expression/internal/ExprScanText.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
 
@@ -151,7 +152,7 @@ ExprParsed ExprParser::Primary(const char** pp) {
             return parsed;
         if (parsed.status == LVRUTL_PARSE_ERROR) {
             Discard(parsed);
-            return Fail(*pp);
+            return Fail(*pp, LVRUTLMessage::LVRMESSAGE_REASON_FOLLOW_UP);
         }
     }
     return ExprParsed{};
@@ -170,7 +171,8 @@ ExprParser::CallHead ExprParser::ReadCallHead(const char** pp) const {
     ZURUnicodeString name(span.begin, span.length);
     const Callee callee = Resolve(hooks_, ctx_, name.ConvertToChar());
     if (!callee.found)
-        return CallHead{Fail(span), -1, -1, span};
+        return CallHead{Fail(span, LVRUTLMessage::LVRMESSAGE_REASON_UNKNOWN_FUNCTION), -1, -1,
+                        span};
     const ExprParsed call = Leaf(build_ ? NewCallNode(callee, &name) : nullptr);
     return CallHead{call, callee.minArgs, callee.maxArgs, span};
 }
@@ -186,26 +188,28 @@ ExprParsed ExprParser::Call(const char** pp) {
     while (!closed) {
         const ExprParsed arg = Nested(&ExprParser::Conditional, pp);
         if (arg.status != LVRUTL_PARSE_OK)
-            return AbandonCall(head, arg);
+            return AbandonCall(head, arg, LVRUTLMessage::LVRMESSAGE_REASON_SYNTAX);
         head.call = Append(head.call, arg);
         ++count;
         closed = ExprTakeToken(pp, ")");
         if (!closed && !ExprTakeToken(pp, ","))
-            return AbandonCall(head, ExprParsed{});
+            return AbandonCall(head, ExprParsed{},
+                               LVRUTLMessage::LVRMESSAGE_REASON_MISSING_PARENTHESIS);
     }
     if (!WithinBounds(count, head.minArgs, head.maxArgs))
-        return AbandonCall(head, ExprParsed{});
+        return AbandonCall(head, ExprParsed{}, LVRUTLMessage::LVRMESSAGE_REASON_ARGUMENT_COUNT);
     return CheckDepth(head.call, *pp);
 }
 
 // The call and failed go. An argument that failed has reported; otherwise (failed holds nothing)
 // the call's own text is wrong, which reports its name.
-ExprParsed ExprParser::AbandonCall(const CallHead& head, ExprParsed failed) const {
+ExprParsed ExprParser::AbandonCall(const CallHead& head, ExprParsed failed,
+                                   ExprReason reason) const {
     Discard(failed);
     Discard(head.call);
     if (failed.status == LVRUTL_PARSE_ERROR)
         return ExprParsed{LVRUTL_PARSE_ERROR};
-    return Fail(head.name);
+    return Fail(head.name, reason);
 }
 
 // '(' conditional ')': the inner tree itself; no node stands for the parentheses.
@@ -215,9 +219,13 @@ ExprParsed ExprParser::Parenthesised(const char** pp) {
     const ExprParsed inner = Nested(&ExprParser::Conditional, pp);
     if (inner.status == LVRUTL_PARSE_ERROR)
         return inner;
-    if (inner.status == LVRUTL_PARSE_NOMATCH || !ExprTakeToken(pp, ")")) {
+    if (inner.status == LVRUTL_PARSE_NOMATCH) {
         Discard(inner);
         return Fail(*pp);
+    }
+    if (!ExprTakeToken(pp, ")")) {
+        Discard(inner);
+        return Fail(*pp, LVRUTLMessage::LVRMESSAGE_REASON_MISSING_PARENTHESIS);
     }
     return inner;
 }
@@ -359,7 +367,7 @@ ExprParsed ExprParser::Reference(NameSpan name, std::size_t indexes, const char*
                           hooks_->VariableNameValidate(ctx_, pattern.ConvertToChar());
     if (!accepted) {
         Discard(tree);
-        return Fail(pattern.ConvertToChar());
+        return Fail(pattern.ConvertToChar(), LVRUTLMessage::LVRMESSAGE_REASON_UNKNOWN_VARIABLE);
     }
     return CheckDepth(Wrap(LVRUTL_OP_VAR, tree), rest);
 }

@@ -43,7 +43,7 @@ bool ExprEvalTime(const ExprOperation& /*op*/, LVRUTLExprValue* result) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     if (now == static_cast<std::time_t>(-1) || !LocalTimeOf(now, &local)) {
-        ExprReportError("TIME");
+        ExprReportError(LVRUTLMessage::LVRMESSAGE_REASON_SYSTEM_FAILURE, "TIME");
         return false;
     }
     ExprSetText(result, ZURUnicodeString(AsctimeText(local).c_str()));
@@ -55,7 +55,7 @@ bool ExprEvalJulianToDate(const ExprOperation& op, LVRUTLExprValue* result) {
     char buffer[kDateBufferSize] = {};
     if (LVRUTLConversionFunctions::ConvertJulianToDateStr(ExprIntOf(op.a()), buffer,
                                                           kDateBufferSize) < 0) {
-        ExprReportError("");
+        ExprReportError(LVRUTLMessage::LVRMESSAGE_REASON_ARGUMENT_OUT_OF_RANGE, "");
         return false;
     }
     ExprSetText(result, ZURUnicodeString(buffer));
@@ -66,8 +66,9 @@ bool ExprEvalDateToJulian(const ExprOperation& op, LVRUTLExprValue* result) {
     const ZURUnicodeString date = ExprTextOf(op.a());
     int julian = 0;
     if (LVRUTLConversionFunctions::ConvertDateStrToJulian(date.ConvertToChar(), &julian) < 0) {
-        ExprReportError(date.ConvertToChar());
-        ExprReportError("");
+        ExprReportError(LVRUTLMessage::LVRMESSAGE_REASON_ARGUMENT_OUT_OF_RANGE,
+                        date.ConvertToChar());
+        ExprReportError(LVRUTLMessage::LVRMESSAGE_REASON_ARGUMENT_OUT_OF_RANGE, "");
         return false;
     }
     ExprSetInt(result, julian);

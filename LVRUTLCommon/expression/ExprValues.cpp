@@ -243,25 +243,21 @@ void ExprCopyValue(LVRUTLExprValue* v, const LVRUTLExprValue* src) {
     }
 }
 
-void ExprAppendText(const LVRUTLExprValue* v, ZURUnicodeString& out) {
+bool ExprAppendText(const LVRUTLExprValue* v, ZURUnicodeString& out) {
     switch (v->type) {
         case LVRUTL_TYPE_BOOL:
-            out += LVRUTLConversionFunctions::BoolToStr(v->payload.boolean);
-            return;
+            return out.Append(LVRUTLConversionFunctions::BoolToStr(v->payload.boolean));
         case LVRUTL_TYPE_INT: {
             ZURUnicodeString digits;
             digits.BuildFromNum(v->payload.integer, "%d");
-            out += digits;
-            return;
+            return out.Append(digits);
         }
         case LVRUTL_TYPE_REAL:
-            out += LVRUTLConversionFunctions::DoubleToStr(v->payload.real);
-            return;
+            return out.Append(LVRUTLConversionFunctions::DoubleToStr(v->payload.real));
         case LVRUTL_TYPE_STRING:
-            out += *v->payload.string;
-            return;
+            return out.Append(*v->payload.string);
         default:
-            return;
+            return true;
     }
 }
 

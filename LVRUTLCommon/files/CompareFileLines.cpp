@@ -41,7 +41,10 @@ bool GetLine(std::FILE* file, ZURUnicodeString& line) {
     char chunk[kChunkSize];
     for (;;) {
         const std::size_t n = ReadChunk(file, chunk);
-        line += ZURUnicodeString(chunk, n);
+        if (!line.Append(chunk, n)) {
+            line = ZURUnicodeString();
+            return false;
+        }
         if (EndsWith(line, "\n")) {
             DropEnd(line, EndsWith(line, "\r\n") ? 2 : 1);
             return true;

@@ -38,6 +38,11 @@ ZURListValZURUnicodeString ReadLines(std::FILE* file) {
     return lines;
 }
 
+// Whether the lines of file were read to its end without an error.
+bool ReadToTheEnd(std::FILE* file) {
+    return std::ferror(file) == 0 && std::feof(file) != 0;
+}
+
 int AscendingOrder(const ZURUnicodeString* a, const ZURUnicodeString* b) {
     if (*a == *b)
         return 0;
@@ -73,8 +78,9 @@ bool LVRUTLCompareFile::CompareFilesText(ZURUnicodeString& file1, ZURUnicodeStri
         return false;
     ZURListValZURUnicodeString lines1 = ReadLines(in1.get());
     ZURListValZURUnicodeString lines2 = ReadLines(in2.get());
-    // The lines before a read error are not the file: equal partial texts prove nothing.
-    if (std::ferror(in1.get()) != 0 || std::ferror(in2.get()) != 0)
+    // The lines before a read error, or before a line too long to read, are not the file: equal
+    // partial texts prove nothing.
+    if (!ReadToTheEnd(in1.get()) || !ReadToTheEnd(in2.get()))
         return false;
 
     if (lines1.Size() != lines2.Size()) {

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -24,13 +25,58 @@ int PositionOrNone(std::size_t pos) {
     return pos == std::string::npos ? -1 : static_cast<int>(pos);
 }
 
+// Whether a text of length bytes and added more fits a string; no sum overflows.
+bool Fits(std::size_t length, std::size_t added) {
+    return added <= ZURUnicodeString::kMaxLength - length;
+}
+
+// The NUL-terminated text s, measured once; empty for a null s and for one that does not fit a
+// string.
+std::string_view FittingText(const char* s) {
+    if (s == nullptr)
+        return {};
+    const std::string_view text(s);
+    return text.size() <= ZURUnicodeString::kMaxLength ? text : std::string_view();
+}
+
+// Whether replacing every occurrence of what (not empty) in text by by leaves a text that fits a
+// string. Counted before anything is built, so a refused replacement allocates nothing.
+bool ReplacementFits(const std::string& text, const std::string& what, const std::string& by) {
+    if (by.size() <= what.size())
+        return true;
+    const std::size_t growth = by.size() - what.size();
+    const std::size_t room = ZURUnicodeString::kMaxLength - text.size();
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos;
+         at = text.find(what, at + what.size()))
+        ++count;
+    return count <= room / growth;
+}
+
 }  // namespace
 
-ZURUnicodeString::ZURUnicodeString(const char* s) : text_(s == nullptr ? "" : s) {}
+ZURUnicodeString::ZURUnicodeString(const char* s) : text_(FittingText(s)) {}
 
-ZURUnicodeString::ZURUnicodeString(const char* s, std::size_t n) : text_(s, n) {}
+ZURUnicodeString::ZURUnicodeString(const char* s, std::size_t n) {
+    if (n <= kMaxLength)
+        text_.assign(s, n);
+}
 
-ZURUnicodeString::ZURUnicodeString(ZURUnicodeChar c, std::size_t n) : text_(n, char(c)) {}
+ZURUnicodeString::ZURUnicodeString(ZURUnicodeChar c, std::size_t n) {
+    if (n <= kMaxLength)
+        text_.assign(n, char(c));
+}
+
+bool ZURUnicodeString::Append(const char* s, std::size_t n) {
+    if (!Fits(text_.size(), n))
+        return false;
+    text_.append(s, n);
+    return true;
+}
+
+bool ZURUnicodeString::Append(const ZURUnicodeString& s) {
+    return Append(s.text_.data(), s.text_.size());
+}
 
 ZURUnicodeChar ZURUnicodeString::operator[](int i) const {
     if (i < 0 || static_cast<std::size_t>(i) >= text_.size())
@@ -59,7 +105,7 @@ int ZURUnicodeString::SearchSubString(const ZURUnicodeString& s, int start, int 
 }
 
 int ZURUnicodeString::ReplaceAll(const ZURUnicodeString& what, const ZURUnicodeString& by) {
-    if (what.text_.empty())
+    if (what.text_.empty() || !ReplacementFits(text_, what.text_, by.text_))
         return 0;
     std::string result;
     int replaced = 0;
@@ -104,7 +150,13 @@ bool ZURUnicodeString::operator==(const char* s) const {
 }
 
 ZURUnicodeString& ZURUnicodeString::operator=(const char* s) {
-    text_ = s == nullptr ? "" : s;
+    if (s == nullptr) {
+        text_.clear();
+        return *this;
+    }
+    const std::string_view text(s);
+    if (text.size() <= kMaxLength)
+        text_.assign(text.data(), text.size());
     return *this;
 }
 
@@ -114,18 +166,19 @@ ZURUnicodeString& ZURUnicodeString::operator=(ZURUnicodeChar c) {
 }
 
 ZURUnicodeString& ZURUnicodeString::operator+=(const ZURUnicodeString& s) {
-    text_ += s.text_;
+    (void)Append(s);  // a refused append leaves the string as it was
     return *this;
 }
 
 ZURUnicodeString& ZURUnicodeString::operator+=(const char* s) {
     if (s != nullptr)
-        text_ += s;
+        (void)Append(s, std::strlen(s));
     return *this;
 }
 
 ZURUnicodeString& ZURUnicodeString::operator+=(ZURUnicodeChar c) {
-    text_ += char(c);
+    const char byte = c;
+    (void)Append(&byte, 1);
     return *this;
 }
 

@@ -3,8 +3,14 @@
 // lengths in characters equal lengths in bytes. A value type: copies own their text. The views
 // returned by ConvertToChar() and friends are valid while the string lives unchanged. Distinct
 // strings may be used on different threads at once.
+//
+// A string never holds more than kMaxLength bytes, so that every length and position fits the int
+// that the interface gives it. What would make a string longer is refused: a constructor gives
+// the empty string, an assignment or an append leaves the string as it was. Append tells of the
+// refusal; code that builds a text of any length from its input uses it and fails cleanly.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <string>
 
@@ -29,13 +35,22 @@ private:
 
 class LVRUTL_API ZURUnicodeString {
 public:
+    // The most bytes a string holds.
+    static constexpr std::size_t kMaxLength = INT_MAX;
+
     ZURUnicodeString() = default;
-    // The NUL-terminated text s; a null s gives the empty string.
+    // The NUL-terminated text s; a null s, or one longer than kMaxLength, gives the empty string.
     ZURUnicodeString(const char* s);  // NOLINT: text converts implicitly, as hosts expect
-    // The first n bytes of s, whatever they hold.
+    // The first n bytes of s, whatever they hold; the empty string (s unread) when n is more
+    // than kMaxLength.
     ZURUnicodeString(const char* s, std::size_t n);
-    // n copies of c.
+    // n copies of c; the empty string when n is more than kMaxLength.
     ZURUnicodeString(ZURUnicodeChar c, std::size_t n);
+
+    // Appends the first n bytes of s, or s. False, with the string as it was and s unread, when
+    // the result would be longer than kMaxLength.
+    [[nodiscard]] bool Append(const char* s, std::size_t n);
+    [[nodiscard]] bool Append(const ZURUnicodeString& s);
 
     // The NUL-terminated 8-bit text, owned by the string.
     const char* ConvertToChar() const { return text_.c_str(); }
@@ -60,7 +75,8 @@ public:
     int SearchSubString(const ZURUnicodeString& s, int start, int mode) const;
 
     // Replaces every occurrence of what by by, left to right, without rescanning inserted text.
-    // Returns the number of replacements; an empty what replaces nothing.
+    // Returns the number of replacements; an empty what replaces nothing, and so does a
+    // replacement whose result would be longer than kMaxLength (0, the string as it was).
     int ReplaceAll(const ZURUnicodeString& what, const ZURUnicodeString& by);
 
     // A copy without surrounding blanks (space and 0x09-0x0D). A string of blanks only becomes
@@ -80,6 +96,8 @@ public:
     // The order of SortCompare.
     bool operator<(const ZURUnicodeString& s) const { return SortCompare(s) < 0; }
 
+    // Assignment, append and concatenation; a result longer than kMaxLength is refused, as above
+    // (the string, or the copy of it that + returns, as it was).
     ZURUnicodeString& operator=(const char* s);
     ZURUnicodeString& operator=(ZURUnicodeChar c);
     ZURUnicodeString& operator+=(const ZURUnicodeString& s);

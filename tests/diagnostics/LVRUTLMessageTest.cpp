@@ -205,4 +205,74 @@ TEST_F(LVRUTLMessageTest, ConcurrentReportsSeeListenerWithItsOwnContext) {
     EXPECT_LE(tagA.calls.load() + tagB.calls.load(), kReporters * kReportsEach);
 }
 
+// What a listener sees of the reason: the reporter's while it runs, that of a report it makes
+// itself while that one runs, and the outer one again afterwards.
+struct ReasonTrace {
+    std::vector<LVRUTLMessage::LVRMESSAGE_REASON> seen;
+};
+
+void TraceReason(void* context, Severity, const ZURUnicodeString&, const ZURUnicodeString&,
+                 const ZURUnicodeString& t3, const ZURUnicodeString&, const ZURUnicodeString&,
+                 const ZURUnicodeString&) {
+    auto* trace = static_cast<ReasonTrace*>(context);
+    trace->seen.push_back(LVRUTLMessage::ReportReason());
+    if (t3 == "nest") {
+        const ZURUnicodeString none;
+        LVRUTLMessage::LVRMessageHandler(LVRUTLMessage::LVRMESSAGE_SEVERITY_ERROR,
+                                         LVRUTLMessage::LVRMESSAGE_REASON_TOO_DEEP, none, none,
+                                         none, none, none, none);
+        trace->seen.push_back(LVRUTLMessage::ReportReason());
+    }
+}
+
+TEST_F(LVRUTLMessageTest, ListenerReadsTheReasonOfTheReportItReceives) {
+    const ZURUnicodeString none;
+    const ZURUnicodeString nest("nest");
+    ReasonTrace trace;
+    LVRUTLMessage::SetListener(TraceReason, &trace);
+    EXPECT_EQ(LVRUTLMessage::LVRMessageHandler(LVRUTLMessage::LVRMESSAGE_SEVERITY_ERROR,
+                                               LVRUTLMessage::LVRMESSAGE_REASON_DIVISION_BY_ZERO,
+                                               none, none, none, none, none, none),
+              0);
+    Report6(LVRUTLMessage::LVRMESSAGE_SEVERITY_ERROR, {"", "", "", "", "", ""});
+    LVRUTLMessage::LVRMessageHandler(LVRUTLMessage::LVRMESSAGE_SEVERITY_ERROR,
+                                     LVRUTLMessage::LVRMESSAGE_REASON_UNKNOWN_VARIABLE, none, none,
+                                     nest, none, none, none);
+    using R = LVRUTLMessage;
+    EXPECT_EQ(trace.seen, (std::vector<R::LVRMESSAGE_REASON>{
+                              R::LVRMESSAGE_REASON_DIVISION_BY_ZERO, R::LVRMESSAGE_REASON_NONE,
+                              R::LVRMESSAGE_REASON_UNKNOWN_VARIABLE, R::LVRMESSAGE_REASON_TOO_DEEP,
+                              R::LVRMESSAGE_REASON_UNKNOWN_VARIABLE}));
+    EXPECT_EQ(LVRUTLMessage::ReportReason(), LVRUTLMessage::LVRMESSAGE_REASON_NONE);
+}
+
+TEST_F(LVRUTLMessageTest, ReasonedFormIsInertWithoutListener) {
+    const ZURUnicodeString none;
+    EXPECT_EQ(LVRUTLMessage::LVRMessageHandler(LVRUTLMessage::LVRMESSAGE_SEVERITY_ERROR,
+                                               LVRUTLMessage::LVRMESSAGE_REASON_MATH_DOMAIN, none,
+                                               none, none, none, none, none),
+              0);
+    EXPECT_EQ(LVRUTLMessage::ReportReason(), LVRUTLMessage::LVRMESSAGE_REASON_NONE);
+}
+
+TEST_F(LVRUTLMessageTest, EveryReasonHasItsOwnText) {
+    std::vector<std::string> texts;
+    for (std::int32_t r = 0; r < LVRUTLMessage::kReasonCount; ++r)
+        texts.emplace_back(
+            LVRUTLMessage::ReasonText(static_cast<LVRUTLMessage::LVRMESSAGE_REASON>(r)));
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(texts[i]);
+        EXPECT_FALSE(texts[i].empty());
+        for (std::size_t j = i + 1; j < texts.size(); ++j)
+            EXPECT_NE(texts[i], texts[j]);
+    }
+    EXPECT_STREQ(LVRUTLMessage::ReasonText(LVRUTLMessage::LVRMESSAGE_REASON_DIVISION_BY_ZERO),
+                 "division by zero");
+    for (const std::int32_t outside : {-1, LVRUTLMessage::kReasonCount}) {
+        EXPECT_STREQ(
+            LVRUTLMessage::ReasonText(static_cast<LVRUTLMessage::LVRMESSAGE_REASON>(outside)),
+            "unknown reason");
+    }
+}
+
 }  // namespace

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <string>
 
 namespace {
@@ -56,9 +58,21 @@ TEST(ExprDump, Literals) {
     ExpectDumps({
         {LVR::ExprNumber(2.5), "             2.5"},
         {LVR::ExprNumber(3.0), "               3"},
-        {LVR::ExprNumber(1.0 / 3.0), "        0.333333"},
         {LVR::ExprNumber(-1e-7), Real("-1e-07")},
-        {LVR::ExprNumber(123456789.0), Real("1.23457e+08")},
+        {LVR::ExprNumber(0.1), Real("0.1")},
+        {LVR::ExprNumber(1e300), Real("1e+300")},
+        // A real that six digits do not carry gets as many more as it needs, and no more.
+        {LVR::ExprNumber(31.1034768), Real("31.1034768")},
+        {LVR::ExprNumber(123456789.0), Real("123456789")},
+        {LVR::ExprNumber(1234567.0), Real("1234567")},
+        {LVR::ExprNumber(0.1 + 0.2), "0.30000000000000004"},
+        {LVR::ExprNumber(1.0 / 3.0), "0.3333333333333333"},
+        {LVR::ExprNumber(std::nextafter(0.5, 1.0)), "0.5000000000000001"},
+        {LVR::ExprNumber(std::numeric_limits<double>::max()), "1.7976931348623157e+308"},
+        {LVR::ExprNumber(std::numeric_limits<double>::denorm_min()), Real("4.94066e-324")},
+        {LVR::ExprNumber(-0.0), Real("-0")},
+        // No literal reads as these; they keep the six-digit form.
+        {LVR::ExprNumber(std::numeric_limits<double>::infinity()), Real("inf")},
         {LVR::ExprInteger(0), "0"},
         {LVR::ExprInteger(-7), "-7"},
         {LVR::ExprInteger(INT_MIN), "-2147483648"},

@@ -8,7 +8,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -37,8 +43,8 @@ protected:
 };
 
 // The dump is the canonical form: parsing it gives a tree that dumps to the same text again,
-// for every tree whose reals are not whole numbers and have at most six significant digits and
-// whose strings hold no backslash.
+// for every tree whose reals are not whole numbers and whose strings hold no backslash, reals of
+// any number of digits included.
 TEST_F(ExprRoundTrip, DumpParsesBackToTheSameTree) {
     const char* const texts[] = {
         "a + b * 2.5",
@@ -66,6 +72,7 @@ TEST_F(ExprRoundTrip, DumpParsesBackToTheSameTree) {
         "'line\\nbreak' . \"tab\\t\" . 'quote\"' . 'bell\\a\\x01\\177'",
         "'caf\xC3\xA9' . \xC3\xA9t\xC3\xA9",
         "0x1A + .5 + 2147483647 + 0.000123457",
+        "x / 31.1034768 + 0.30000000000000004 * 2147483648 - 1e-300",
         "real(3) + integer(2.5) + string(1)",
     };
     for (const char* text : texts) {
@@ -118,6 +125,74 @@ TEST_F(ExprRoundTrip, WholeRealsAndBackslashesDoNotComeBack) {
     EXPECT_EQ(backslash.dump, "\"a\\q\"");
     EXPECT_FALSE(Validate(host, backslash.dump).ok);
     EXPECT_THAT(reports.Severities(), ElementsAre(kMalformed, kError));
+}
+
+// The value of a literal as the parser reads it back, a negative one under its negation; false
+// for any other tree.
+bool ReadBackReal(LVRUTL_EXPR* node, double* value) {
+    double sign = 1.0;
+    if (node != nullptr && node->op == LVRUTL_OP_NEGATE && node->args.size() == 1) {
+        sign = -1.0;
+        node = node->args[0];
+    }
+    if (node == nullptr)
+        return false;
+    if (node->op == LVRUTL_OP_NUMBER_LITERAL) {
+        *value = sign * node->value.real;
+        return true;
+    }
+    if (node->op == LVRUTL_OP_INTEGER_LITERAL) {
+        *value = sign * node->value.integer;
+        return true;
+    }
+    return false;
+}
+
+// Every finite real's dump parses back as the same double, to the last bit and the sign of
+// zero: reals of six digits and fewer as before, the others with the digits they need.
+TEST_F(ExprRoundTrip, EveryFiniteRealReadsBackFromItsDump) {
+    std::vector<double> reals = {0.0,
+                                 -0.0,
+                                 31.1034768,
+                                 0.1 + 0.2,
+                                 1.0 / 3.0,
+                                 2.0 / 3.0,
+                                 123456.5,
+                                 1234567.0,
+                                 9007199254740993.0,
+                                 std::numeric_limits<double>::max(),
+                                 std::numeric_limits<double>::min(),
+                                 std::numeric_limits<double>::denorm_min(),
+                                 std::numeric_limits<double>::epsilon()};
+    for (const double near : {0.1, 1.0, 1e6, 1e-6, 1e15, 1e16, 1e17, 1e22, 1e23}) {
+        reals.push_back(std::nextafter(near, 0.0));
+        reals.push_back(near);
+        reals.push_back(std::nextafter(near, 2 * near));
+    }
+    // Doubles from random bit patterns cover every exponent and every digit count.
+    std::mt19937_64 bits(19);
+    while (reals.size() < 5000) {
+        double r = 0.0;
+        const std::uint64_t pattern = bits();
+        std::memcpy(&r, &pattern, sizeof r);
+        if (std::isfinite(r))
+            reals.push_back(r);
+    }
+    for (const double r : reals) {
+        LVRUTL_EXPR* literal = LVRUTLExpression::ExprNumber(r);
+        const std::string dump = parsetest::DumpOf(literal);
+        LVRUTLExpression::ExprDestroy(nullptr, nullptr, literal);
+        SCOPED_TRACE("dump \"" + dump + "\"");
+        ASSERT_GE(dump.size(), 16u);
+        const char* cursor = dump.c_str();
+        LVRUTL_EXPR* tree = nullptr;
+        ASSERT_TRUE(LVRUTLExpression::ExprValidate(host.hooks(), host.ctx(), &cursor, &tree));
+        double back = 1.0;
+        const bool isReal = ReadBackReal(tree, &back);
+        LVRUTLExpression::ExprDestroy(host.hooks(), host.ctx(), tree);
+        ASSERT_TRUE(isReal);
+        EXPECT_EQ(std::memcmp(&back, &r, sizeof r), 0) << "read back as " << back;
+    }
 }
 
 }  // namespace

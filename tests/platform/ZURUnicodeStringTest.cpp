@@ -1,10 +1,13 @@
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
 
 #include "support/CommaLocale.h"
+#include "support/LargeMemory.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstddef>
+#include <string>
 
 namespace {
 
@@ -317,6 +320,49 @@ TEST_F(ZURUnicodeStringCommaLocale, NumbersKeepTheDecimalPoint) {
     int integer = 0;
     EXPECT_NE(ZURUnicodeString("-42").ConvertToNum(&integer, "%d"), 0);
     EXPECT_EQ(integer, -42);
+}
+
+constexpr std::size_t kMax = ZURUnicodeString::kMaxLength;
+
+// Every length and position of a string is an int, so no string is longer than the largest one.
+// The refusals come before anything is read or allocated.
+TEST(ZURUnicodeString, RefusesToGrowPastTheLargestInt) {
+    static_assert(kMax == static_cast<std::size_t>(INT_MAX), "lengths are ints");
+    EXPECT_EQ(ZURUnicodeString(ZURUnicodeChar('x'), kMax + 1), "");
+    const char few[] = "xy";
+    EXPECT_EQ(ZURUnicodeString(few, kMax + 1), "");
+    ZURUnicodeString s("ab");
+    EXPECT_FALSE(s.Append(few, kMax - 1));
+    EXPECT_EQ(s, "ab");
+    EXPECT_TRUE(s.Append(few, 2));
+    EXPECT_EQ(s, "abxy");
+    EXPECT_TRUE(s.Append(ZURUnicodeString()));
+    EXPECT_EQ(s, "abxy");
+}
+
+// A string of exactly the largest length: every position reads, and nothing grows it further.
+TEST(ZURUnicodeString, AtTheLargestLengthEveryGrowthIsRefused) {
+    if (const auto why = lvrutltest::WhyNotLargeMemory(std::size_t{3} << 30))
+        GTEST_SKIP() << *why;
+    ZURUnicodeString s(ZURUnicodeChar('a'), kMax);
+    ASSERT_EQ(s.GetLengthInByte(), INT_MAX);
+    EXPECT_EQ(char(s[INT_MAX - 1]), 'a');
+    EXPECT_EQ(s.FindPosition("a", INT_MAX - 1), INT_MAX - 1);
+    EXPECT_EQ(s.SearchSubString("aa", -1, 2), INT_MAX - 2);
+    EXPECT_EQ(s.SubString(INT_MAX - 3, 10), "aaa");
+
+    EXPECT_FALSE(s.Append("b", 1));
+    s += 'b';
+    s += "b";
+    s += ZURUnicodeString("b");
+    EXPECT_EQ(s.GetLengthInByte(), INT_MAX);
+    EXPECT_EQ(char(s[INT_MAX - 1]), 'a');
+    // Each of the 2047 runs of a MiB would grow by one byte.
+    const std::size_t mib = std::size_t{1} << 20;
+    EXPECT_EQ(s.ReplaceAll(ZURUnicodeString(ZURUnicodeChar('a'), mib),
+                           ZURUnicodeString(ZURUnicodeChar('a'), mib + 1)),
+              0);
+    EXPECT_EQ(s.GetLengthInByte(), INT_MAX);
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ void Record(void* context, LVRUTLMessage::LVRMESSAGE_SEVERITY severity, const ZU
     std::string subject = Bytes(t3);
     if (subject.size() > ScopedReports::kKeptSubject)
         subject.resize(ScopedReports::kKeptSubject);
-    static_cast<ScopedReports*>(context)->reports.push_back({severity, subject, othersEmpty});
+    static_cast<ScopedReports*>(context)->reports.push_back(
+        {severity, subject, othersEmpty, LVRUTLMessage::ReportReason()});
 }
 
 }  // namespace
@@ -52,6 +53,13 @@ std::vector<LVRUTLMessage::LVRMESSAGE_SEVERITY> ScopedReports::Severities() cons
     for (const Report& report : reports)
         severities.push_back(report.severity);
     return severities;
+}
+
+std::vector<LVRUTLMessage::LVRMESSAGE_REASON> ScopedReports::Reasons() const {
+    std::vector<LVRUTLMessage::LVRMESSAGE_REASON> reasons;
+    for (const Report& report : reports)
+        reasons.push_back(report.reason);
+    return reasons;
 }
 
 }  // namespace lvrutltest

@@ -15,6 +15,7 @@ struct Report {
     LVRUTLMessage::LVRMESSAGE_SEVERITY severity;
     std::string subject;  // the third text, cut after ScopedReports::kKeptSubject bytes
     bool othersEmpty;     // the five other texts are empty, as in every report of the library
+    LVRUTLMessage::LVRMESSAGE_REASON reason;  // ReportReason() while the listener ran
 };
 
 class ScopedReports {
@@ -35,6 +36,7 @@ public:
     // evaluation report has.
     std::vector<std::string> ErrorSubjects() const;
     std::vector<LVRUTLMessage::LVRMESSAGE_SEVERITY> Severities() const;
+    std::vector<LVRUTLMessage::LVRMESSAGE_REASON> Reasons() const;
 
     std::vector<Report> reports;
 };

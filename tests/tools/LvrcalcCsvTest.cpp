@@ -39,28 +39,187 @@ TEST_F(LvrcalcCsv, QuotedFieldsPassThroughUnchanged) {
               "5, padded , padded !\n");
 }
 
-// Empty fields are null, numbers int or real, the rest strings; a null stays an empty field.
-TEST_F(LvrcalcCsv, FieldsBecomeTypedVariables) {
+// Records and fields that straddle the reader's blocks (1 MiB) or are longer than one.
+TEST_F(LvrcalcCsv, FieldsLongerThanAReadBlock) {
+    const std::string quoted =
+        "\"" + std::string(1 << 19, 'q') + "\"\"\n" + std::string(1 << 20, 'r') + "\"";
+    std::string table = "a,b\r\n";
+    std::string expected = "a,b\n";
+    for (int i = 0; i < 3; ++i) {
+        const std::string row = std::to_string(i) + "," + quoted;
+        table += row + "\r\n";
+        expected += row + "\n";
+    }
+    runner.Write("in.csv", table);
+    const LvrcalcRun run = runner.Run({"--csv", "in.csv"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.out == expected);
+}
+
+// Empty fields are null, numbers int or real, the rest strings; a copied field comes out as it
+// went in, numeric text included, and still reads as a number. In a one-column file a blank line
+// is an empty field.
+TEST_F(LvrcalcCsv, FieldsBecomeTypedVariablesKeepingTheirText) {
     runner.Write("in.csv",
                  "v\n"
-                 "\n"  // a blank line is no record
+                 "\n"
                  "7\n"
                  "2.50\n"
-                 "-1e3\n"
+                 "000123\n"
+                 "07E3\n"
                  "abc\n"
                  "\"\"\n"
                  "\" 3 \"\n");
     const LvrcalcRun run = runner.Run(
-        {"--csv", "in.csv", "--add", "copy=v", "--add", "text=v . \"\"", "--add", "int=v + 0"});
+        {"--csv", "in.csv", "--add", "copy=v", "--add", "text=v . \"\"", "--add", "num=v + 0"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
-              "v,copy,text,int\n"
+              "v,copy,text,num\n"
+              ",,,0\n"
               "7,7,7,7\n"
-              "2.50,2.5,2.5,2.5\n"
-              "-1e3,-1000,-1000,-1000\n"
+              "2.50,2.50,2.50,2.5\n"
+              "000123,000123,000123,123\n"
+              "07E3,07E3,07E3,7000\n"
               "abc,abc,abc,0\n"
               ",,,0\n"
-              " 3 ,3,3,3\n");
+              " 3 , 3 , 3 ,3\n");
+    // In a file of several columns a blank line is still no record.
+    runner.Write("two.csv", "a,b\n1,2\n\n3,4\n");
+    EXPECT_EQ(runner.Run({"--csv", "two.csv"}).out, "a,b\n1,2\n3,4\n");
+}
+
+// A NUL byte is part of the field, in the copy and in an added column.
+TEST_F(LvrcalcCsv, FieldsKeepNulBytes) {
+    runner.Write("in.csv", std::string("a\nx\0y\n", 6));
+    const LvrcalcRun run = runner.Run({"--csv", "in.csv", "--add", "b=a . \"!\""});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, std::string("a,b\nx\0y,x\0y!\n", 13));
+}
+
+// Text in a column of numbers is counted and shown once an expression reads the column;
+// --null reads given texts as null, --decimal-comma reads comma numbers, --strict fails.
+TEST_F(LvrcalcCsv, TextInColumnsOfNumbersIsCounted) {
+    runner.Write("in.csv", "id,cu\nA,0.5\nB,n/a\nC,<0.01\nD,2\n");
+    const char* note =
+        "lvrcalc: column cu: 2 of 4 fields not numbers, the first \"n/a\" on row 2 (line 3)";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::string err;  // a part of it; empty: err is empty
+    };
+    const Case cases[] = {
+        {{"--add", "t=cu * 2"}, 0, "id,cu,t\nA,0.5,1\nB,n/a,0\nC,<0.01,0\nD,2,4\n", note},
+        {{"--add", "t=id . \"\""}, 0, "id,cu,t\nA,0.5,A\nB,n/a,B\nC,<0.01,C\nD,2,D\n", ""},
+        {{"--summary"}, 0, "id,cu\nA,0.5\nB,n/a\nC,<0.01\nD,2\n", note},
+        {{"--add", "t=cu * 2", "--null", "n/a", "--null", "<0.01"},
+         0,
+         "id,cu,t\nA,0.5,1\nB,n/a,0\nC,<0.01,0\nD,2,4\n",
+         ""},
+        {{"--add", "t=cu * 2", "--strict"},
+         1,
+         "id,cu,t\nA,0.5,1\n",
+         "stopped at text in a column of numbers: column cu"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        std::vector<std::string> args = {"--csv", "in.csv"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const LvrcalcRun run = runner.Run(args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, c.out);
+        if (c.err.empty()) {
+            EXPECT_EQ(run.err, "");
+        } else {
+            EXPECT_THAT(run.err, HasSubstr(c.err));
+        }
+    }
+    runner.Write("comma.csv", "id;cu\nA;2,5\nB;0,125\n");
+    const LvrcalcRun comma = runner.Run(
+        {"--csv", "comma.csv", "--delimiter", ";", "--decimal-comma", "--add", "t=cu * 2"});
+    EXPECT_EQ(comma.status, 0) << comma.err;
+    EXPECT_EQ(comma.out, "id;cu;t\nA;2,5;5\nB;0,125;0,25\n");
+}
+
+// Delimiters, files without a header, short rows, chosen and helper columns, several --where,
+// the real format.
+TEST_F(LvrcalcCsv, LayoutOptions) {
+    runner.Write("in.csv", "a,b\n1,2\n3,4\n5,6\n");
+    runner.Write("in.tsv", "a\tb\n1\t2\n");
+    runner.Write("semi.csv", "a;b\n1;2\n");
+    runner.Write("bare.csv", "1,2\n3,4\n");
+    runner.Write("ragged.csv", "a,b,c\n1,2\n3,4,5\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--csv", "in.tsv", "--tsv", "--add", "c=a + b"}, "a\tb\tc\n1\t2\t3\n", ""},
+        {{"--csv", "semi.csv"},
+         "a;b\n1;2\n",
+         "lvrcalc: semi.csv: the header reads as one column and holds ';'"},
+        {{"--csv", "bare.csv", "--no-header", "--add", "s=c1 . c2"}, "1,2,12\n3,4,34\n", ""},
+        {{"--csv", "ragged.csv", "--allow-ragged", "--add", "n=c eq \"\""},
+         "a,b,c,n\n1,2,,true\n3,4,5,false\n",
+         ""},
+        {{"--csv", "in.csv", "--let", "s=a + b", "--add", "t=s * 10", "--select", "t,a"},
+         "t,a\n30,1\n70,3\n110,5\n",
+         ""},
+        {{"--csv", "in.csv", "--add", "t=a / 4", "--drop", "b", "--where", "a > 1", "--where",
+          "a < 5"},
+         "a,t\n3,0.75\n",
+         ""},
+        {{"--csv", "in.csv", "--add", "t=a / 3", "--ofmt", "%.3f", "--select", "t"},
+         "t\n0.333\n1.000\n1.667\n",
+         ""},
+        {{"--csv", "in.csv", "--add", "t=a * 0.228", "--select", "t"},
+         "t\n0.228\n0.684\n1.1400000000000001\n",
+         ""},
+    };
+    for (const Case& c : cases) {
+        std::string command;
+        for (const std::string& arg : c.args) {
+            command += arg + " ";
+        }
+        SCOPED_TRACE(command);
+        const LvrcalcRun run = runner.Run(c.args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.out);
+        if (c.err.empty()) {
+            EXPECT_EQ(run.err, "");
+        } else {
+            EXPECT_THAT(run.err, HasSubstr(c.err));
+        }
+    }
+}
+
+// The output of -j N is the output of -j 1, byte for byte, and so are the messages.
+TEST_F(LvrcalcCsv, ThreadsGiveTheSameBytes) {
+    std::string table = "id,cu,note\n";
+    for (int i = 0; i < 30000; ++i) {
+        table += std::to_string(i) + "," + (i % 97 == 0 ? "n/a" : std::to_string(i % 13) + ".25") +
+                 ",\"n " + std::to_string(i) + "\"\n";
+    }
+    runner.Write("big.csv", table);
+    const std::vector<std::string> job = {"--csv",    "big.csv",
+                                          "--add",    "r=100 / (cu * 4 - 1)",
+                                          "--add",    "l=id . \"-\" . note",
+                                          "--where",  "id % 3 ne 1",
+                                          "--summary"};
+    std::vector<std::string> one = job;
+    one.insert(one.end(), {"-j", "1"});
+    const LvrcalcRun single = runner.Run(one);
+    EXPECT_EQ(single.status, 1);
+    for (const char* threads : {"2", "7"}) {
+        SCOPED_TRACE(threads);
+        std::vector<std::string> many = job;
+        many.insert(many.end(), {"-j", threads});
+        const LvrcalcRun run = runner.Run(many);
+        EXPECT_EQ(run.status, single.status);
+        EXPECT_TRUE(run.out == single.out);
+        EXPECT_EQ(run.err, single.err);
+    }
 }
 
 // The file starts with the byte-order mark that spreadsheets write; it is not part of a name.
@@ -128,22 +287,32 @@ TEST_F(LvrcalcFailingRow, LeavesTheFieldEmptyAndCountsIt) {
     const LvrcalcRun run = runner.Run({"--csv", "in.csv", "--add", "r=10 / a", "-o", "out.csv"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(runner.Read("out.csv"), "a,r\n5,2\n0,\n2,5\n0,\n");
+    EXPECT_THAT(run.err,
+                HasSubstr("lvrcalc: --add r: failed on 2 rows, the first row 2 (line 3): "));
     EXPECT_THAT(run.err, HasSubstr("2 rows failed to evaluate"));
-    EXPECT_THAT(run.err, HasSubstr("the first: row 2, --add r"));
+}
+
+TEST_F(LvrcalcFailingRow, ErrorsFileListsEachFailure) {
+    const LvrcalcRun run =
+        runner.Run({"--csv", "in.csv", "--add", "r=10 / a", "--errors", "errors.csv"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(runner.Read("errors.csv"), ::testing::StartsWith("row,line,expression,reason\n"
+                                                                 "2,3,--add r,division by zero\n"));
+    EXPECT_THAT(runner.Read("errors.csv"), HasSubstr("\n4,5,--add r,"));
 }
 
 TEST_F(LvrcalcFailingRow, WhereThatFailsDropsTheRow) {
     const LvrcalcRun run = runner.Run({"--csv", "in.csv", "--where", "10 / a > 3"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "a\n2\n");
-    EXPECT_THAT(run.err, HasSubstr("the first: row 2, --where"));
+    EXPECT_THAT(run.err, HasSubstr("the first: row 2 (line 3), --where"));
 }
 
 TEST_F(LvrcalcFailingRow, StrictStopsAtTheFirstAndLeavesNoFile) {
     const LvrcalcRun run =
         runner.Run({"--csv", "in.csv", "--add", "r=10 / a", "--strict", "-o", "out.csv"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_THAT(run.err, HasSubstr("stopped at the first failure: row 2, --add r"));
+    EXPECT_THAT(run.err, HasSubstr("stopped at the first failure: row 2 (line 3), --add r"));
     EXPECT_EQ(runner.Files(), std::vector<std::string>{"in.csv"});
 }
 
@@ -151,7 +320,10 @@ TEST_F(LvrcalcFailingRow, StrictStopsAtTheFirstAndLeavesNoFile) {
 TEST_F(LvrcalcCsv, BadInputAndOptionsFailCleanly) {
     runner.Write("in.csv", "a,b\n1,2\n");
     runner.Write("short.csv", "a,b\n1,2\n3\n");
-    runner.Write("quote.csv", "a,b\n1,\"open\n");
+    runner.Write("quote.csv", "a,b\n1,\"open\n\n\n");
+    runner.Write("stray.csv", "a,b\n1,2\n\"x\"y,3\n");
+    runner.Write("long.csv", "a,b\n1,2,3\n");
+    runner.Write("dotted.csv", "Au.ppb\n1\n");
     runner.Write("twice.csv", "a,a\n1,2\n");
     runner.Write("empty.csv", "");
     struct Case {
@@ -161,8 +333,22 @@ TEST_F(LvrcalcCsv, BadInputAndOptionsFailCleanly) {
     };
     const Case cases[] = {
         {{"--csv", "missing.csv"}, 3, "lvrcalc: cannot open missing.csv: "},
-        {{"--csv", "short.csv"}, 3, "lvrcalc: short.csv: row 2 has 1 fields, the header 2\n"},
-        {{"--csv", "quote.csv"}, 3, "lvrcalc: quote.csv: malformed CSV"},
+        {{"--csv", "short.csv"},
+         3,
+         "lvrcalc: short.csv: row 2 (line 3) has 1 fields, the header 2"},
+        {{"--csv", "long.csv", "--allow-ragged"}, 3, "row 1 (line 2) has 3 fields, the header 2"},
+        {{"--csv", "quote.csv"},
+         3,
+         "lvrcalc: quote.csv: malformed CSV on line 2: a quoted field is not closed"},
+        {{"--csv", "stray.csv"}, 3, "malformed CSV on line 3: text after the closing quote"},
+        {{"--csv", "in.csv", "--add", "c=[Au.ppb"}, 2, "--add c: "},
+        {{"--csv", "dotted.csv", "--add", "c=Au.ppb * 2"},
+         2,
+         "the column \"Au.ppb\" is written [Au.ppb]"},
+        {{"--csv", "in.csv", "--add", "c=a ^ 2"}, 2, "^ is bitwise exclusive or"},
+        {{"--csv", "in.csv", "--select", "z"}, 2, "--select: no column \"z\""},
+        {{"--csv", "in.csv", "--ofmt", "%s"}, 2, "--ofmt"},
+        {{"--csv", "in.csv", "--delimiter", "ab"}, 2, "delimiter"},
         {{"--csv", "twice.csv"}, 3, "the header names column \"a\" twice\n"},
         {{"--csv", "empty.csv"}, 3, "lvrcalc: empty.csv: no header row\n"},
         {{"--csv", "in.csv", "--where", "c > 1"}, 2, "--where: unknown variable \"c\"\n"},

@@ -38,14 +38,31 @@ TEST(LvrcalcExpression, PrintsValueDumpOrType) {
     }
 }
 
-TEST(LvrcalcExpression, SyntaxErrorMarksWhereParsingStopped) {
+// A parse error says what went wrong, with a caret where, and each cause once.
+TEST(LvrcalcExpression, ParseErrorsSayWhatAndWhere) {
     const LvrcalcRunner runner;
-    const LvrcalcRun run = runner.Run({"(1 + 2"});
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out, "");
-    EXPECT_THAT(run.err, HasSubstr("lvrcalc: expression: syntax error\n"
-                                   "  (1 + 2\n"
-                                   "        ^\n"));
+    const std::string deep = std::string(300, '(') + "1";
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"(1 + 2", "lvrcalc: expression: missing )\n  (1 + 2\n        ^\n"},
+        {"max(1, 2", "lvrcalc: expression: missing )\n  max(1, 2\n          ^\n"},
+        {"max()",
+         "lvrcalc: expression: wrong number of arguments: max takes at least 1 argument\n"},
+        {"foo(1)", "lvrcalc: expression: unknown function \"foo\"\n  foo(1)\n  ^\n"},
+        {"1 + / 2", "lvrcalc: expression: syntax error\n  1 + / 2\n      ^\n"},
+        {deep, "lvrcalc: expression: nested deeper than the limit of 200 levels\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 20));
+        const LvrcalcRun run = runner.Run({c.text});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_THAT(run.err, ::testing::StartsWith(c.message));
+        EXPECT_EQ(run.err.find("reported:"), run.err.rfind("reported:"));  // at most one
+    }
 }
 
 TEST(LvrcalcExpression, FailedEvaluationExitsWithOne) {
@@ -53,7 +70,7 @@ TEST(LvrcalcExpression, FailedEvaluationExitsWithOne) {
     const LvrcalcRun run = runner.Run({"1 / 0"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_THAT(run.err, HasSubstr("evaluation failed"));
+    EXPECT_EQ(run.err, "lvrcalc: expression: division by zero\n");
 }
 
 TEST(LvrcalcExpression, UnknownVariableIsNamed) {
@@ -65,23 +82,57 @@ TEST(LvrcalcExpression, UnknownVariableIsNamed) {
                                    "      ^\n"));
 }
 
-// ^ is bitwise exclusive or; users who meant a power are warned, and the value is still printed.
-TEST(LvrcalcExpression, WarnsAboutCaret) {
+// ^ is bitwise exclusive or, which users mean as a power: an error unless --allow-xor, which
+// still warns.
+TEST(LvrcalcExpression, CaretIsAnErrorUnlessAllowed) {
     const LvrcalcRunner runner;
     const LvrcalcRun run = runner.Run({"2 ^ 3"});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "1\n");
-    EXPECT_THAT(run.err, HasSubstr("warning: ^ is bitwise exclusive or; a power is written **\n"
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_THAT(run.err, HasSubstr("lvrcalc: expression: ^ is bitwise exclusive or; a power is "
+                                   "written ** (--allow-xor accepts ^)\n"
                                    "  2 ^ 3\n"
                                    "    ^\n"));
+    const LvrcalcRun allowed = runner.Run({"--allow-xor", "2 ^ 3"});
+    EXPECT_EQ(allowed.status, 0);
+    EXPECT_EQ(allowed.out, "1\n");
+    EXPECT_THAT(allowed.err, HasSubstr("warning: ^ is bitwise exclusive or"));
 }
 
-// Without an expression and with standard input that is no terminal there is nothing to do.
-TEST(LvrcalcExpression, NoExpressionWithoutTerminalIsAnError) {
+// a * * b multiplies by the variable that b names; the error says so.
+TEST(LvrcalcExpression, StarStarSaysWhatItWasReadAs) {
     const LvrcalcRunner runner;
-    const LvrcalcRun run = runner.Run({});
-    EXPECT_EQ(run.status, 2);
-    EXPECT_THAT(run.err, HasSubstr("no expression"));
+    const LvrcalcRun run = runner.Run({"-D", "a=2", "a * * a"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.err, HasSubstr("no variable 2"));
+    EXPECT_THAT(run.err, HasSubstr("*b is the variable whose name is the value of b; a power is "
+                                   "written **"));
+}
+
+// -D values are typed as fields are: their text is kept.
+TEST(LvrcalcExpression, DefinitionsKeepTheirText) {
+    const LvrcalcRunner runner;
+    EXPECT_EQ(runner.Run({"-D", "id=0042", "id . \"\""}).out, "0042\n");
+    EXPECT_EQ(runner.Run({"-D", "id=0042", "--type", "id"}).out, "string\n");
+    EXPECT_EQ(runner.Run({"-D", "id=0042", "id + 1"}).out, "43\n");
+}
+
+// Without a terminal, standard input holds one expression or command per line.
+TEST(LvrcalcExpression, ReadsExpressionsFromStandardInput) {
+    const LvrcalcRunner runner;
+    const LvrcalcRun run = runner.Run({"-D", "x=3"}, "x * 2\n\n:dump x + 1\n:vars\nquit\n1 + 1\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "6\nadd(x,1)\nx = 3 (int)\n");
+    const LvrcalcRun failing = runner.Run({}, "1 / 0\n2\n");
+    EXPECT_EQ(failing.status, 1);
+    EXPECT_EQ(failing.out, "2\n");
+}
+
+TEST(LvrcalcExpression, PrintsItsVersion) {
+    const LvrcalcRunner runner;
+    const LvrcalcRun run = runner.Run({"--version"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_THAT(run.out, ::testing::StartsWith("lvrcalc "));
 }
 
 }  // namespace

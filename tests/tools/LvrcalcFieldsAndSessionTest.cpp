@@ -3,6 +3,8 @@
 
 #include "ExpressionCommand.h"
 #include "FieldValue.h"
+#include "NumberText.h"
+#include "OutputFile.h"
 #include "ParsedExpression.h"
 #include "ProgressLine.h"
 #include "RecordHost.h"
@@ -21,45 +23,77 @@ namespace {
 using LVR = LVRUTLExpression;
 using ::testing::HasSubstr;
 
-TEST(LvrcalcFieldValue, TextBecomesNullNumberOrString) {
+// A field is a number only when writing the number back gives its text, so that a copied field
+// comes out as it went in; other numeric text stays a string.
+TEST(LvrcalcFieldValue, TypingKeepsTheText) {
+    using lvrcalc::FieldKind;
     struct Case {
         const char* text;
+        bool decimalComma;
         LVRUTL_EXPR_TYPE type;
+        FieldKind kind;
         const char* stringForm;
     };
     const Case cases[] = {
-        {"", LVRUTL_TYPE_NULL, ""},
-        {" \t ", LVRUTL_TYPE_NULL, ""},
-        {"42", LVRUTL_TYPE_INT, "42"},
-        {"-7", LVRUTL_TYPE_INT, "-7"},
-        {"+7", LVRUTL_TYPE_INT, "7"},
-        {"007", LVRUTL_TYPE_INT, "7"},
-        {" 12 ", LVRUTL_TYPE_INT, "12"},
-        {"2147483647", LVRUTL_TYPE_INT, "2147483647"},
-        {"2147483648", LVRUTL_TYPE_REAL, "2147483648"},  // beyond 32 bits: a real
-        {"2.5", LVRUTL_TYPE_REAL, "2.5"},
-        {".5", LVRUTL_TYPE_REAL, "0.5"},
-        {"-1e3", LVRUTL_TYPE_REAL, "-1000"},
-        {"3.", LVRUTL_TYPE_REAL, "3"},
-        {"1e999", LVRUTL_TYPE_STRING, "1e999"},  // out of range: kept as written
-        {"inf", LVRUTL_TYPE_STRING, "inf"},
-        {"nan", LVRUTL_TYPE_STRING, "nan"},
-        {"0x1A", LVRUTL_TYPE_STRING, "0x1A"},
-        {"1,5", LVRUTL_TYPE_STRING, "1,5"},  // a decimal comma is no number, whatever the locale
-        {"12 m", LVRUTL_TYPE_STRING, "12 m"},
-        {"-", LVRUTL_TYPE_STRING, "-"},
-        {" x ", LVRUTL_TYPE_STRING, " x "},
+        {"", false, LVRUTL_TYPE_NULL, FieldKind::Null, ""},
+        {"n/a", false, LVRUTL_TYPE_NULL, FieldKind::Null, ""},  // given with --null
+        {"42", false, LVRUTL_TYPE_INT, FieldKind::Number, "42"},
+        {"-7", false, LVRUTL_TYPE_INT, FieldKind::Number, "-7"},
+        {"2147483647", false, LVRUTL_TYPE_INT, FieldKind::Number, "2147483647"},
+        {"2147483648", false, LVRUTL_TYPE_REAL, FieldKind::Number, "2147483648"},
+        {"2.5", false, LVRUTL_TYPE_REAL, FieldKind::Number, "2.5"},
+        {"0.125", false, LVRUTL_TYPE_REAL, FieldKind::Number, "0.125"},
+        {"-0", false, LVRUTL_TYPE_REAL, FieldKind::Number, "-0"},
+        {"000123", false, LVRUTL_TYPE_STRING, FieldKind::NumericText, "000123"},
+        {"0042", false, LVRUTL_TYPE_STRING, FieldKind::NumericText, "0042"},
+        {"07E3", false, LVRUTL_TYPE_STRING, FieldKind::NumericText, "07E3"},
+        {"+1.", false, LVRUTL_TYPE_STRING, FieldKind::NumericText, "+1."},
+        {"2.50", false, LVRUTL_TYPE_STRING, FieldKind::NumericText, "2.50"},
+        {" 3 ", false, LVRUTL_TYPE_STRING, FieldKind::NumericText, " 3 "},
+        {"12345678901234567890", false, LVRUTL_TYPE_STRING, FieldKind::NumericText,
+         "12345678901234567890"},
+        {"1e999", false, LVRUTL_TYPE_STRING, FieldKind::Text, "1e999"},
+        {"inf", false, LVRUTL_TYPE_STRING, FieldKind::Text, "inf"},
+        {"0x1A", false, LVRUTL_TYPE_STRING, FieldKind::Text, "0x1A"},
+        {"2,82", false, LVRUTL_TYPE_STRING, FieldKind::Text, "2,82"},
+        {"<0.01", false, LVRUTL_TYPE_STRING, FieldKind::Text, "<0.01"},
+        {" ", false, LVRUTL_TYPE_STRING, FieldKind::Text, " "},
+        {"2,82", true, LVRUTL_TYPE_REAL, FieldKind::Number, "2.82"},
+        {"2,820", true, LVRUTL_TYPE_REAL, FieldKind::NumericText, "2.82"},
+        {"7", true, LVRUTL_TYPE_INT, FieldKind::Number, "7"},
+        {"abc", true, LVRUTL_TYPE_STRING, FieldKind::Text, "abc"},
     };
     LVRUTLExprValue* chain = nullptr;
     LVRUTLExprValue* value = LVR::ExprValueNew(&chain);
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("\"") + c.text + "\"");
-        lvrcalc::StoreFieldValue(c.text, value);
+        SCOPED_TRACE(std::string("\"") + c.text + "\"" + (c.decimalComma ? " with a comma" : ""));
+        const lvrcalc::FieldTyping typing{{"n/a"}, c.decimalComma};
+        EXPECT_EQ(lvrcalc::StoreFieldValue(c.text, typing, value), c.kind);
         EXPECT_EQ(LVR::ExprValueType(value), c.type);
         EXPECT_STREQ(LVR::ExprValueString(value).ConvertToChar(), c.stringForm);
     }
     LVR::ExprValueDelete(value, &chain);
     LVR::ExprCleanup(&chain);
+}
+
+TEST(LvrcalcValueText, RealsShortestOrByFormat) {
+    EXPECT_EQ(lvrcalc::ShortestRealText(0.684, false), "0.684");
+    EXPECT_EQ(lvrcalc::ShortestRealText(0.1 + 0.2, false), "0.30000000000000004");
+    EXPECT_EQ(lvrcalc::ShortestRealText(2.5, true), "2,5");
+    EXPECT_EQ(lvrcalc::ValueText::WithFormat("%.3f", false)->Real(2.0 / 3.0), "0.667");
+    EXPECT_EQ(lvrcalc::ValueText::WithFormat("%8.2e%%", true)->Real(1234.5), "1,23e+03%");
+    for (const char* bad : {"%d", "%s", "%f %f", "x", "%.3f%n", "%*f"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(lvrcalc::ValueText::WithFormat(bad, false));
+    }
+}
+
+TEST(LvrcalcTemporaryName, StaysWithinTheNameLimit) {
+    const std::string longName(255, 'n');
+    const std::string pattern = lvrcalc::TemporaryPattern("/data/" + longName, 255);
+    EXPECT_EQ(pattern.size() - std::string("/data/").size(), 255u);
+    EXPECT_EQ(pattern.rfind("XXXXXX"), pattern.size() - 6);
+    EXPECT_EQ(lvrcalc::TemporaryPattern("out.csv", 255), ".out.csv.lvrcalc-XXXXXX");
 }
 
 TEST(LvrcalcCaretLine, LinesUpUnderTheByteOffset) {
@@ -81,7 +115,7 @@ protected:
     int RunLine(const std::string& line) {
         out.str("");
         err.str("");
-        return lvrcalc::RunInteractiveLine(host, reports, line, out, err);
+        return lvrcalc::RunInteractiveLine(host, reports, line, false, out, err);
     }
 
     lvrcalc::ReportCollector reports;
@@ -111,6 +145,11 @@ TEST_F(LvrcalcInteractive, PrefixesChooseWhatIsShown) {
     }
     EXPECT_EQ(RunLine(":help"), 0);
     EXPECT_THAT(out.str(), HasSubstr(":dump EXPR"));
+    EXPECT_EQ(RunLine(":vars"), 0);
+    EXPECT_EQ(out.str(), "x = 3 (int)\n");
+    EXPECT_TRUE(lvrcalc::IsQuit(" quit "));
+    EXPECT_TRUE(lvrcalc::IsQuit("exit"));
+    EXPECT_FALSE(lvrcalc::IsQuit("quit + 1"));
 }
 
 TEST_F(LvrcalcInteractive, MistakesAreReportedAndTheSessionGoesOn) {

@@ -71,6 +71,10 @@ std::vector<std::string> LvrcalcRunner::Files() const {
 LvrcalcRun LvrcalcRunner::Run(const std::vector<std::string>& args,
                               const std::string& input) const {
     Write(kStdin, input);
+    return Wait(Start(args, Path(kStdin)));
+}
+
+int LvrcalcRunner::Start(const std::vector<std::string>& args, const std::string& stdinPath) const {
     std::vector<std::string> words = {LVRCALC_PROGRAM};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -81,7 +85,7 @@ LvrcalcRun LvrcalcRunner::Run(const std::vector<std::string>& args,
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, Path(kStdin).c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, stdinPath.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, Path(kStdout).c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, Path(kStderr).c_str(),
@@ -93,6 +97,10 @@ LvrcalcRun LvrcalcRunner::Run(const std::vector<std::string>& args,
     if (spawned != 0) {
         throw std::runtime_error("cannot start " + words[0]);
     }
+    return pid;
+}
+
+LvrcalcRun LvrcalcRunner::Wait(int pid) const {
     int wstatus = 0;
     while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
     }

@@ -31,6 +31,10 @@ public:
 
     // Runs lvrcalc with args in the scratch folder, input on its standard input.
     LvrcalcRun Run(const std::vector<std::string>& args, const std::string& input = "") const;
+    // Starts lvrcalc with args, standard input read from the file or FIFO stdinPath, and returns
+    // its process id without waiting; Wait waits for it and returns what Run would.
+    int Start(const std::vector<std::string>& args, const std::string& stdinPath) const;
+    LvrcalcRun Wait(int pid) const;
 
 private:
     std::string folder_;

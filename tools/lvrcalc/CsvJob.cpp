@@ -1,23 +1,25 @@
 #include "CsvJob.h"
 
+#include "BatchPipeline.h"
 #include "CsvReader.h"
 #include "CsvWriter.h"
 #include "ExitStatus.h"
-#include "FieldValue.h"
+#include "JobPlan.h"
 #include "Options.h"
 #include "OutputFile.h"
-#include "ParsedExpression.h"
 #include "ProgressLine.h"
 #include "RecordHost.h"
-#include "ReportCollector.h"
+#include "RunTotals.h"
 
-#include "LVRUTLCommon/expression/LVRUTLExpression.h"
+#include "LVRUTLCommon/files/LVRUTLParallel.h"
 
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdint>
+#include <cmath>
+#include <cstdio>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,30 +27,22 @@
 namespace lvrcalc {
 namespace {
 
-using LVR = LVRUTLExpression;
+constexpr std::size_t kBatchRecords = 8192;
 
-struct AddedColumn {
-    std::string name;
-    std::string label;  // "--add NAME", for messages
-    ParsedExpression expression;
-    LVRUTLExprValue* value;  // the column's variable in the host
-};
-
-// The first record that failed, kept for the closing message.
-struct FirstFailure {
-    std::uint64_t row = 0;
-    std::string label;
-    std::vector<ReportCollector::Report> reports;
-};
-
-std::string Describe(const FirstFailure& failure) {
-    std::string text = "row " + std::to_string(failure.row) + ", " + failure.label;
-    for (const ReportCollector::Report& report : failure.reports) {
-        if (!report.subject.empty()) {
-            text += " (" + report.subject + ")";
-        }
+// The header row's text when it reads as one column but holds another usual delimiter.
+std::string DelimiterHint(const CsvBatch& header, char delimiter) {
+    if (delimiter != ',' || header.FieldCount(0) != 1) {
+        return "";
     }
-    return text;
+    const std::string_view name = header.Field(0, 0);
+    if (name.find('\t') != std::string_view::npos) {
+        return "the header reads as one column and holds tabs: for such a file give --tsv";
+    }
+    if (name.find(';') != std::string_view::npos) {
+        return "the header reads as one column and holds ';': for such a file give "
+               "--delimiter ';' (and --decimal-comma if its numbers have one)";
+    }
+    return "";
 }
 
 class CsvJob {
@@ -60,237 +54,193 @@ public:
 
 private:
     int Prepare();
-    int DefineColumns(const CsvReader::Record& header);
-    int ParseExpressions();
-    std::optional<ParsedExpression> ParseOne(const std::string& label, const std::string& text);
-    void WriteHeader(const CsvReader::Record& header);
-    // Evaluates and writes one record. Returns an exit status to stop with, or nothing to go on.
-    std::optional<int> Process(const CsvReader::Record& record);
-    bool Evaluate(const std::string& label, LVRUTL_EXPR* tree, LVRUTLExprValue* result);
-    bool Accepts();
+    int ReadHeader(std::vector<std::string>& names);
+    int OpenOutputs();
+    void WriteHeader();
+    bool Read(CsvBatch& batch);
+    bool Take(const CsvBatch& batch, BatchResult& result);
+    void WriteErrors(const BatchResult& result, std::size_t count);
     int Finish();
 
     const Options& options_;
     RecordHost& host_;
     ReportCollector& reports_;
     CsvReader reader_;
+    std::optional<CsvBatch> pending_;  // the first record of a file without a header
+    JobPlan plan_;
+    std::optional<RunTotals> totals_;
     OutputFile output_;
-    std::optional<CsvWriter> writer_;
-
-    std::vector<LVRUTLExprValue*> columns_;  // the input columns' variables, in header order
-    std::vector<AddedColumn> added_;
-    std::optional<ParsedExpression> where_;
-
-    std::uint64_t rowsRead_ = 0;
-    std::uint64_t rowsWritten_ = 0;
-    std::uint64_t rowsFailed_ = 0;
-    bool rowFailed_ = false;  // some expression of the current row failed
-    FirstFailure firstFailure_;
+    std::FILE* errors_ = nullptr;
+    std::optional<ProgressLine> progress_;
+    std::vector<std::unique_ptr<RecordHost>> hosts_;  // one per worker, until it takes it
 };
 
 int CsvJob::Run() {
-    const int prepared = Prepare();
-    if (prepared != kExitOk) {
-        return prepared;
+    if (const int status = Prepare(); status != kExitOk) {
+        return status;
     }
-    // The line would garble CSV written to the same terminal.
-    const bool outputOnTerminal = output_.stream() == stdout && isatty(STDOUT_FILENO) != 0;
-    ProgressLine progress(stderr, isatty(STDERR_FILENO) != 0 && !outputOnTerminal, reader_.size());
-    CsvReader::Record record;
-    while (reader_.Next(record)) {
-        ++rowsRead_;
-        if (const std::optional<int> stop = Process(record)) {
-            return *stop;
-        }
-        progress.Update(rowsRead_, reader_.bytesRead());
+    const unsigned threads = options_.jobs == 0 ? DefaultJobs() : options_.jobs;
+    for (unsigned i = 0; i < threads; ++i) {
+        hosts_.push_back(host_.Clone());
     }
-    progress.Finish();
-    if (!reader_.error().empty()) {
-        std::cerr << "lvrcalc: " << reader_.error() << "\n";
-        return kExitInputOutput;
-    }
+    BatchSteps steps;
+    steps.read = [this](CsvBatch& batch) { return Read(batch); };
+    steps.makeEvaluator = [this](unsigned worker) {
+        return std::make_unique<RecordEvaluator>(plan_, std::move(hosts_[worker]));
+    };
+    steps.take = [this](const CsvBatch& batch, BatchResult& result) { return Take(batch, result); };
+    RunBatches(threads, steps);
     return Finish();
 }
 
 int CsvJob::Prepare() {
-    if (!reader_.Open(*options_.csvPath)) {
+    if (!reader_.Open(*options_.csvPath, options_.delimiter)) {
         std::cerr << "lvrcalc: " << reader_.error() << "\n";
         return kExitInputOutput;
     }
-    CsvReader::Record header;
-    if (!reader_.Next(header)) {
+    std::vector<std::string> names;
+    if (const int status = ReadHeader(names); status != kExitOk) {
+        return status;
+    }
+    if (const int status = BuildJobPlan(options_, names, host_, reports_, plan_, std::cerr);
+        status != kExitOk) {
+        return status;
+    }
+    totals_.emplace(plan_, options_.strict);
+    if (const int status = OpenOutputs(); status != kExitOk) {
+        return status;
+    }
+    WriteHeader();
+    // The line would garble CSV written to the same terminal.
+    progress_.emplace(stderr, isatty(STDERR_FILENO) != 0 && !output_.IsTerminal(), reader_.size());
+    return kExitOk;
+}
+
+int CsvJob::ReadHeader(std::vector<std::string>& names) {
+    CsvBatch header;
+    if (!reader_.Read(header, 1)) {
         const std::string problem =
             reader_.error().empty() ? *options_.csvPath + ": no header row" : reader_.error();
         std::cerr << "lvrcalc: " << problem << "\n";
         return kExitInputOutput;
     }
-    if (const int status = DefineColumns(header); status != kExitOk) {
-        return status;
+    const std::string hint = DelimiterHint(header, options_.delimiter);
+    if (!hint.empty() && !options_.noHeader) {
+        std::cerr << "lvrcalc: " << *options_.csvPath << ": " << hint << "\n";
     }
-    if (const int status = ParseExpressions(); status != kExitOk) {
-        return status;
+    const std::size_t width = header.FieldCount(0);
+    for (std::size_t i = 0; i < width; ++i) {
+        names.push_back(options_.noHeader ? "c" + std::to_string(i + 1)
+                                          : std::string(header.Field(0, i)));
     }
+    if (options_.noHeader) {
+        pending_ = std::move(header);
+    }
+    // Other tools write an empty field of a one-column file as an empty line.
+    reader_.SetBlankLineIsRecord(width == 1);
+    return kExitOk;
+}
+
+int CsvJob::OpenOutputs() {
     if (!output_.Open(options_.outputPath)) {
         std::cerr << "lvrcalc: " << output_.error() << "\n";
         return kExitInputOutput;
     }
-    writer_.emplace(output_.stream());
-    WriteHeader(header);
-    return kExitOk;
-}
-
-int CsvJob::DefineColumns(const CsvReader::Record& header) {
-    for (auto name = header.begin(); name != header.end(); ++name) {
-        LVRUTLExprValue* value = host_.AddVariable(*name);
-        if (value != nullptr) {
-            columns_.push_back(value);
-            continue;
-        }
-        if (std::find(header.begin(), name, *name) != name) {
-            std::cerr << "lvrcalc: " << *options_.csvPath << ": the header names column \"" << *name
-                      << "\" twice\n";
-            return kExitInputOutput;
-        }
-        std::cerr << "lvrcalc: -D " << *name << ": " << *options_.csvPath
-                  << " has a column of that name\n";
-        return kExitUsage;
+    if (options_.errorsPath.empty()) {
+        return kExitOk;
     }
-    return kExitOk;
-}
-
-int CsvJob::ParseExpressions() {
-    for (const std::string& assignment : options_.adds) {
-        std::string name;
-        std::string text;
-        if (!SplitAssignment(assignment, &name, &text)) {
-            std::cerr << "lvrcalc: --add " << assignment << ": expected NAME=EXPR\n";
-            return kExitUsage;
-        }
-        const std::string label = "--add " + name;
-        // Parsed before the column exists, so that an expression cannot refer to its own
-        // column; the columns added after it do not exist yet either.
-        std::optional<ParsedExpression> expression = ParseOne(label, text);
-        if (!expression) {
-            return kExitUsage;
-        }
-        LVRUTLExprValue* value = host_.AddVariable(name);
-        if (value == nullptr) {
-            std::cerr << "lvrcalc: " << label << ": a column or variable \"" << name
-                      << "\" exists already\n";
-            return kExitUsage;
-        }
-        added_.push_back({name, label, std::move(*expression), value});
-    }
-    if (options_.where) {
-        where_ = ParseOne("--where", *options_.where);
-        if (!where_) {
-            return kExitUsage;
-        }
-    }
-    return kExitOk;
-}
-
-std::optional<ParsedExpression> CsvJob::ParseOne(const std::string& label,
-                                                 const std::string& text) {
-    ParsedExpression parsed = ParsedExpression::Parse(host_, reports_, text);
-    if (!parsed.ok()) {
-        std::cerr << parsed.ErrorMessage(label);
-        return std::nullopt;
-    }
-    std::cerr << parsed.WarningMessage(label);
-    return parsed;
-}
-
-void CsvJob::WriteHeader(const CsvReader::Record& header) {
-    for (const std::string& name : header) {
-        writer_->WriteField(name);
-    }
-    for (const AddedColumn& column : added_) {
-        writer_->WriteField(column.name);
-    }
-    writer_->EndRecord();
-}
-
-std::optional<int> CsvJob::Process(const CsvReader::Record& record) {
-    if (record.size() != columns_.size()) {
-        std::cerr << "lvrcalc: " << *options_.csvPath << ": row " << rowsRead_ << " has "
-                  << record.size() << " fields, the header " << columns_.size() << "\n";
+    errors_ = std::fopen(options_.errorsPath.c_str(), "w");
+    if (errors_ == nullptr) {
+        std::cerr << "lvrcalc: cannot create " << options_.errorsPath << "\n";
         return kExitInputOutput;
     }
-    for (std::size_t i = 0; i < record.size(); ++i) {
-        StoreFieldValue(record[i], columns_[i]);
+    std::fputs("row,line,expression,reason\n", errors_);
+    return kExitOk;
+}
+
+void CsvJob::WriteHeader() {
+    if (options_.noHeader) {
+        return;
     }
-    rowFailed_ = false;
-    for (AddedColumn& column : added_) {
-        Evaluate(column.label, column.expression.tree(), column.value);
+    std::string text;
+    CsvWriter writer(text, plan_.delimiter);
+    for (const OutputColumn& column : plan_.outputs) {
+        writer.WriteField(column.computed ? plan_.computed[column.index].name
+                                          : plan_.columns[column.index]);
     }
-    const bool keep = Accepts();
-    if (rowFailed_) {
-        ++rowsFailed_;
-        if (options_.strict) {
-            std::cerr << "lvrcalc: stopped at the first failure: " << Describe(firstFailure_)
-                      << "\n";
-            return kExitRecordsFailed;
+    writer.EndRecord();
+    output_.Write(text);
+}
+
+bool CsvJob::Read(CsvBatch& batch) {
+    if (pending_) {
+        batch = std::move(*pending_);
+        pending_.reset();
+        return true;
+    }
+    return reader_.Read(batch, kBatchRecords);
+}
+
+bool CsvJob::Take(const CsvBatch& batch, BatchResult& result) {
+    const std::size_t count = totals_->Add(result);
+    const std::size_t end = count == 0 ? 0 : result.outputEnds[count - 1];
+    output_.Write(std::string_view(result.output).substr(0, end));
+    WriteErrors(result, count);
+    progress_->Update(result.firstRow + batch.size() - 1, reader_.bytesRead());
+    return !totals_->stop() && output_.error().empty();
+}
+
+void CsvJob::WriteErrors(const BatchResult& result, std::size_t count) {
+    if (errors_ == nullptr) {
+        return;
+    }
+    std::string text;
+    CsvWriter writer(text, ',');
+    for (const Failure& failure : result.failures) {
+        if (failure.row >= result.firstRow + count) {
+            break;
         }
+        writer.WriteField(std::to_string(failure.row));
+        writer.WriteField(std::to_string(failure.line));
+        writer.WriteField(plan_.Expression(failure.expression).label);
+        writer.WriteField(failure.reason);
+        writer.EndRecord();
     }
-    if (!keep) {
-        return std::nullopt;
-    }
-    for (const std::string& field : record) {
-        writer_->WriteField(field);
-    }
-    for (const AddedColumn& column : added_) {
-        writer_->WriteField(LVR::ExprValueString(column.value).ConvertToChar());
-    }
-    writer_->EndRecord();
-    ++rowsWritten_;
-    return std::nullopt;
-}
-
-// A failed evaluation leaves result null, which is written as an empty field.
-bool CsvJob::Evaluate(const std::string& label, LVRUTL_EXPR* tree, LVRUTLExprValue* result) {
-    reports_.Clear();
-    if (LVR::ExprEval(host_.hooks(), host_.ctx(), tree, result, nullptr, host_.chain())) {
-        return true;
-    }
-    if (rowsFailed_ == 0 && !rowFailed_) {
-        firstFailure_ = {rowsRead_, label, reports_.reports()};
-    }
-    rowFailed_ = true;
-    return false;
-}
-
-// A record whose --where fails to evaluate is left out: nothing says it belongs.
-bool CsvJob::Accepts() {
-    if (!where_) {
-        return true;
-    }
-    LVRUTLExprValue* verdict = LVR::ExprValueNew(host_.chain());
-    const bool evaluated = Evaluate("--where", where_->tree(), verdict);
-    const bool keep = evaluated && LVR::ExprValueBool(verdict);
-    LVR::ExprValueDelete(verdict, host_.chain());
-    return keep;
+    std::fwrite(text.data(), 1, text.size(), errors_);
 }
 
 int CsvJob::Finish() {
+    progress_->Finish();
+    const bool errorsWritten = errors_ == nullptr || std::fclose(errors_) == 0;
+    errors_ = nullptr;
+    if (!reader_.error().empty()) {
+        std::cerr << "lvrcalc: " << reader_.error() << "\n";
+        return kExitInputOutput;
+    }
+    if (const auto& stop = totals_->stop()) {
+        std::cerr << "lvrcalc: "
+                  << (stop->first == kExitInputOutput ? *options_.csvPath + ": " : "")
+                  << stop->second << "\n";
+        return stop->first;
+    }
     if (!output_.Commit()) {
         std::cerr << "lvrcalc: " << output_.error() << "\n";
         return kExitInputOutput;
     }
-    if (options_.summary) {
-        std::cerr << "lvrcalc: " << rowsRead_ << " rows read, " << rowsWritten_ << " written, "
-                  << rowsFailed_ << " failed\n";
+    if (!errorsWritten) {
+        std::cerr << "lvrcalc: cannot write " << options_.errorsPath << "\n";
+        return kExitInputOutput;
     }
-    if (rowsFailed_ == 0) {
-        return kExitOk;
-    }
-    std::cerr << "lvrcalc: " << rowsFailed_ << (rowsFailed_ == 1 ? " row" : " rows")
-              << " failed to evaluate (fields left empty); the first: " << Describe(firstFailure_)
-              << "\n";
-    return kExitRecordsFailed;
+    return totals_->Finish(std::cerr, options_.summary);
 }
 
 }  // namespace
+
+unsigned DefaultJobs() {
+    const double hint = static_cast<double>(LVRUTLParallel::GetDesiredGranularity());
+    const auto threads = static_cast<unsigned>(std::lround(std::sqrt(hint)));
+    return threads == 0 ? 1 : std::min(threads, 1024u);
+}
 
 int RunCsvJob(const Options& options, RecordHost& host, ReportCollector& reports) {
     CsvJob job(options, host, reports);

@@ -1,10 +1,9 @@
-// The --csv mode of lvrcalc: reads a CSV file with a header row, makes its columns variables,
-// evaluates the --add expressions for every record, keeps the records that --where accepts and
-// writes them with the added columns. Every expression is parsed once, before the first record.
-// Uses the host and collector it is given; one thread.
+// The --csv mode of lvrcalc: reads a CSV file (with a header row unless --no-header), makes its
+// columns variables, evaluates the --let and --add expressions for every record, keeps the
+// records that every --where accepts and writes them with the added columns. Every expression is
+// parsed once, before the first record; records are evaluated on -j threads, and the output is
+// the same, byte for byte, whatever their number.
 #pragma once
-
-#include <iosfwd>
 
 namespace lvrcalc {
 
@@ -12,8 +11,12 @@ class RecordHost;
 class ReportCollector;
 struct Options;
 
-// Runs the job that options describe and returns the exit status (ExitStatus.h). Messages,
-// the progress line and the summary go to standard error.
+// Runs the job that options describe and returns the exit status (ExitStatus.h). host holds the
+// -D variables. Messages, the progress line and the summary go to standard error.
 int RunCsvJob(const Options& options, RecordHost& host, ReportCollector& reports);
+
+// The number of threads for -j when none is given: the library's parallel hint (one per
+// processor, or as the environment overrides it), at least 1.
+unsigned DefaultJobs();
 
 }  // namespace lvrcalc

@@ -1,34 +1,67 @@
-// CsvReader: reads CSV text (RFC 4180: comma separated, fields with commas, quotes or line ends
-// quoted, quotes doubled) record by record from a file or standard input, through libcsv.
-// Fields are kept byte for byte, blanks included; a UTF-8 byte-order mark before the first
-// record is dropped. Owns its file; one thread.
+// CsvReader: reads CSV text (RFC 4180: fields separated by a delimiter, fields with the
+// delimiter, quotes or line ends quoted, quotes doubled; LF, CRLF or CR line ends) from a file or
+// standard input, batch by batch. Fields are kept byte for byte, blanks and NUL bytes included; a
+// UTF-8 byte-order mark before the first record is dropped. A blank line is skipped, except in a
+// file of one column, where it is a record of one empty field. Owns its file; one thread.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
-
-struct csv_parser;
 
 namespace lvrcalc {
 
+// Records read by CsvReader, their fields back to back in one text.
+class CsvBatch {
+public:
+    std::size_t size() const { return recordEnds_.size(); }
+    bool empty() const { return recordEnds_.empty(); }
+    void Clear();
+
+    std::size_t FieldCount(std::size_t record) const { return recordEnds_[record] - First(record); }
+    std::string_view Field(std::size_t record, std::size_t field) const;
+    // The line of the input where the record starts, counted from 1.
+    std::uint64_t Line(std::size_t record) const { return lines_[record]; }
+    // Whether no field of the record was quoted, so that its fields need no quotes when written
+    // with the same delimiter: Joined then gives the record's fields with one delimiter between
+    // them, as the input wrote them.
+    bool Plain(std::size_t record) const { return plain_[record] != 0; }
+    std::string_view Joined(std::size_t record) const;
+
+private:
+    friend class CsvReader;
+
+    std::size_t First(std::size_t record) const {
+        return record == 0 ? 0 : recordEnds_[record - 1];
+    }
+
+    // The fields of a record with one delimiter after each but the last.
+    std::string text_;
+    std::vector<std::size_t> recordStarts_;  // where each record begins in text_
+    std::vector<std::size_t> fieldEnds_;     // the end of each field in text_
+    std::vector<std::size_t> recordEnds_;    // one past each record's last entry of fieldEnds_
+    std::vector<std::uint64_t> lines_;
+    std::vector<char> plain_;
+};
+
 class CsvReader {
 public:
-    using Record = std::vector<std::string>;
-
-    CsvReader();
+    CsvReader() = default;
     ~CsvReader();
     CsvReader(const CsvReader&) = delete;
     CsvReader& operator=(const CsvReader&) = delete;
 
     // Opens path, or standard input for "-". False with error() set when it cannot be opened.
-    bool Open(const std::string& path);
+    bool Open(const std::string& path, char delimiter);
+    // Whether a blank line is a record of one empty field (a file of one column).
+    void SetBlankLineIsRecord(bool blankLineIsRecord) { blankLineIsRecord_ = blankLineIsRecord; }
 
-    // The next record into record. False at the end of the input and on an error, and from then
-    // on; error() tells which (empty at the end). record is unspecified after false.
-    bool Next(Record& record);
+    // Replaces batch with the next records, at most maxRecords of them. False when there are
+    // none: at the end of the input and on an error, which error() tells (empty at the end).
+    bool Read(CsvBatch& batch, std::size_t maxRecords);
 
     const std::string& error() const { return error_; }
     // Bytes read from the input so far, and its size when known (a regular file), 0 otherwise.
@@ -36,22 +69,31 @@ public:
     std::uint64_t size() const { return size_; }
 
 private:
-    friend struct CsvReaderCallbacks;
+    enum class Step { Record, Blank, NeedMore, Error };
 
-    // Reads and parses one more block of input; false at the end or on an error.
-    bool Feed();
+    // Parses the record at begin_ into batch. NeedMore leaves batch as it was.
+    Step ParseRecord(CsvBatch& batch);
+    Step ParseQuoted(CsvBatch& batch, std::size_t* at, std::uint64_t* line);
+    // The end of the unquoted field at at: the next delimiter, quote or line end, or end_.
+    std::size_t SkipUnquoted(std::size_t at) const;
+    void Fail(std::uint64_t line, const char* problem);
+    // Reads more input behind the unparsed rest; false on an error. Sets atEnd_ at the end.
+    bool Fill();
 
-    std::unique_ptr<csv_parser> parser_;
     int fd_ = -1;
     bool ownsFile_ = false;
+    char delimiter_ = ',';
+    std::array<bool, 256> stops_{};  // the bytes that end an unquoted field
+    bool blankLineIsRecord_ = false;
+    std::vector<char> buffer_;
+    std::size_t begin_ = 0;  // the first byte not yet parsed
+    std::size_t end_ = 0;    // the end of the bytes read
     bool atEnd_ = false;
+    std::uint64_t line_ = 1;  // the line at begin_
     std::uint64_t bytesRead_ = 0;
     std::uint64_t size_ = 0;
-    std::uint64_t lines_ = 0;  // line ends in the input parsed so far, for error messages
     std::string path_;
     std::string error_;
-    Record current_;            // the record being assembled by the parser's callbacks
-    std::deque<Record> ready_;  // complete records not yet handed out
 };
 
 }  // namespace lvrcalc

@@ -1,34 +1,57 @@
 #include "CsvWriter.h"
 
-#include <csv.h>
-
 namespace lvrcalc {
-namespace {
 
-bool NeedsQuotes(std::string_view field) {
-    return field.find_first_of(",\"\r\n") != std::string_view::npos;
+CsvWriter::CsvWriter(std::string& out, char delimiter) : out_(out), delimiter_(delimiter) {
+    for (const char c : {delimiter, '"', '\n', '\r'}) {
+        special_[static_cast<unsigned char>(c)] = true;
+    }
 }
 
-}  // namespace
+bool CsvWriter::NeedsQuotes(std::string_view field) const {
+    for (const char c : field) {
+        if (special_[static_cast<unsigned char>(c)]) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CsvWriter::WriteJoined(std::string_view joined, int fields) {
+    if (fieldCount_ > 0) {
+        out_ += delimiter_;
+    }
+    fieldCount_ += fields;
+    lastFieldEmpty_ = joined.empty();
+    out_.append(joined);
+}
 
 void CsvWriter::WriteField(std::string_view field) {
     if (fieldCount_ > 0) {
-        std::fputc(',', out_);
+        out_ += delimiter_;
     }
     ++fieldCount_;
     lastFieldEmpty_ = field.empty();
-    if (NeedsQuotes(field)) {
-        csv_fwrite(out_, field.data(), field.size());
+    if (!NeedsQuotes(field)) {
+        out_.append(field);
         return;
     }
-    std::fwrite(field.data(), 1, field.size(), out_);
+    out_ += '"';
+    for (std::size_t quote = field.find('"'); quote != std::string_view::npos;
+         quote = field.find('"')) {
+        out_.append(field.substr(0, quote + 1));
+        out_ += '"';
+        field.remove_prefix(quote + 1);
+    }
+    out_.append(field);
+    out_ += '"';
 }
 
 void CsvWriter::EndRecord() {
     if (fieldCount_ == 1 && lastFieldEmpty_) {
-        std::fputs("\"\"", out_);
+        out_ += "\"\"";
     }
-    std::fputc('\n', out_);
+    out_ += '\n';
     fieldCount_ = 0;
 }
 

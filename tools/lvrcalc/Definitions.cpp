@@ -9,7 +9,7 @@
 namespace lvrcalc {
 
 bool DefineVariables(RecordHost& host, const std::vector<std::string>& definitions,
-                     std::ostream& err) {
+                     const FieldTyping& typing, std::ostream& err) {
     for (const std::string& definition : definitions) {
         std::string name;
         std::string text;
@@ -22,7 +22,7 @@ bool DefineVariables(RecordHost& host, const std::vector<std::string>& definitio
             err << "lvrcalc: -D " << definition << ": \"" << name << "\" is defined twice\n";
             return false;
         }
-        StoreFieldValue(text, value);
+        StoreFieldValue(text, typing, value);
     }
     return true;
 }

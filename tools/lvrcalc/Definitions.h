@@ -2,6 +2,8 @@
 // RecordHost. Stateless; one thread.
 #pragma once
 
+#include "FieldValue.h"
+
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -14,6 +16,6 @@ class RecordHost;
 // with one line on err, for a definition without '=' or without a name, or a name defined
 // twice; the host may then hold the definitions before it.
 bool DefineVariables(RecordHost& host, const std::vector<std::string>& definitions,
-                     std::ostream& err);
+                     const FieldTyping& typing, std::ostream& err);
 
 }  // namespace lvrcalc

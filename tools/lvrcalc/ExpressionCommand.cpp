@@ -21,8 +21,9 @@ constexpr const char* kInteractiveHelp =
     "Each line is an expression; its value is printed.\n"
     "  :dump EXPR   print the canonical form of EXPR\n"
     "  :type EXPR   print the type of EXPR without evaluating it\n"
+    "  :vars        list the variables with their values and types\n"
     "  :help        this list\n"
-    "End with Ctrl-D.\n";
+    "End with quit, exit or Ctrl-D.\n";
 
 struct Prefix {
     const char* text;
@@ -40,17 +41,26 @@ bool StartsWithWord(const std::string& line, const char* word) {
            line[prefix.size()] == '\t';
 }
 
+void PrintVariables(RecordHost& host, std::ostream& out) {
+    if (host.size() == 0) {
+        out << "no variables (define them with -D NAME=VALUE)\n";
+    }
+    for (std::size_t i = 0; i < host.size(); ++i) {
+        LVRUTLExprValue* value = host.value(i);
+        out << host.name(i) << " = " << LVR::ExprValueString(value).ConvertToChar() << " ("
+            << TypeName(LVR::ExprValueType(value)) << ")\n";
+    }
+}
+
 int PrintValue(RecordHost& host, ReportCollector& reports, const ParsedExpression& parsed,
                std::ostream& out, std::ostream& err) {
     reports.Clear();
     LVRUTLExprValue* value =
         LVR::ExprEvalValue(host.hooks(), host.ctx(), parsed.tree(), host.chain());
     if (value == nullptr) {
-        err << "lvrcalc: " << kLabel << ": evaluation failed";
-        for (const ReportCollector::Report& report : reports.reports()) {
-            if (!report.subject.empty()) {
-                err << " (" << report.subject << ")";
-            }
+        err << "lvrcalc: " << kLabel << ": " << reports.FailureReason();
+        if (!parsed.readAs().empty()) {
+            err << "\n  " << parsed.readAs();
         }
         err << "\n";
         return kExitRecordsFailed;
@@ -69,11 +79,11 @@ const char* TypeName(LVRUTL_EXPR_TYPE type) {
 }
 
 int RunExpression(RecordHost& host, ReportCollector& reports, const std::string& text,
-                  ShowMode mode, std::ostream& out, std::ostream& err) {
+                  ShowMode mode, bool allowXor, std::ostream& out, std::ostream& err) {
     // The canonical form needs no values, so any name will do there.
     RecordHost anyNames(RecordHost::Names::Any);
     RecordHost& parser = mode == ShowMode::Dump ? anyNames : host;
-    const ParsedExpression parsed = ParsedExpression::Parse(parser, reports, text);
+    const ParsedExpression parsed = ParsedExpression::Parse(parser, reports, text, allowXor);
     if (!parsed.ok()) {
         err << parsed.ErrorMessage(kLabel);
         return kExitUsage;
@@ -95,7 +105,7 @@ int RunExpression(RecordHost& host, ReportCollector& reports, const std::string&
 }
 
 int RunInteractiveLine(RecordHost& host, ReportCollector& reports, const std::string& line,
-                       std::ostream& out, std::ostream& err) {
+                       bool allowXor, std::ostream& out, std::ostream& err) {
     if (line.find_first_not_of(" \t") == std::string::npos) {
         return kExitOk;
     }
@@ -103,11 +113,15 @@ int RunInteractiveLine(RecordHost& host, ReportCollector& reports, const std::st
         out << kInteractiveHelp;
         return kExitOk;
     }
+    if (StartsWithWord(line, ":vars")) {
+        PrintVariables(host, out);
+        return kExitOk;
+    }
     for (const Prefix& prefix : kPrefixes) {
         if (StartsWithWord(line, prefix.text)) {
             const std::size_t start = line.find_first_not_of(" \t", std::strlen(prefix.text));
             const std::string text = start == std::string::npos ? "" : line.substr(start);
-            return RunExpression(host, reports, text, prefix.mode, out, err);
+            return RunExpression(host, reports, text, prefix.mode, allowXor, out, err);
         }
     }
     if (line.front() == ':') {
@@ -115,7 +129,16 @@ int RunInteractiveLine(RecordHost& host, ReportCollector& reports, const std::st
             << " (:help lists the commands)\n";
         return kExitUsage;
     }
-    return RunExpression(host, reports, line, ShowMode::Value, out, err);
+    return RunExpression(host, reports, line, ShowMode::Value, allowXor, out, err);
+}
+
+bool IsQuit(const std::string& line) {
+    const std::size_t begin = line.find_first_not_of(" \t");
+    if (begin == std::string::npos) {
+        return false;
+    }
+    const std::string word = line.substr(begin, line.find_last_not_of(" \t") + 1 - begin);
+    return word == "quit" || word == "exit";
 }
 
 }  // namespace lvrcalc

@@ -22,14 +22,18 @@ const char* TypeName(LVRUTL_EXPR_TYPE type);
 // followed by a newline, to out; errors and warnings go to err. For the dump any variable name
 // is accepted, since no value is needed. Returns the exit status: 0, 1
 // when the evaluation fails, 2 when the text does not parse.
+// allowXor accepts ^ (bitwise exclusive or), which is otherwise an error.
 int RunExpression(RecordHost& host, ReportCollector& reports, const std::string& text,
-                  ShowMode mode, std::ostream& out, std::ostream& err);
+                  ShowMode mode, bool allowXor, std::ostream& out, std::ostream& err);
 
-// One line of the interactive mode: ":dump EXPR" and ":type EXPR" show the dump or the type,
-// ":help" the list of commands; another word after a colon is an unknown command (status 2);
-// anything else is evaluated. A blank line does nothing. Otherwise returns the status that
-// RunExpression gives.
+// One line of the interactive mode or of standard input: ":dump EXPR" and ":type EXPR" show the
+// dump or the type, ":vars" the variables with their values and types, ":help" the list of
+// commands; another word after a colon is an unknown command (status 2); anything else is
+// evaluated. A blank line does nothing. Otherwise returns the status that RunExpression gives.
 int RunInteractiveLine(RecordHost& host, ReportCollector& reports, const std::string& line,
-                       std::ostream& out, std::ostream& err);
+                       bool allowXor, std::ostream& out, std::ostream& err);
+
+// Whether line asks to end the session: "quit" or "exit", blanks around it allowed.
+bool IsQuit(const std::string& line);
 
 }  // namespace lvrcalc

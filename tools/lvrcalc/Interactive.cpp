@@ -5,6 +5,7 @@
 
 #include <editline/readline.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <iostream>
@@ -20,11 +21,11 @@ struct FreeLine {
 
 }  // namespace
 
-int RunInteractive(RecordHost& host, ReportCollector& reports) {
+int RunInteractive(RecordHost& host, ReportCollector& reports, bool allowXor) {
     // Line editing needs to know how many bytes make a character; numbers are not affected,
     // since only the character classes follow the user's locale.
     std::setlocale(LC_CTYPE, "");
-    std::cout << "lvrcalc: type an expression, :help for the commands, Ctrl-D to end.\n";
+    std::cout << "lvrcalc: type an expression, :help for the commands, quit or Ctrl-D to end.\n";
     for (;;) {
         const std::unique_ptr<char, FreeLine> line(readline("lvrcalc> "));
         if (line == nullptr) {
@@ -34,11 +35,28 @@ int RunInteractive(RecordHost& host, ReportCollector& reports) {
         if (text.find_first_not_of(" \t") != std::string::npos) {
             add_history(line.get());
         }
-        RunInteractiveLine(host, reports, text, std::cout, std::cerr);
+        if (IsQuit(text)) {
+            return kExitOk;
+        }
+        RunInteractiveLine(host, reports, text, allowXor, std::cout, std::cerr);
         std::cout.flush();
     }
     std::cout << "\n";
     return kExitOk;
+}
+
+}  // namespace lvrcalc
+
+namespace lvrcalc {
+
+int RunLines(RecordHost& host, ReportCollector& reports, bool allowXor, std::istream& in) {
+    int status = kExitOk;
+    std::string line;
+    while (std::getline(in, line) && !IsQuit(line)) {
+        status = std::max(status,
+                          RunInteractiveLine(host, reports, line, allowXor, std::cout, std::cerr));
+    }
+    return status;
 }
 
 }  // namespace lvrcalc

@@ -1,6 +1,7 @@
 #include "Options.h"
 
 #include "ExitStatus.h"
+#include "NumberText.h"
 
 #include <CLI/CLI.hpp>
 
@@ -11,24 +12,85 @@ namespace {
 
 constexpr const char* kDescription =
     "Evaluates expressions of the LVRUTL expression language: one given on the command line,\n"
-    "each line typed at the terminal, or a few once per record of a CSV file.";
+    "one per line of standard input, each line typed at the terminal, or a few once per record\n"
+    "of a CSV file.";
 
 constexpr const char* kFooter =
     "Modes:\n"
     "  lvrcalc [-D NAME=VALUE]... [--dump | --type] EXPR\n"
     "      prints the value of EXPR (or its canonical form, or its type)\n"
-    "  lvrcalc --csv FILE [--add NAME=EXPR]... [--where EXPR] [-o OUT]\n"
-    "      writes FILE with the added columns, keeping the rows where --where is true\n"
+    "  lvrcalc --csv FILE [--add NAME=EXPR]... [--where EXPR]... [-o OUT]\n"
+    "      writes FILE with the added columns, keeping the rows where every --where is true\n"
+    "  lvrcalc < FILE\n"
+    "      evaluates each line of standard input as an expression\n"
     "  lvrcalc\n"
     "      on a terminal: reads expressions interactively (:help there lists the commands)\n"
     "\n"
-    "Every column of the CSV file is a variable: an empty field is null, a number an int or\n"
-    "a real, anything else a string. A column whose name is not an identifier is written\n"
-    "[name]. Each --add may use the columns added before it. Rows are counted from 1, the\n"
-    "header not included. An expression that starts with - goes after --.\n"
+    "Every column of the CSV file is a variable. A field is typed without changing its text:\n"
+    "an empty field (or one given with --null) is null; a field is an int or a real only when\n"
+    "writing that number back gives exactly the field's text (42, 2.5, -0.125); anything else,\n"
+    "0042, 2.50, +1 or 1e3 included, stays a string, which the language reads as a number\n"
+    "wherever a number is needed. -D values are typed the same way. A copied field therefore\n"
+    "comes out as it went in. Reals are written as the shortest text that reads back as the same\n"
+    "number unless --ofmt says otherwise. Fields that are not numbers (n/a, <0.01) in a column\n"
+    "that holds numbers are counted; the counts are printed at the end when an expression reads\n"
+    "the column or with --summary, and --strict fails on them.\n"
+    "\n"
+    "A column whose name is not an identifier is written [name]. Each --add or --let may use the\n"
+    "columns computed before it. Rows are counted from 1, the header not included. An expression\n"
+    "that starts with - goes after --. ^ is bitwise exclusive or, an error unless --allow-xor is\n"
+    "given; a power is written **.\n"
     "\n"
     "Exit status: 0 success; 1 some records failed to evaluate (their fields are left\n"
-    "empty); 2 bad command line or expression; 3 a file could not be read or written.";
+    "empty), or --strict stopped; 2 bad command line or expression; 3 a file could not be read\n"
+    "or written.";
+
+// --delimiter takes one byte, or "\t" or "tab" for a tab.
+std::string CheckDelimiter(const std::string& text) {
+    if (text.size() == 1 && text != "\"" && text != "\n" && text != "\r") {
+        return "";
+    }
+    if (text == "\\t" || text == "tab") {
+        return "";
+    }
+    return "the delimiter is one character other than a quote or a line end";
+}
+
+std::string CheckRealFormat(const std::string& text) {
+    return ValueText::WithFormat(text, false) ? "" : "a format of one real: %.3f, %e, %10.4g, ...";
+}
+
+// --add and --let in the order they were given.
+std::vector<ComputedOption> InOrder(const CLI::App& app, const CLI::Option* add,
+                                    const CLI::Option* let, const std::vector<std::string>& adds,
+                                    const std::vector<std::string>& lets) {
+    std::vector<ComputedOption> computed;
+    std::size_t nextAdd = 0;
+    std::size_t nextLet = 0;
+    for (const CLI::Option* option : app.parse_order()) {
+        if (option == add && nextAdd < adds.size()) {
+            computed.push_back({adds[nextAdd++], true});
+        } else if (option == let && nextLet < lets.size()) {
+            computed.push_back({lets[nextLet++], false});
+        }
+    }
+    return computed;
+}
+
+std::vector<std::string> SplitNames(const std::vector<std::string>& lists) {
+    std::vector<std::string> names;
+    for (const std::string& list : lists) {
+        std::size_t start = 0;
+        for (std::size_t comma = list.find(',');; comma = list.find(',', start)) {
+            names.push_back(list.substr(start, comma - start));
+            if (comma == std::string::npos) {
+                break;
+            }
+            start = comma + 1;
+        }
+    }
+    return names;
+}
 
 }  // namespace
 
@@ -36,12 +98,12 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
     CLI::App app(kDescription, "lvrcalc");
     app.footer(kFooter);
     app.get_formatter()->column_width(28);
+    app.set_version_flag("--version", std::string("lvrcalc ") + LVRCALC_VERSION);
 
     CLI::Option* expression =
         app.add_option("EXPR", options.expression, "expression to evaluate without data");
     app.add_option("-D,--define", options.defines,
-                   "define a variable (the value is typed as a "
-                   "CSV field is)")
+                   "define a variable (the value is typed as a CSV field is)")
         ->type_name("NAME=VALUE")
         ->allow_extra_args(false);
     CLI::Option* dump =
@@ -50,27 +112,77 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
     app.add_flag("--type", options.type, "print the type of EXPR without evaluating it")
         ->needs(expression)
         ->excludes(dump);
+    app.add_flag("--allow-xor", options.allowXor, "accept ^ (bitwise exclusive or)");
 
-    CLI::Option* csv = app.add_option("--csv", options.csvPath,
-                                      "CSV file to read, - for "
-                                      "standard input")
-                           ->type_name("FILE")
-                           ->excludes(expression);
-    app.add_option("--add", options.adds, "add a column computed for every record")
-        ->type_name("NAME=EXPR")
+    CLI::Option* csv =
+        app.add_option("--csv", options.csvPath, "CSV file to read, - for standard input")
+            ->type_name("FILE")
+            ->excludes(expression);
+    std::vector<std::string> adds;
+    std::vector<std::string> lets;
+    CLI::Option* add = app.add_option("--add", adds, "add a column computed for every record")
+                           ->type_name("NAME=EXPR")
+                           ->allow_extra_args(false)
+                           ->needs(csv);
+    CLI::Option* let = app.add_option("--let", lets, "compute a helper column that is not written")
+                           ->type_name("NAME=EXPR")
+                           ->allow_extra_args(false)
+                           ->needs(csv);
+    app.add_option("--where", options.wheres, "keep only the records for which EXPR is true")
+        ->type_name("EXPR")
         ->allow_extra_args(false)
         ->needs(csv);
-    app.add_option("--where", options.where, "keep only the records for which EXPR is true")
-        ->type_name("EXPR")
+    std::vector<std::string> select;
+    std::vector<std::string> drop;
+    app.add_option("--select", select, "write only these columns, in this order")
+        ->type_name("A,B,...")
+        ->allow_extra_args(false)
+        ->needs(csv);
+    app.add_option("--drop", drop, "leave these columns out")
+        ->type_name("A,B,...")
+        ->allow_extra_args(false)
         ->needs(csv);
     app.add_option("-o,--output", options.outputPath,
-                   "write the CSV to FILE, created only "
-                   "when complete")
+                   "write the CSV to FILE, which appears only when complete")
         ->type_name("FILE")
         ->needs(csv);
-    app.add_flag("--strict", options.strict, "stop at the first record that fails")->needs(csv);
+    app.add_option("--errors", options.errorsPath,
+                   "write the row, line and reason of each failed evaluation to FILE")
+        ->type_name("FILE")
+        ->needs(csv);
+    app.add_flag("--strict", options.strict,
+                 "stop at the first record that fails, and at text in a column of numbers")
+        ->needs(csv);
     app.add_flag("--summary", options.summary,
-                 "print the numbers of rows read, written and failed on standard error")
+                 "print the numbers of rows read, written and failed, and the text in columns "
+                 "of numbers, on standard error")
+        ->needs(csv);
+    app.add_option("--null", options.nulls, "read fields holding TEXT as null (repeatable)")
+        ->type_name("TEXT")
+        ->allow_extra_args(false);
+    app.add_flag("--decimal-comma", options.decimalComma,
+                 "numbers are written with a decimal comma");
+    std::string delimiter;
+    CLI::Option* delimiterOption =
+        app.add_option("--delimiter", delimiter, "the field delimiter (default ,)")
+            ->type_name("CHAR")
+            ->check(CheckDelimiter)
+            ->needs(csv);
+    bool tsv = false;
+    app.add_flag("--tsv", tsv, "fields separated by tabs")->excludes(delimiterOption)->needs(csv);
+    app.add_flag("--no-header", options.noHeader,
+                 "the file has no header row: its columns are c1, c2, ...; none is written")
+        ->needs(csv);
+    app.add_flag("--allow-ragged", options.allowRagged,
+                 "read missing fields of short rows as null (long rows stay an error)")
+        ->needs(csv);
+    app.add_option("--ofmt", options.realFormat, "printf format of the reals written")
+        ->type_name("FORMAT")
+        ->check(CheckRealFormat);
+    app.add_option("-j,--jobs", options.jobs,
+                   "evaluate records on N threads (default: one per processor)")
+        ->type_name("N")
+        ->check(CLI::Range(1u, 1024u))
         ->needs(csv);
 
     try {
@@ -81,6 +193,14 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
         std::cerr << "lvrcalc: " << error.what() << "\n"
                   << "Run lvrcalc --help for the options.\n";
         return kExitUsage;
+    }
+    options.computed = InOrder(app, add, let, adds, lets);
+    options.select = SplitNames(select);
+    options.drop = SplitNames(drop);
+    if (tsv || delimiter == "\\t" || delimiter == "tab") {
+        options.delimiter = '\t';
+    } else if (!delimiter.empty()) {
+        options.delimiter = delimiter.front();
     }
     return std::nullopt;
 }

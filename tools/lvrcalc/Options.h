@@ -1,5 +1,6 @@
 // lvrcalc's command line: what the user asked for, read with CLI11. Plain data; the checks that
-// need no file (which options go together) are made here, the rest by the modes.
+// need no file (which options go together, a delimiter of one byte, a real format) are made
+// here, the rest by the modes.
 #pragma once
 
 #include <optional>
@@ -8,23 +9,40 @@
 
 namespace lvrcalc {
 
+// One --add NAME=EXPR (written as a column) or --let NAME=EXPR (computed, not written).
+struct ComputedOption {
+    std::string assignment;
+    bool written;
+};
+
 struct Options {
     std::optional<std::string> expression;  // the EXPR argument
     std::vector<std::string> defines;       // -D NAME=VALUE, in order
     bool dump = false;
     bool type = false;
+    bool allowXor = false;
 
-    std::optional<std::string> csvPath;  // --csv FILE, "-" for standard input
-    std::vector<std::string> adds;       // --add NAME=EXPR, in order
-    std::optional<std::string> where;
-    std::string outputPath;  // -o FILE; empty for standard output
+    std::optional<std::string> csvPath;    // --csv FILE, "-" for standard input
+    std::vector<ComputedOption> computed;  // --add and --let, in the order given
+    std::vector<std::string> wheres;       // --where, all of which must hold
+    std::string outputPath;                // -o FILE; empty for standard output
+    std::string errorsPath;                // --errors FILE; empty for none
     bool strict = false;
     bool summary = false;
+    std::vector<std::string> nulls;  // --null TEXT
+    bool decimalComma = false;
+    char delimiter = ',';
+    bool noHeader = false;
+    bool allowRagged = false;
+    std::vector<std::string> select;  // --select, column names in output order
+    std::vector<std::string> drop;    // --drop
+    std::string realFormat;           // --ofmt; empty for the shortest text
+    unsigned jobs = 0;                // -j; 0 for one per processor
 };
 
 // Reads argv into options. Returns the exit status when the program should stop at once: 0
-// after --help, 2 after a bad command line (with a message on standard error); nothing when it
-// should go on.
+// after --help or --version, 2 after a bad command line (with a message on standard error);
+// nothing when it should go on.
 std::optional<int> ParseOptions(int argc, const char* const* argv, Options& options);
 
 // Splits "NAME=TEXT" at its first '='. False when there is no '=' or the name is empty.

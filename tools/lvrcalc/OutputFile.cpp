@@ -1,25 +1,90 @@
 #include "OutputFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
+#include <climits>
+#include <csignal>
 #include <cstring>
 #include <vector>
 
 namespace lvrcalc {
 namespace {
 
-// mkstemp creates the file readable by its owner only; the finished file gets the permissions
-// that a plain fopen would have given it.
-void GiveDefaultPermissions(int fd) {
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, static_cast<mode_t>(0666 & ~mask));
+constexpr const char* kTemporarySuffix = ".lvrcalc-XXXXXX";
+constexpr int kMaxLinks = 40;
+
+// The temporary file that a signal handler removes; a fixed buffer, since the handler may not
+// allocate.
+char g_signalTemp[PATH_MAX + 1];
+
+extern "C" void RemoveTemporaryAndDie(int signal) {
+    if (g_signalTemp[0] != '\0') {
+        unlink(g_signalTemp);
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void WatchSignals(const std::string& temp) {
+    if (temp.size() > PATH_MAX) {
+        return;
+    }
+    std::memcpy(g_signalTemp, temp.c_str(), temp.size() + 1);
+    std::signal(SIGINT, RemoveTemporaryAndDie);
+    std::signal(SIGTERM, RemoveTemporaryAndDie);
+    std::signal(SIGHUP, RemoveTemporaryAndDie);
+}
+
+void UnwatchSignals() {
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGHUP, SIG_DFL);
+    g_signalTemp[0] = '\0';
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file that path names once its symbolic links are followed (the last one may dangle).
+bool FollowLinks(std::string path, std::string* target) {
+    for (int hop = 0; hop < kMaxLinks; ++hop) {
+        struct stat info {};
+        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            *target = path;
+            return true;
+        }
+        std::vector<char> link(PATH_MAX + 1);
+        const ssize_t length = readlink(path.c_str(), link.data(), link.size() - 1);
+        if (length < 0) {
+            return false;
+        }
+        const std::string to(link.data(), static_cast<std::size_t>(length));
+        path = to.front() == '/' ? to : FolderOf(path) + "/" + to;
+    }
+    errno = ELOOP;
+    return false;
 }
 
 }  // namespace
+
+std::string TemporaryPattern(const std::string& target, std::size_t nameMax) {
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    const std::size_t room = nameMax - 1 - std::strlen(kTemporarySuffix);
+    if (name.size() > room) {
+        name.resize(room);
+    }
+    return folder + "." + name + kTemporarySuffix;
+}
 
 OutputFile::~OutputFile() {
     Discard();
@@ -27,65 +92,123 @@ OutputFile::~OutputFile() {
 
 bool OutputFile::Open(const std::string& path) {
     if (path.empty() || path == "-") {
-        stream_ = stdout;
+        fd_ = STDOUT_FILENO;
         return true;
     }
     path_ = path;
-    std::string pattern = path + ".lvrcalc-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = mkstemp(name.data());
-    if (fd < 0) {
+    std::string target;
+    if (!FollowLinks(path, &target)) {
         error_ = "cannot create " + path + ": " + std::strerror(errno);
         return false;
     }
-    tempPath_ = name.data();
-    GiveDefaultPermissions(fd);
-    stream_ = fdopen(fd, "wb");
-    if (stream_ == nullptr) {
-        error_ = "cannot write " + path + ": " + std::strerror(errno);
-        close(fd);
-        unlink(tempPath_.c_str());
-        tempPath_.clear();
+    struct stat info {};
+    const bool exists = stat(target.c_str(), &info) == 0;
+    if (exists && !S_ISREG(info.st_mode)) {
+        return OpenDirect(target);
+    }
+    return OpenTemporary(target, exists ? &info : nullptr);
+}
+
+bool OutputFile::OpenDirect(const std::string& path) {
+    fd_ = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+        error_ = "cannot open " + path_ + ": " + std::strerror(errno);
         return false;
+    }
+    ownsFd_ = true;
+    return true;
+}
+
+bool OutputFile::OpenTemporary(const std::string& target, const struct stat* existing) {
+    const long nameMax = pathconf(FolderOf(target).c_str(), _PC_NAME_MAX);
+    std::string pattern = TemporaryPattern(
+        target, nameMax > 0 ? static_cast<std::size_t>(nameMax) : std::size_t{NAME_MAX});
+    fd_ = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+        error_ = "cannot create " + path_ + ": " + std::strerror(errno);
+        return false;
+    }
+    ownsFd_ = true;
+    tempPath_ = pattern;
+    target_ = target;
+    WatchSignals(tempPath_);
+    // mkstemp creates the file readable by its owner only: an existing file's permissions are
+    // kept, a new file gets those that creating it plainly would have given.
+    if (existing != nullptr) {
+        // Only a privileged process may give the file away; otherwise it stays the user's.
+        static_cast<void>(fchown(fd_, existing->st_uid, existing->st_gid));
+        fchmod(fd_, existing->st_mode & 07777);
+        return true;
+    }
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd_, static_cast<mode_t>(0666 & ~mask));
+    return true;
+}
+
+bool OutputFile::IsTerminal() const {
+    return fd_ >= 0 && isatty(fd_) != 0;
+}
+
+bool OutputFile::Write(std::string_view bytes) {
+    if (!error_.empty()) {
+        return false;
+    }
+    while (!bytes.empty()) {
+        const ssize_t wrote = write(fd_, bytes.data(), bytes.size());
+        if (wrote < 0 && errno == EINTR) {
+            continue;
+        }
+        if (wrote <= 0) {
+            error_ = "cannot write " + (path_.empty() ? std::string("standard output") : path_) +
+                     ": " + std::strerror(errno);
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(wrote));
     }
     return true;
 }
 
 bool OutputFile::Commit() {
-    const bool written = std::fflush(stream_) == 0 && !std::ferror(stream_);
-    const int writeError = errno;
-    if (path_.empty()) {
-        stream_ = nullptr;
-        if (!written) {
-            error_ = std::string("cannot write standard output: ") + std::strerror(writeError);
-        }
-        return written;
-    }
-    const bool closed = std::fclose(stream_) == 0;
-    stream_ = nullptr;
-    if (!written || !closed) {
-        error_ = "cannot write " + path_ + ": " + std::strerror(written ? errno : writeError);
+    if (!error_.empty()) {
         Discard();
         return false;
     }
-    if (std::rename(tempPath_.c_str(), path_.c_str()) != 0) {
+    if (!ownsFd_) {
+        fd_ = -1;
+        return true;
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    ownsFd_ = false;
+    if (close(fd) != 0) {
+        error_ = "cannot write " + path_ + ": " + std::strerror(errno);
+        Discard();
+        return false;
+    }
+    if (tempPath_.empty()) {
+        return true;
+    }
+    if (std::rename(tempPath_.c_str(), target_.c_str()) != 0) {
         error_ = "cannot create " + path_ + ": " + std::strerror(errno);
         Discard();
         return false;
     }
     tempPath_.clear();
+    UnwatchSignals();
     return true;
 }
 
 void OutputFile::Discard() {
-    if (stream_ != nullptr && stream_ != stdout) {
-        std::fclose(stream_);
+    if (ownsFd_) {
+        close(fd_);
     }
-    stream_ = nullptr;
+    ownsFd_ = false;
+    fd_ = -1;
     if (!tempPath_.empty()) {
         unlink(tempPath_.c_str());
         tempPath_.clear();
+        UnwatchSignals();
     }
 }
 

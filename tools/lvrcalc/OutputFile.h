@@ -1,40 +1,57 @@
-// OutputFile: where lvrcalc writes its CSV, either standard output or a file that appears under
-// its name only once it is complete. The file is written under a temporary name beside it and
-// renamed by Commit; without Commit the temporary file is removed, so a failed run never leaves
-// a partial file behind as if it were complete. Owns the stream; one thread.
+// OutputFile: where lvrcalc writes its CSV. Standard output, or a file that appears under its
+// name only once it is complete: it is written under a temporary name in the same folder and
+// renamed over the target by Commit, keeping an existing file's permissions (and, where the
+// process may, its owner and group); without Commit, and
+// when SIGINT or SIGTERM ends the program, the temporary file is removed. A symbolic link is
+// followed and its target replaced; a target that is no regular file (a device such as
+// /dev/null, a FIFO, a terminal) is written directly. Owns its descriptor; one instance at a
+// time, one thread.
 #pragma once
 
-#include <cstdio>
 #include <string>
+#include <string_view>
+
+struct stat;
 
 namespace lvrcalc {
 
 class OutputFile {
 public:
     OutputFile() = default;
-    // Closes the stream; a file that was not committed is removed.
+    // A file that was not committed is removed.
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    // Standard output for an empty path or "-", otherwise a temporary file beside path. False
-    // with error() set when the file cannot be created.
+    // Standard output for an empty path or "-", otherwise path as above. False with error() set
+    // when it cannot be created.
     bool Open(const std::string& path);
-    std::FILE* stream() const { return stream_; }
+    // Whether the output goes to a terminal.
+    bool IsTerminal() const;
 
-    // Flushes everything written and, for a file, gives it its final name. False with error()
-    // set when writing failed; the temporary file is then removed.
+    // Appends bytes. False with error() set when writing failed; later writes then do nothing.
+    bool Write(std::string_view bytes);
+    // Gives a temporary file its final name. False with error() set when writing failed; the
+    // temporary file is then removed.
     bool Commit();
 
     const std::string& error() const { return error_; }
 
 private:
+    bool OpenDirect(const std::string& path);
+    // existing holds the target's status when it exists, null otherwise.
+    bool OpenTemporary(const std::string& target, const struct stat* existing);
     void Discard();
 
-    std::FILE* stream_ = nullptr;
-    std::string path_;      // the final name; empty for standard output
+    int fd_ = -1;
+    bool ownsFd_ = false;
+    std::string path_;      // the name given, for messages
+    std::string target_;    // the file renamed over; empty when written directly
     std::string tempPath_;  // the name written to until Commit
     std::string error_;
 };
+
+// The temporary name for target: in its folder, hidden, within name-length bytes per name.
+std::string TemporaryPattern(const std::string& target, std::size_t nameMax);
 
 }  // namespace lvrcalc

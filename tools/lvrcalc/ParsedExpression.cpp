@@ -81,8 +81,15 @@ std::string ArgumentBounds(int minArgs, int maxArgs) {
     return std::to_string(minArgs) + " to " + std::to_string(maxArgs) + noun;
 }
 
-// A call named in the reports: an unknown function, marked at its name, or a built-in
-// called wrongly, marked where parsing stopped. Empty when no report names a call.
+bool HasReason(const std::vector<ReportCollector::Report>& reports,
+               LVRUTLMessage::LVRMESSAGE_REASON reason) {
+    return std::any_of(reports.begin(), reports.end(),
+                       [reason](const ReportCollector::Report& r) { return r.reason == reason; });
+}
+
+// A call named in the reports: an unknown function, marked at its name, or a built-in called
+// with a wrong number of arguments, marked where parsing stopped. Empty when no report names
+// such a call.
 std::string CallProblem(const std::string& text,
                         const std::vector<ReportCollector::Report>& reports, std::size_t* offset) {
     for (const ReportCollector::Report& report : reports) {
@@ -98,30 +105,59 @@ std::string CallProblem(const std::string& text,
             *offset = at;
             return "unknown function \"" + report.subject + "\"";
         }
-        return "syntax error in a call of " + report.subject + ", which takes " +
-               ArgumentBounds(minArgs, maxArgs);
+        if (HasReason(reports, LVRUTLMessage::LVRMESSAGE_REASON_ARGUMENT_COUNT)) {
+            return "wrong number of arguments: " + report.subject + " takes " +
+                   ArgumentBounds(minArgs, maxArgs);
+        }
     }
     return "";
 }
 
-bool HasMalformedLiteral(const std::vector<ReportCollector::Report>& reports) {
-    return std::any_of(reports.begin(), reports.end(), [](const ReportCollector::Report& r) {
-        return r.severity == LVRUTLMessage::LVRMESSAGE_SEVERITY_MALFORMED_LITERAL;
-    });
+// An unknown name that is a column's name cut at a '.', '-', blank or '[' was meant as the
+// column.
+std::string UnknownName(const RecordHost& host, const std::string& name) {
+    const std::string problem = "unknown variable \"" + name + "\"";
+    const std::string column = host.NameStartingWith(name);
+    if (column.empty()) {
+        return problem;
+    }
+    return problem + "; the column \"" + column + "\" is written [" + column + "]";
+}
+
+// "a * * b" multiplies by the indirect reference *b: a typo for a power, as a rule.
+std::string ReadAs(const std::string& text) {
+    for (std::size_t star = text.find('*'); star != std::string::npos;
+         star = text.find('*', star + 1)) {
+        const std::size_t next = text.find_first_not_of(" \t", star + 1);
+        if (next != star + 1 && next != std::string::npos && text[next] == '*') {
+            return "\"* *\" reads as a product with an indirect reference: in a * *b, *b is the "
+                   "variable whose name is the value of b; a power is written **";
+        }
+    }
+    return "";
 }
 
 // What went wrong, as far as the reports tell, and where to put the caret (offset holds
 // where parsing stopped and may be moved to a better place).
-std::string Problem(const std::string& text, const std::string& unknownName,
+std::string Problem(const RecordHost& host, const std::string& text, const std::string& unknownName,
                     const std::vector<ReportCollector::Report>& reports, std::size_t* offset) {
     if (std::all_of(text.begin(), text.end(), IsBlank)) {
         return "empty expression";
     }
     if (!unknownName.empty()) {
-        return "unknown variable \"" + unknownName + "\"";
+        return UnknownName(host, unknownName);
     }
-    if (HasMalformedLiteral(reports)) {
+    if (HasReason(reports, LVRUTLMessage::LVRMESSAGE_REASON_MALFORMED_LITERAL) ||
+        std::any_of(reports.begin(), reports.end(), [](const ReportCollector::Report& r) {
+            return r.severity == LVRUTLMessage::LVRMESSAGE_SEVERITY_MALFORMED_LITERAL;
+        })) {
         return "malformed string literal";
+    }
+    if (HasReason(reports, LVRUTLMessage::LVRMESSAGE_REASON_TOO_DEEP)) {
+        return LVRUTLMessage::ReasonText(LVRUTLMessage::LVRMESSAGE_REASON_TOO_DEEP);
+    }
+    if (HasReason(reports, LVRUTLMessage::LVRMESSAGE_REASON_MISSING_PARENTHESIS)) {
+        return "missing )";
     }
     const std::string call = CallProblem(text, reports, offset);
     return call.empty() ? "syntax error" : call;
@@ -150,9 +186,10 @@ void ParsedExpression::TreeDeleter::operator()(LVRUTL_EXPR* tree) const {
 }
 
 ParsedExpression ParsedExpression::Parse(RecordHost& host, ReportCollector& reports,
-                                         const std::string& text) {
+                                         const std::string& text, bool allowXor) {
     ParsedExpression parsed;
     parsed.text_ = text;
+    parsed.readAs_ = ReadAs(text);
     reports.Clear();
     host.TakeRejectedName();
     const char* cursor = parsed.text_.c_str();
@@ -162,15 +199,24 @@ ParsedExpression ParsedExpression::Parse(RecordHost& host, ReportCollector& repo
     std::unique_ptr<LVRUTL_EXPR, TreeDeleter> owned(tree, TreeDeleter{&host});
     parsed.reports_ = reports.reports();
     reports.Clear();
-    if (ok) {
+    if (ok && (allowXor || parsed.reports_.empty())) {
         parsed.tree_ = std::move(owned);
+        return parsed;
+    }
+    if (ok) {
+        const std::string& after = parsed.reports_.front().subject;
+        const std::size_t at = text.size() - std::min(text.size(), after.size());
+        parsed.errorOffset_ = at == 0 ? 0 : at - 1;
+        parsed.problem_ =
+            "^ is bitwise exclusive or; a power is written ** (--allow-xor accepts ^)";
+        parsed.reports_.clear();
         return parsed;
     }
     parsed.unknownName_ = host.TakeRejectedName();
     const auto consumed = static_cast<std::size_t>(cursor - parsed.text_.c_str());
     parsed.errorOffset_ = StopOffset(parsed.text_, consumed, parsed.reports_, parsed.unknownName_);
     parsed.problem_ =
-        Problem(parsed.text_, parsed.unknownName_, parsed.reports_, &parsed.errorOffset_);
+        Problem(host, parsed.text_, parsed.unknownName_, parsed.reports_, &parsed.errorOffset_);
     return parsed;
 }
 
@@ -180,9 +226,22 @@ std::string ParsedExpression::ErrorMessage(const std::string& label) const {
         return message;
     }
     message += ShowText(text_, errorOffset_);
+    std::vector<std::string> shown;
     for (const ReportCollector::Report& report : reports_) {
-        message += report.subject.empty() ? "  reported: (end of text)\n"
-                                          : "  reported: \"" + report.subject + "\"\n";
+        // A follow-up only tells where the error just reported surfaced in an enclosing part.
+        if (report.reason == LVRUTLMessage::LVRMESSAGE_REASON_FOLLOW_UP) {
+            continue;
+        }
+        const std::string line = report.subject.empty()
+                                     ? "  reported: (end of text)\n"
+                                     : "  reported: \"" + report.subject + "\"\n";
+        if (std::find(shown.begin(), shown.end(), line) == shown.end()) {
+            shown.push_back(line);
+            message += line;
+        }
+    }
+    if (!readAs_.empty()) {
+        message += "  " + readAs_ + "\n";
     }
     return message;
 }

@@ -20,11 +20,11 @@ class RecordHost;
 
 class ParsedExpression {
 public:
-    // Parses text with host's hooks. On failure the result holds no tree and error() tells why.
-    // The parser's reports on a successful parse are about ^ read as bitwise exclusive or; they
-    // become WarningMessage().
+    // Parses text with host's hooks. On failure the result holds no tree and ErrorMessage()
+    // tells why. The parser's reports on a successful parse are about ^ read as bitwise exclusive
+    // or: without allowXor they make the parse fail, with it they become WarningMessage().
     static ParsedExpression Parse(RecordHost& host, ReportCollector& reports,
-                                  const std::string& text);
+                                  const std::string& text, bool allowXor);
 
     bool ok() const { return tree_ != nullptr; }
     LVRUTL_EXPR* tree() const { return tree_.get(); }
@@ -37,6 +37,9 @@ public:
     // After a successful parse, a warning with a caret line for each ^ read as bitwise
     // exclusive or; empty when there is none.
     std::string WarningMessage(const std::string& label) const;
+    // How the text reads where it looks like a typo: "a * * b" is a times the variable that b
+    // names. Empty for most texts; shown with every error of the expression.
+    const std::string& readAs() const { return readAs_; }
 
 private:
     // Trees go with the hooks that built them.
@@ -55,6 +58,7 @@ private:
     std::size_t errorOffset_ = 0;
     std::string unknownName_;
     std::vector<ReportCollector::Report> reports_;
+    std::string readAs_;
 };
 
 // The line that puts a caret under byte offset of text when both are printed one above the

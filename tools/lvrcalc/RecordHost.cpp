@@ -16,6 +16,22 @@ bool IsSubscriptPattern(const std::string& name) {
     return name.find_first_not_of(',', open + 1) == name.size() - 1;
 }
 
+// A data word holds a variable's position plus one, so that null means "not looked up yet".
+void* PositionWord(std::size_t position) {
+    return reinterpret_cast<void*>(position + 1);
+}
+
+std::size_t PositionOf(void* word) {
+    return reinterpret_cast<std::size_t>(word) - 1;
+}
+
+const char* LiteralName(const LVRUTL_EXPR* node) {
+    if (node == nullptr || node->op != LVRUTL_OP_STRING_LITERAL) {
+        return nullptr;
+    }
+    return node->value.string->ConvertToChar();
+}
+
 }  // namespace
 
 RecordHost::RecordHost(Names names) : names_(names) {
@@ -39,9 +55,48 @@ LVRUTLExprValue* RecordHost::AddVariable(const std::string& name) {
     if (byName_.count(name) != 0) {
         return nullptr;
     }
-    Variable& variable = variables_.emplace_back(Variable{name, LVR::ExprValueNewNull(&chain_)});
-    byName_.emplace(name, &variable);
-    return variable.value;
+    byName_.emplace(name, variables_.size());
+    return variables_.emplace_back(Variable{name, LVR::ExprValueNewNull(&chain_)}).value;
+}
+
+std::unique_ptr<RecordHost> RecordHost::Clone() const {
+    auto clone = std::make_unique<RecordHost>(names_);
+    for (const Variable& variable : variables_) {
+        LVR::ExprValueSetValue(clone->AddVariable(variable.name), variable.value);
+    }
+    return clone;
+}
+
+bool RecordHost::BindNames(LVRUTL_EXPR* tree, std::vector<bool>& referenced) const {
+    if (tree == nullptr) {
+        return false;
+    }
+    bool computed = false;
+    if (tree->op == LVRUTL_OP_VAR) {
+        const char* name = tree->args.empty() ? nullptr : LiteralName(tree->args[0]);
+        const auto found = name == nullptr ? byName_.end() : byName_.find(name);
+        if (found != byName_.end()) {
+            tree->data = PositionWord(found->second);
+            referenced[found->second] = true;
+        } else {
+            computed = true;
+        }
+    }
+    for (LVRUTL_EXPR* child : tree->args) {
+        computed = BindNames(child, referenced) || computed;
+    }
+    return computed;
+}
+
+std::string RecordHost::NameStartingWith(const std::string& prefix) const {
+    for (const Variable& variable : variables_) {
+        const std::string& name = variable.name;
+        if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+            std::string(".- [").find(name[prefix.size()]) != std::string::npos) {
+            return name;
+        }
+    }
+    return "";
 }
 
 std::string RecordHost::TakeRejectedName() {
@@ -50,9 +105,9 @@ std::string RecordHost::TakeRejectedName() {
     return name;
 }
 
-RecordHost::Variable* RecordHost::Find(const char* name) const {
+const RecordHost::Variable* RecordHost::Find(const char* name) const {
     const auto found = byName_.find(name);
-    return found == byName_.end() ? nullptr : found->second;
+    return found == byName_.end() ? nullptr : &variables_[found->second];
 }
 
 bool RecordHost::HasSubscripted(const std::string& pattern) const {
@@ -65,14 +120,18 @@ bool RecordHost::HasSubscripted(const std::string& pattern) const {
     return false;
 }
 
-RecordHost::Variable* RecordHost::Resolve(const char* name, void** data) const {
+const RecordHost::Variable* RecordHost::Resolve(const char* name, void** data) const {
     if (data == nullptr) {
         return Find(name);
     }
     if (*data == nullptr) {
-        *data = Find(name);
+        const auto found = byName_.find(name);
+        if (found == byName_.end()) {
+            return nullptr;
+        }
+        *data = PositionWord(found->second);
     }
-    return static_cast<Variable*>(*data);
+    return &variables_[PositionOf(*data)];
 }
 
 bool RecordHost::VariableNameValidate(void* ctx, const char* name) {
@@ -100,7 +159,8 @@ LVRUTLExprValue* RecordHost::VariableEval(void* ctx, const char* name, void** da
     if (variable == nullptr) {
         // Only a computed name can miss; the library fails the evaluation silently, so the
         // host says which name it was, through the same funnel as the library's reports.
-        LVRUTLMessage::LVRMessageHandler(LVRUTLMessage::LVRMESSAGE_SEVERITY_ERROR, "", "",
+        LVRUTLMessage::LVRMessageHandler(LVRUTLMessage::LVRMESSAGE_SEVERITY_ERROR,
+                                         LVRUTLMessage::LVRMESSAGE_REASON_UNKNOWN_VARIABLE, "", "",
                                          ZURUnicodeString("no variable ") + name, "", "", "");
         return nullptr;
     }

@@ -1,6 +1,8 @@
 // ReportCollector: gathers the reports that the expression library sends to its message handler
-// while it parses or evaluates, so that lvrcalc can show them next to the expression. Installs
-// the process-wide listener for its lifetime; one instance at a time, used by one thread.
+// while it parses or evaluates, so that lvrcalc can show them next to the expression. The
+// process-wide listener is installed while any collector lives; each report goes to the
+// collector created last on the thread that reports, so that every worker thread has its own.
+// A collector is used by the thread that created it.
 #pragma once
 
 #include <string>
@@ -12,6 +14,7 @@ class ReportCollector {
 public:
     struct Report {
         int severity;
+        int reason;  // an LVRUTLMessage::LVRMESSAGE_REASON
         // The report's subject (remaining input, a variable pattern, a function name); may be
         // empty.
         std::string subject;
@@ -24,12 +27,17 @@ public:
 
     // The reports received since the last Clear, oldest first.
     const std::vector<Report>& reports() const { return reports_; }
+    // Why an evaluation failed, from the reports since the last Clear: each report's reason
+    // ("division by zero") with its subject, "; " between them; "evaluation failed" when no
+    // report tells.
+    std::string FailureReason() const;
     void Clear() { reports_.clear(); }
 
 private:
     friend struct ReportCollectorListener;
 
     std::vector<Report> reports_;
+    ReportCollector* previous_;  // the thread's collector before this one
 };
 
 }  // namespace lvrcalc

@@ -5,6 +5,7 @@
 #include "Definitions.h"
 #include "ExitStatus.h"
 #include "ExpressionCommand.h"
+#include "FieldValue.h"
 #include "Interactive.h"
 #include "Options.h"
 #include "RecordHost.h"
@@ -43,21 +44,21 @@ int CheckStandardOutput(int status) {
 int Run(const Options& options) {
     ReportCollector reports;
     RecordHost host;
-    if (!DefineVariables(host, options.defines, std::cerr)) {
+    const FieldTyping typing{options.nulls, options.decimalComma};
+    if (!DefineVariables(host, options.defines, typing, std::cerr)) {
         return kExitUsage;
     }
     if (options.csvPath) {
         return RunCsvJob(options, host, reports);
     }
     if (options.expression) {
-        return RunExpression(host, reports, *options.expression, ModeOf(options), std::cout,
-                             std::cerr);
+        return RunExpression(host, reports, *options.expression, ModeOf(options), options.allowXor,
+                             std::cout, std::cerr);
     }
     if (isatty(STDIN_FILENO) != 0) {
-        return RunInteractive(host, reports);
+        return RunInteractive(host, reports, options.allowXor);
     }
-    std::cerr << "lvrcalc: no expression and no --csv file; run lvrcalc --help for the usage\n";
-    return kExitUsage;
+    return RunLines(host, reports, options.allowXor, std::cin);
 }
 
 }  // namespace

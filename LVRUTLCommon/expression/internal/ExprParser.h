@@ -6,6 +6,7 @@
 #include "LVRUTLCommon/expression/LVRUTLExpressionParse.h"
 #include "LVRUTLCommon/expression/LVRUTL_EXPR.h"
 #include "LVRUTLCommon/expression/LVRUTL_EXPR_HOOKS.h"
+#include "LVRUTLCommon/expression/internal/ExprReport.h"
 
 #include <cstddef>
 
@@ -105,7 +106,9 @@ private:
 
     // The parts of a call and of a variable reference.
     CallHead ReadCallHead(const char** pp) const;
-    ExprParsed AbandonCall(const CallHead& head, ExprParsed failed) const;
+    // The call goes, and failed with it; a failed that holds nothing is the call's own fault,
+    // reported under its name with reason.
+    ExprParsed AbandonCall(const CallHead& head, ExprParsed failed, ExprReason reason) const;
     static NameSpan ReadVariableName(const char** pp);
     // tree as the variable that the pattern of name with indexes subscripts denotes, once the
     // host accepts the pattern; rest is where a failure is reported.
@@ -137,11 +140,13 @@ private:
     // A failure that leaves tree to the caller as the partial result.
     static ExprParsed Partial(ExprParsed tree);
 
-    // The one funnel of syntax errors: a severity-1 report whose third text is subject.
-    static void Report(const char* subject);
-    // Reports subject and gives an empty LVRUTL_PARSE_ERROR.
-    static ExprParsed Fail(const char* subject);
-    static ExprParsed Fail(NameSpan subject);
+    // The one funnel of syntax errors: reports subject, as a severity-1 report's third text, with
+    // reason and gives an empty LVRUTL_PARSE_ERROR. A report that only says
+    // where an error reported before it surfaced has the reason FOLLOW_UP.
+    static ExprParsed Fail(const char* subject,
+                           ExprReason reason = LVRUTLMessage::LVRMESSAGE_REASON_SYNTAX);
+    static ExprParsed Fail(NameSpan subject,
+                           ExprReason reason = LVRUTLMessage::LVRMESSAGE_REASON_SYNTAX);
 
     LVRUTL_EXPR_HOOKS* hooks_;
     void* ctx_;

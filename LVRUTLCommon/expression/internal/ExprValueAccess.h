@@ -45,8 +45,9 @@ void ExprSetText(LVRUTLExprValue* v, const ZURUnicodeString& s);
 // enumeration.
 void ExprCopyValue(LVRUTLExprValue* v, const LVRUTLExprValue* src);
 // The text form of v by the conversion table, appended to out, written over out's text, or as a
-// new string.
-void ExprAppendText(const LVRUTLExprValue* v, ZURUnicodeString& out);
+// new string. The append answers false, with out as it was, when out would grow longer than a
+// string may be, which an empty out never does.
+bool ExprAppendText(const LVRUTLExprValue* v, ZURUnicodeString& out);
 void ExprAssignText(const LVRUTLExprValue* v, ZURUnicodeString& out);
 ZURUnicodeString ExprTextOf(const LVRUTLExprValue* v);
 

@@ -21,7 +21,8 @@ FilePtr OpenFile(const ZURUnicodeString& path, const char* mode);
 // it. The line is assembled from chunks of at most 511 bytes, so a line of any length is read
 // whole, and the carriage return of a CR LF split across two chunks is still removed. False, with
 // line empty, once nothing is left; a read error ends the file as its end does. A last line
-// without a line feed is delivered as it stands.
+// without a line feed is delivered as it stands. A line longer than a string may be is not read:
+// false, with line empty and the file neither at its end nor in error.
 bool GetLine(std::FILE* file, ZURUnicodeString& line);
 
 }  // namespace lvrutl::internal
