@@ -18,4 +18,21 @@ void ExprReportError(const char* subject);
 // name) when errno was set, which fails the evaluation.
 bool ExprErrnoReported(const char* name);
 
+// Holds back the calling thread's reports while it lives, counting them instead: compiled
+// evaluation tries a computation this way and, when it fails, redoes it with the reports. Holds
+// nest; one thread.
+class ExprReportHold {
+public:
+    ExprReportHold();
+    ~ExprReportHold();
+    ExprReportHold(const ExprReportHold&) = delete;
+    ExprReportHold& operator=(const ExprReportHold&) = delete;
+
+    // Whether a report was held back since this hold began.
+    bool Held() const;
+
+private:
+    unsigned long long heldBefore_;
+};
+
 }  // namespace lvrutl::internal

@@ -1,0 +1,121 @@
+// Compiled programs as hosts use them: compiling, the states, and the record and column paths,
+// which pick the block executor where it may run and redo failed blocks with the exact one.
+#include "LVRUTLCommon/expression/LVRUTLExprProgram.h"
+
+#include "LVRUTLCommon/expression/LVRUTLExpression.h"
+#include "LVRUTLCommon/expression/internal/ExprProgramCode.h"
+#include "LVRUTLCommon/platform/internal/ThreadSlot.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace in = lvrutl::internal;
+
+namespace {
+
+constexpr std::size_t kBlock = LVRUTLExprProgram::kBlockRecords;
+
+// The columns' slots at record first of each column.
+void PointColumns(const LVRUTLExprProgram::Code& code, LVRUTLExprProgramState::Registers& state,
+                  const double* const* columns, std::size_t first) {
+    for (int c = 0; c < code.columns; ++c)
+        state.slots[code.ColumnSlot(c)] = columns[c] + first;
+}
+
+// Whether the block executor may run now: the program calls no walker, and no record can reach
+// the depth limit (evaluations from inside a hook start deeper).
+bool BlocksAllowed(const LVRUTLExprProgram::Code& code) {
+    return !code.callsWalker &&
+           in::ThreadSlot<in::ExprEvalDepth>().levels + code.depth <= in::kExprMaxTreeDepth;
+}
+
+}  // namespace
+
+LVRUTLExprProgram::LVRUTLExprProgram(std::unique_ptr<Code> code) : code_(std::move(code)) {}
+
+LVRUTLExprProgram::~LVRUTLExprProgram() = default;
+
+std::unique_ptr<LVRUTLExprProgram> LVRUTLExprProgram::Compile(LVRUTL_EXPR_HOOKS* hooks, void* ctx,
+                                                              LVRUTL_EXPR* tree,
+                                                              const LVRUTL_EXPR_BINDER& binder,
+                                                              std::string* reason) {
+    auto code = std::make_unique<Code>();
+    code->hooks = hooks;
+    code->ctx = ctx;
+    code->tree = tree;
+    code->binder = binder;
+    if (tree == nullptr) {
+        if (reason != nullptr)
+            *reason = "there is no tree";
+        return nullptr;
+    }
+    if (!in::ExprCompileProgram(*code, reason))
+        return nullptr;
+    return std::unique_ptr<LVRUTLExprProgram>(new LVRUTLExprProgram(std::move(code)));
+}
+
+int LVRUTLExprProgram::Columns() const {
+    return code_->columns;
+}
+
+bool LVRUTLExprProgram::CallsWalker() const {
+    return code_->callsWalker;
+}
+
+bool LVRUTLExprProgram::EvalRecord(LVRUTLExprProgramState& state, const double* record,
+                                   double* out) const {
+    LVRUTLExprProgramState::Registers& registers = *state.registers_;
+    for (int c = 0; c < code_->columns; ++c)
+        registers.slots[code_->ColumnSlot(c)] = record + c;
+    if (BlocksAllowed(*code_) && in::ExprRunBlock(*code_, registers, 1)) {
+        *out = registers.slots[code_->resultSlot][0];
+        return true;
+    }
+    return in::ExprRunExact(*code_, registers, state.ctx_, 0, out);
+}
+
+std::size_t LVRUTLExprProgram::EvalColumns(LVRUTLExprProgramState& state,
+                                           const double* const* columns, std::size_t count,
+                                           double* out, bool* failed) const {
+    LVRUTLExprProgramState::Registers& registers = *state.registers_;
+    const bool blocks = BlocksAllowed(*code_);
+    std::size_t failures = 0;
+    for (std::size_t first = 0; first < count; first += kBlock) {
+        const std::size_t n = std::min(kBlock, count - first);
+        PointColumns(*code_, registers, columns, first);
+        if (blocks && in::ExprRunBlock(*code_, registers, n)) {
+            std::memcpy(out + first, registers.slots[code_->resultSlot], n * sizeof(double));
+            if (failed != nullptr)
+                std::fill(failed + first, failed + first + n, false);
+            continue;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            if (code_->binder.Seek != nullptr)
+                code_->binder.Seek(state.ctx_, first + i);
+            const bool ok = in::ExprRunExact(*code_, registers, state.ctx_, i, &out[first + i]);
+            failures += ok ? 0 : 1;
+            if (failed != nullptr)
+                failed[first + i] = !ok;
+        }
+    }
+    return failures;
+}
+
+LVRUTLExprProgramState::LVRUTLExprProgramState(const LVRUTLExprProgram& program, void* ctx)
+    : ctx_(ctx), registers_(std::make_unique<Registers>()) {
+    const LVRUTLExprProgram::Code& code = *program.code_;
+    Registers& registers = *registers_;
+    const std::size_t filled = code.registers + code.constants.size();
+    registers.storage.assign(filled * kBlock, 0.0);
+    registers.slots.assign(code.Slots(), nullptr);
+    for (std::size_t s = 0; s < filled; ++s)
+        registers.slots[s] = registers.storage.data() + s * kBlock;
+    for (std::size_t k = 0; k < code.constants.size(); ++k) {
+        double* block = registers.storage.data() + code.ConstantSlot(k) * kBlock;
+        std::fill(block, block + kBlock, code.constants[k]);
+    }
+}
+
+LVRUTLExprProgramState::~LVRUTLExprProgramState() {
+    LVRUTLExpression::ExprCleanup(&registers_->chain);
+}

@@ -1,0 +1,167 @@
+// The block executor of compiled programs: each instruction as one loop over a block of records,
+// both branches of a conditional included, with the reports held back. It is the fast path only:
+// whenever a record of the block fails, or an untaken branch does, the block answers false and
+// the caller redoes it record by record with the exact executor, which decides what fails and
+// reports it. The plain IEEE operations run in line; every other code calls the walker's own
+// handler for each record.
+#include "LVRUTLCommon/expression/internal/ExprProgramCode.h"
+
+#include "LVRUTLCommon/platform/internal/ThreadSlot.h"
+
+#include <cassert>
+#include <cmath>
+
+namespace lvrutl::internal {
+namespace {
+
+using Block = LVRUTLExprProgramState::Registers;
+
+// Two operands in, one result out, for every record.
+template <typename Operation>
+void Binary(const double* a, const double* b, double* d, std::size_t n, Operation operation) {
+    for (std::size_t i = 0; i < n; ++i)
+        d[i] = operation(a[i], b[i]);
+}
+
+double Bool(bool b) {
+    return b ? 1.0 : 0.0;
+}
+
+// lt ... ne on two numbers; a NaN satisfies only ne.
+void Relation(LVRUTL_EXPR_OP op, const double* a, const double* b, double* d, std::size_t n) {
+    switch (op) {
+        case LVRUTL_OP_LT:
+            return Binary(a, b, d, n, [](double x, double y) { return Bool(x < y); });
+        case LVRUTL_OP_GT:
+            return Binary(a, b, d, n, [](double x, double y) { return Bool(x > y); });
+        case LVRUTL_OP_LE:
+            return Binary(a, b, d, n, [](double x, double y) { return Bool(x <= y); });
+        case LVRUTL_OP_GE:
+            return Binary(a, b, d, n, [](double x, double y) { return Bool(x >= y); });
+        case LVRUTL_OP_EQ:
+            return Binary(a, b, d, n, [](double x, double y) { return Bool(x == y); });
+        default:
+            return Binary(a, b, d, n, [](double x, double y) { return Bool(!(x == y)); });
+    }
+}
+
+bool IsRelation(LVRUTL_EXPR_OP op) {
+    return op >= LVRUTL_OP_LT && op <= LVRUTL_OP_NE;
+}
+
+// A quotient is refused where the divisor is zero.
+bool Divide(const double* a, const double* b, double* d, std::size_t n) {
+    bool zero = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        zero |= b[i] == 0.0;
+        d[i] = a[i] / b[i];
+    }
+    return !zero;
+}
+
+// The record-at-a-time computation of in, for every record.
+bool EachRecord(const ExprInstruction& in, const ExprEvalScope& scope, const Block& block,
+                double* d, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        double x[3] = {};
+        for (std::size_t k = 0; k < in.operands; ++k)
+            x[k] = block.slots[in.a[k]][i];
+        if (!ExprComputeStep(in, scope, x, 0, &d[i]))
+            return false;
+    }
+    return true;
+}
+
+bool RunReal(const ExprInstruction& in, const ExprEvalScope& scope, const Block& block, double* d,
+             std::size_t n) {
+    const double* a = block.slots[in.a[0]];
+    switch (in.node->op) {
+        case LVRUTL_OP_NEGATE:
+            for (std::size_t i = 0; i < n; ++i)
+                d[i] = -a[i];
+            return true;
+        case LVRUTL_OP_ABS:
+            for (std::size_t i = 0; i < n; ++i)
+                d[i] = std::fabs(a[i]);
+            return true;
+        case LVRUTL_OP_SUB:
+            Binary(a, block.slots[in.a[1]], d, n, [](double x, double y) { return x - y; });
+            return true;
+        case LVRUTL_OP_DIV:
+            return Divide(a, block.slots[in.a[1]], d, n);
+        default:
+            return EachRecord(in, scope, block, d, n);
+    }
+}
+
+bool RunStep(const ExprInstruction& in, const ExprEvalScope& scope, const Block& block, double* d,
+             std::size_t n) {
+    const double* a = in.operands > 0 ? block.slots[in.a[0]] : nullptr;
+    const double* b = in.operands > 1 ? block.slots[in.a[1]] : nullptr;
+    switch (in.step) {
+        case ExprStep::kReal:
+            return RunReal(in, scope, block, d, n);
+        case ExprStep::kValue:
+            if (!IsRelation(in.node->op))
+                return EachRecord(in, scope, block, d, n);
+            Relation(in.node->op, a, b, d, n);
+            return true;
+        case ExprStep::kAdd:
+            Binary(a, b, d, n, [](double x, double y) { return x + y; });
+            return true;
+        case ExprStep::kMul:
+            Binary(a, b, d, n, [](double x, double y) { return x * y; });
+            return true;
+        case ExprStep::kMin:
+            Binary(a, b, d, n, [](double x, double y) { return y < x ? y : x; });
+            return true;
+        case ExprStep::kMax:
+            Binary(a, b, d, n, [](double x, double y) { return y > x ? y : x; });
+            return true;
+        case ExprStep::kAnd:
+            Binary(a, b, d, n, [](double x, double y) { return Bool(x != 0.0 && y != 0.0); });
+            return true;
+        case ExprStep::kOr:
+            Binary(a, b, d, n, [](double x, double y) { return Bool(x != 0.0 || y != 0.0); });
+            return true;
+        case ExprStep::kSelect: {
+            const double* c = block.slots[in.a[2]];
+            for (std::size_t i = 0; i < n; ++i)
+                d[i] = a[i] != 0.0 ? b[i] : c[i];
+            return true;
+        }
+        default:
+            return EachRecord(in, scope, block, d, n);
+    }
+}
+
+bool IsExactOnly(ExprStep step) {
+    switch (step) {
+        case ExprStep::kTruth:
+        case ExprStep::kJumpIfTrue:
+        case ExprStep::kJumpIfFalse:
+        case ExprStep::kJump:
+        case ExprStep::kMove:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+bool ExprRunBlock(const LVRUTLExprProgram::Code& code, Block& block, std::size_t n) {
+    assert(!code.callsWalker && "a program that calls the walker runs record by record");
+    const ExprReportHold hold;
+    const ExprEvalScope scope{code.hooks, code.ctx, &block.chain, &ThreadSlot<ExprEvalDepth>()};
+    for (const ExprInstruction& in : code.instructions) {
+        if (IsExactOnly(in.step))
+            continue;
+        double* d = block.storage.data() + in.result * LVRUTLExprProgram::kBlockRecords;
+        if (!RunStep(in, scope, block, d, n))
+            return false;
+    }
+    return !hold.Held();
+}
+
+}  // namespace lvrutl::internal

@@ -1,0 +1,549 @@
+// The compiler of expression programs: a tree, checked once, becomes instructions over slots
+// (registers, constants, bound columns) in the walker's order of evaluation. Types come from the
+// walker's own type mode, constants are folded by the executors' own computation, and what has
+// no numeric form becomes a call back into the walker.
+#include "LVRUTLCommon/expression/internal/ExprProgramCode.h"
+
+#include "LVRUTLCommon/expression/LVRUTLExpression.h"
+#include "LVRUTLCommon/expression/internal/ExprNumericFunctions.h"
+#include "LVRUTLCommon/expression/internal/ExprOperators.h"
+#include "LVRUTLCommon/platform/internal/ThreadSlot.h"
+
+#include <optional>
+#include <utility>
+
+namespace lvrutl::internal {
+namespace {
+
+using LVR = LVRUTLExpression;
+
+// The numeric built-ins, each with the walker's handler that computes it from reals.
+struct RealCode {
+    LVRUTL_EXPR_OP op;
+    ExprRealOperation operation;
+};
+
+constexpr RealCode kRealCodes[] = {
+    {LVRUTL_OP_NEGATE, ExprEvalNegate},
+    {LVRUTL_OP_POW, ExprEvalPow},
+    {LVRUTL_OP_DIV, ExprEvalDivision},
+    {LVRUTL_OP_MOD, ExprEvalDivision},
+    {LVRUTL_OP_SUB, ExprEvalSub},
+    {LVRUTL_OP_SIN, ExprEvalMathFunction},
+    {LVRUTL_OP_COS, ExprEvalMathFunction},
+    {LVRUTL_OP_TAN, ExprEvalMathFunction},
+    {LVRUTL_OP_ASIN, ExprEvalMathFunction},
+    {LVRUTL_OP_ACOS, ExprEvalMathFunction},
+    {LVRUTL_OP_ATAN, ExprEvalMathFunction},
+    {LVRUTL_OP_ATAN2, ExprEvalArcTangent2},
+    {LVRUTL_OP_SIND, ExprEvalMathFunction},
+    {LVRUTL_OP_COSD, ExprEvalMathFunction},
+    {LVRUTL_OP_TAND, ExprEvalMathFunction},
+    {LVRUTL_OP_ASIND, ExprEvalMathFunction},
+    {LVRUTL_OP_ACOSD, ExprEvalMathFunction},
+    {LVRUTL_OP_ATAND, ExprEvalMathFunction},
+    {LVRUTL_OP_ATAN2D, ExprEvalArcTangent2},
+    {LVRUTL_OP_RTOD, ExprEvalAngleUnit},
+    {LVRUTL_OP_DTOR, ExprEvalAngleUnit},
+    {LVRUTL_OP_EXP, ExprEvalMathFunction},
+    {LVRUTL_OP_EXP2, ExprEvalMathFunction},
+    {LVRUTL_OP_EXP10, ExprEvalMathFunction},
+    {LVRUTL_OP_LOG, ExprEvalMathFunction},
+    {LVRUTL_OP_LOG2, ExprEvalMathFunction},
+    {LVRUTL_OP_LOG10, ExprEvalMathFunction},
+    {LVRUTL_OP_INT, ExprEvalMathFunction},
+    {LVRUTL_OP_FRAC, ExprEvalMathFunction},
+    {LVRUTL_OP_FLOOR, ExprEvalMathFunction},
+    {LVRUTL_OP_CEIL, ExprEvalMathFunction},
+    {LVRUTL_OP_NINT, ExprEvalMathFunction},
+    {LVRUTL_OP_REAL, ExprEvalToReal},
+    {LVRUTL_OP_PI, ExprEvalConstant},
+    {LVRUTL_OP_E, ExprEvalConstant},
+    {LVRUTL_OP_SQRT, ExprEvalMathFunction},
+    {LVRUTL_OP_CUT, ExprEvalCut},
+    {LVRUTL_OP_CUTLO, ExprEvalCutBound},
+    {LVRUTL_OP_CUTHI, ExprEvalCutBound},
+    {LVRUTL_OP_SCALE, ExprEvalScale},
+    {LVRUTL_OP_ABS, ExprEvalAbs},
+    {LVRUTL_OP_SIGN, ExprEvalSign},
+    {LVRUTL_OP_RTOG, ExprEvalAngleUnit},
+    {LVRUTL_OP_GTOR, ExprEvalAngleUnit},
+    {LVRUTL_OP_GTOD, ExprEvalAngleUnit},
+    {LVRUTL_OP_DTOG, ExprEvalAngleUnit},
+    {LVRUTL_OP_DEGTODMS, ExprEvalPackedAngle},
+    {LVRUTL_OP_DMSTODEG, ExprEvalPackedAngle},
+};
+
+// The built-ins on typed operands, each with how it reads them (the numeric test, for the
+// comparisons, needs numbers on both sides).
+struct ValueCode {
+    LVRUTL_EXPR_OP op;
+    ExprValueOperation operation;
+    LVRUTL_EXPR_TYPE reading;  // UNSET: both operands must be numbers already
+};
+
+constexpr ValueCode kValueCodes[] = {
+    {LVRUTL_OP_NOT, ExprEvalNot, LVRUTL_TYPE_BOOL},
+    {LVRUTL_OP_BITNOT, ExprEvalBitnot, LVRUTL_TYPE_INT},
+    {LVRUTL_OP_SHIFTL, ExprEvalShift, LVRUTL_TYPE_INT},
+    {LVRUTL_OP_SHIFTR, ExprEvalShift, LVRUTL_TYPE_INT},
+    {LVRUTL_OP_LT, ExprEvalRelational, LVRUTL_TYPE_UNSET},
+    {LVRUTL_OP_GT, ExprEvalRelational, LVRUTL_TYPE_UNSET},
+    {LVRUTL_OP_LE, ExprEvalRelational, LVRUTL_TYPE_UNSET},
+    {LVRUTL_OP_GE, ExprEvalRelational, LVRUTL_TYPE_UNSET},
+    {LVRUTL_OP_EQ, ExprEvalRelational, LVRUTL_TYPE_UNSET},
+    {LVRUTL_OP_NE, ExprEvalRelational, LVRUTL_TYPE_UNSET},
+    {LVRUTL_OP_CMP, ExprEvalThreeWay, LVRUTL_TYPE_UNSET},
+    {LVRUTL_OP_BITAND, ExprEvalBitwise, LVRUTL_TYPE_INT},
+    {LVRUTL_OP_BITOR, ExprEvalBitwise, LVRUTL_TYPE_INT},
+    {LVRUTL_OP_BITXOR, ExprEvalBitwise, LVRUTL_TYPE_INT},
+    {LVRUTL_OP_XOR, ExprEvalLogical, LVRUTL_TYPE_BOOL},
+    {LVRUTL_OP_INTEGER, ExprEvalToInteger, LVRUTL_TYPE_INT},
+};
+
+const RealCode* RealCodeOf(LVRUTL_EXPR_OP op) {
+    for (const RealCode& code : kRealCodes) {
+        if (code.op == op)
+            return &code;
+    }
+    return nullptr;
+}
+
+const ValueCode* ValueCodeOf(LVRUTL_EXPR_OP op) {
+    for (const ValueCode& code : kValueCodes) {
+        if (code.op == op)
+            return &code;
+    }
+    return nullptr;
+}
+
+bool IsNumber(LVRUTL_EXPR_TYPE type) {
+    return type == LVRUTL_TYPE_BOOL || type == LVRUTL_TYPE_INT || type == LVRUTL_TYPE_REAL;
+}
+
+// Codes whose value may differ between two evaluations, or that touch the world: a subtree with
+// none of them, nor variables or host calls, is a constant.
+bool VariesOrActs(LVRUTL_EXPR_OP op) {
+    switch (op) {
+        case LVRUTL_OP_VAR:
+        case LVRUTL_OP_EXTERNAL_CALL:
+        case LVRUTL_OP_PRODUCT_CALL:
+        case LVRUTL_OP_FRANDOM:
+        case LVRUTL_OP_SRANDOM:
+        case LVRUTL_OP_CPUTIME:
+        case LVRUTL_OP_ELAPSEDTIME:
+        case LVRUTL_OP_TIME:
+        case LVRUTL_OP_SYSTEM:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Slots while compiling: the kind in the top bits, until the counts are known.
+constexpr std::uint32_t kConstantBit = 1u << 30;
+constexpr std::uint32_t kColumnBit = 1u << 31;
+constexpr std::uint32_t kIndexMask = kConstantBit - 1;
+
+struct Operand {
+    std::uint32_t slot;
+    LVRUTL_EXPR_TYPE type;
+    double constant;  // when the slot is a constant
+
+    bool IsConstant() const { return (slot & kConstantBit) != 0; }
+    bool IsRegister() const { return (slot & (kConstantBit | kColumnBit)) == 0; }
+};
+
+// The checks that come before compiling, made without recursion so that a tree of any depth is
+// measured safely: every node exists and passes the evaluator's checks of code and children, and
+// the depth. Empty when the tree is fit, the reason otherwise.
+std::string Unfit(LVRUTL_EXPR* tree, LVRUTL_EXPR_HOOKS* hooks, int* depth) {
+    std::vector<std::pair<LVRUTL_EXPR*, int>> pending{{tree, 1}};
+    *depth = 0;
+    while (!pending.empty()) {
+        const auto [node, level] = pending.back();
+        pending.pop_back();
+        if (node == nullptr)
+            return "the tree holds a null node";
+        if (level > kExprMaxTreeDepth)
+            return "the tree is deeper than the evaluator's limit";
+        *depth = level > *depth ? level : *depth;
+        const auto code = static_cast<std::uint32_t>(node->op);
+        if (code >= kExprCodeCount || !ExprChildCountFits(kExprCodes[code], node->args.size()))
+            return "the tree holds a node that the evaluator rejects";
+        if (node->op == LVRUTL_OP_EXTERNAL_CALL && hooks == nullptr)
+            return "the tree calls a host function but there are no hooks";
+        if (kExprCodes[code].childrenIgnored)
+            continue;
+        for (LVRUTL_EXPR* child : node->args)
+            pending.emplace_back(child, level + 1);
+    }
+    return {};
+}
+
+bool IsConstantTree(const LVRUTL_EXPR* node) {
+    if (VariesOrActs(node->op))
+        return false;
+    if (kExprCodes[node->op].childrenIgnored)
+        return true;
+    for (const LVRUTL_EXPR* child : node->args) {
+        if (!IsConstantTree(child))
+            return false;
+    }
+    return true;
+}
+
+class Compiler {
+public:
+    Compiler(LVRUTLExprProgram::Code& code, std::string* reason) : code_(code), reason_(reason) {}
+    ~Compiler() { LVR::ExprCleanup(&chain_); }
+    Compiler(const Compiler&) = delete;
+    Compiler& operator=(const Compiler&) = delete;
+
+    bool Run() {
+        const Operand root = Read(code_.tree, 1, LVRUTL_TYPE_REAL);
+        if (failed_)
+            return false;
+        Finish(root);
+        return true;
+    }
+
+private:
+    struct Mark {
+        std::size_t instructions;
+        std::size_t constants;
+        std::vector<std::uint32_t> freeRegisters;
+        bool callsWalker;
+    };
+
+    // node's value as a consumer that reads it as reading (real, int or bool) sees it: in its
+    // numeric form when it has one (of its own type, which reads the same), folded when it is
+    // constant, from the walker otherwise.
+    Operand Read(LVRUTL_EXPR* node, int level, LVRUTL_EXPR_TYPE reading) {
+        if (std::optional<Operand> numeric = Numeric(node, level))
+            return *numeric;
+        if (IsConstantTree(node)) {
+            if (std::optional<double> value = FoldByWalker(node, reading))
+                return Constant(*value, reading);
+        }
+        code_.callsWalker = true;
+        ExprInstruction in = Instruction(ExprStep::kWalk, node, level, reading);
+        return Emit(in, {});
+    }
+
+    // node in its numeric form; nothing (and nothing emitted) when it has none.
+    std::optional<Operand> Numeric(LVRUTL_EXPR* node, int level) {
+        const LVRUTL_EXPR_OP op = node->op;
+        switch (op) {
+            case LVRUTL_OP_NUMBER_LITERAL:
+                return Constant(node->value.real, LVRUTL_TYPE_REAL);
+            case LVRUTL_OP_INTEGER_LITERAL:
+                return Constant(node->value.integer, LVRUTL_TYPE_INT);
+            case LVRUTL_OP_VAR:
+                return Variable(node, level);
+            case LVRUTL_OP_IDENTITY:
+                return Numeric(node->args[0], level + 1);
+            case LVRUTL_OP_ADD:
+            case LVRUTL_OP_MUL:
+            case LVRUTL_OP_MIN:
+            case LVRUTL_OP_MAX:
+                return Chain(node, level);
+            case LVRUTL_OP_AND:
+            case LVRUTL_OP_OR:
+                return Logical(node, level);
+            case LVRUTL_OP_IFEXPR:
+                return Conditional(node, level);
+            default:
+                break;
+        }
+        if (const RealCode* real = RealCodeOf(op))
+            return RealOperation(node, level, *real);
+        if (const ValueCode* value = ValueCodeOf(op))
+            return ValueOperation(node, level, *value);
+        return std::nullopt;
+    }
+
+    std::optional<Operand> Variable(LVRUTL_EXPR* node, int level) {
+        const char* name = LVR::ExprSimpleString(node->args[0]);
+        if (name == nullptr || code_.binder.Column == nullptr)
+            return std::nullopt;
+        const int column = code_.binder.Column(code_.ctx, name);
+        if (column < 0)
+            return std::nullopt;
+        const LVRUTL_EXPR_TYPE type = TypeOf(node);
+        if (!IsNumber(type))
+            return Fail("the bound variable " + std::string(name) + " is not a bool, int or real");
+        if (column >= code_.columns)
+            code_.columns = column + 1;
+        const Operand raw{kColumnBit | static_cast<std::uint32_t>(column), LVRUTL_TYPE_REAL, 0.0};
+        if (type == LVRUTL_TYPE_REAL)
+            return raw;
+        return Emit(Instruction(ExprStep::kNormalize, node, level, type), {raw});
+    }
+
+    // add, mul, min, max: the first child read as a real, then one step per further child.
+    std::optional<Operand> Chain(LVRUTL_EXPR* node, int level) {
+        const ExprStep step = node->op == LVRUTL_OP_ADD   ? ExprStep::kAdd
+                              : node->op == LVRUTL_OP_MUL ? ExprStep::kMul
+                              : node->op == LVRUTL_OP_MIN ? ExprStep::kMin
+                                                          : ExprStep::kMax;
+        Operand total = Read(node->args[0], level + 1, LVRUTL_TYPE_REAL);
+        total.type = LVRUTL_TYPE_REAL;
+        for (std::size_t i = 1; i < node->args.size(); ++i) {
+            const Operand next = Read(node->args[i], level + 1, LVRUTL_TYPE_REAL);
+            total = Emit(Instruction(step, node, level, LVRUTL_TYPE_REAL), {total, next});
+        }
+        return total;
+    }
+
+    std::optional<Operand> RealOperation(LVRUTL_EXPR* node, int level, const RealCode& real) {
+        std::vector<Operand> operands;
+        if (!kExprCodes[node->op].childrenIgnored) {
+            for (LVRUTL_EXPR* child : node->args)
+                operands.push_back(Read(child, level + 1, LVRUTL_TYPE_REAL));
+        }
+        ExprInstruction in = Instruction(ExprStep::kReal, node, level, LVRUTL_TYPE_REAL);
+        in.realOp = real.operation;
+        return Emit(in, operands);
+    }
+
+    std::optional<Operand> ValueOperation(LVRUTL_EXPR* node, int level, const ValueCode& value) {
+        const Mark mark = Save();
+        std::vector<Operand> operands;
+        for (LVRUTL_EXPR* child : node->args) {
+            if (value.reading != LVRUTL_TYPE_UNSET) {
+                operands.push_back(Read(child, level + 1, value.reading));
+                continue;
+            }
+            std::optional<Operand> number = Numeric(child, level + 1);
+            if (!number) {
+                Restore(mark);
+                return std::nullopt;
+            }
+            operands.push_back(*number);
+        }
+        ExprInstruction in = Instruction(ExprStep::kValue, node, level, kExprCodes[node->op].type);
+        in.valueOp = value.operation;
+        return Emit(in, operands);
+    }
+
+    // and, or: the second operand only when the first does not decide. The exact executor
+    // jumps over it; the block executor computes both.
+    std::optional<Operand> Logical(LVRUTL_EXPR* node, int level) {
+        const bool isAnd = node->op == LVRUTL_OP_AND;
+        const Operand first = Read(node->args[0], level + 1, LVRUTL_TYPE_BOOL);
+        if (first.IsConstant()) {
+            const bool truth = first.constant != 0.0;
+            if (truth != isAnd)
+                return Constant(truth ? 1.0 : 0.0, LVRUTL_TYPE_BOOL);
+            const Operand second = Read(node->args[1], level + 1, LVRUTL_TYPE_BOOL);
+            return Emit(Instruction(ExprStep::kTruth, node, level, LVRUTL_TYPE_BOOL), {second});
+        }
+        const std::uint32_t result = Allocate();
+        EmitInto(result, Instruction(ExprStep::kTruth, node, level, LVRUTL_TYPE_BOOL), {first});
+        const std::size_t jump = code_.instructions.size();
+        EmitInto(result,
+                 Instruction(isAnd ? ExprStep::kJumpIfFalse : ExprStep::kJumpIfTrue, node, level,
+                             LVRUTL_TYPE_BOOL),
+                 {first});
+        const Operand second = Read(node->args[1], level + 1, LVRUTL_TYPE_BOOL);
+        EmitInto(result, Instruction(ExprStep::kTruth, node, level, LVRUTL_TYPE_BOOL), {second});
+        code_.instructions[jump].target = static_cast<std::uint32_t>(code_.instructions.size());
+        EmitInto(result,
+                 Instruction(isAnd ? ExprStep::kAnd : ExprStep::kOr, node, level, LVRUTL_TYPE_BOOL),
+                 {first, second});
+        Release(first);
+        Release(second);
+        return Operand{result, LVRUTL_TYPE_BOOL, 0.0};
+    }
+
+    // The type from both branches, as the walker decides it; only a numeric one has a numeric
+    // form. The exact executor takes one branch, the block executor both and selects.
+    std::optional<Operand> Conditional(LVRUTL_EXPR* node, int level) {
+        const LVRUTL_EXPR_TYPE type = TypeOf(node);
+        if (!IsNumber(type))
+            return std::nullopt;
+        const Operand condition = Read(node->args[0], level + 1, LVRUTL_TYPE_BOOL);
+        if (condition.IsConstant()) {
+            LVRUTL_EXPR* chosen = condition.constant != 0.0 ? node->args[1] : node->args[2];
+            Operand value = Read(chosen, level + 1, type);
+            value.type = type;
+            return value;
+        }
+        const std::uint32_t result = Allocate();
+        const std::size_t toElse = code_.instructions.size();
+        EmitInto(result, Instruction(ExprStep::kJumpIfFalse, node, level, type), {condition});
+        const Operand then = Read(node->args[1], level + 1, type);
+        EmitInto(result, Instruction(ExprStep::kMove, node, level, type), {then});
+        const std::size_t toEnd = code_.instructions.size();
+        EmitInto(result, Instruction(ExprStep::kJump, node, level, type), {});
+        code_.instructions[toElse].target = static_cast<std::uint32_t>(code_.instructions.size());
+        const Operand otherwise = Read(node->args[2], level + 1, type);
+        EmitInto(result, Instruction(ExprStep::kMove, node, level, type), {otherwise});
+        code_.instructions[toEnd].target = static_cast<std::uint32_t>(code_.instructions.size());
+        EmitInto(result, Instruction(ExprStep::kSelect, node, level, type),
+                 {condition, then, otherwise});
+        Release(condition);
+        Release(then);
+        Release(otherwise);
+        return Operand{result, type, 0.0};
+    }
+
+    // --- Emitting.
+
+    static ExprInstruction Instruction(ExprStep step, LVRUTL_EXPR* node, int level,
+                                       LVRUTL_EXPR_TYPE type) {
+        ExprInstruction in{};
+        in.step = step;
+        in.type = type;
+        in.node = node;
+        in.level = level;
+        return in;
+    }
+
+    // in over operands into a new register, or folded into a constant when every operand is one
+    // and the computation succeeds without a report.
+    Operand Emit(ExprInstruction in, const std::vector<Operand>& operands) {
+        if (in.step != ExprStep::kWalk && in.step != ExprStep::kNormalize) {
+            if (std::optional<double> folded = Fold(in, operands))
+                return Constant(*folded, in.type);
+        }
+        for (const Operand& operand : operands)
+            Release(operand);
+        const std::uint32_t result = Allocate();
+        EmitInto(result, in, operands);
+        return Operand{result, in.type, 0.0};
+    }
+
+    void EmitInto(std::uint32_t result, ExprInstruction in, const std::vector<Operand>& operands) {
+        in.result = result;
+        in.operands = static_cast<std::uint8_t>(operands.size());
+        for (std::size_t i = 0; i < operands.size(); ++i) {
+            in.a[i] = operands[i].slot;
+            in.aType[i] = operands[i].type;
+        }
+        code_.instructions.push_back(in);
+    }
+
+    std::optional<double> Fold(const ExprInstruction& in, const std::vector<Operand>& operands) {
+        double x[3] = {};
+        for (std::size_t i = 0; i < operands.size(); ++i) {
+            if (!operands[i].IsConstant())
+                return std::nullopt;
+            x[i] = operands[i].constant;
+        }
+        ExprInstruction probe = in;
+        probe.operands = static_cast<std::uint8_t>(operands.size());
+        for (std::size_t i = 0; i < operands.size(); ++i)
+            probe.aType[i] = operands[i].type;
+        const ExprReportHold hold;
+        const ExprEvalScope scope{code_.hooks, code_.ctx, &chain_, &ThreadSlot<ExprEvalDepth>()};
+        double value = 0.0;
+        if (!ExprComputeStep(probe, scope, x, 0, &value) || hold.Held())
+            return std::nullopt;
+        return value;
+    }
+
+    // A constant subtree's value, as reading reads it, when the walker computes it without a
+    // report.
+    std::optional<double> FoldByWalker(LVRUTL_EXPR* node, LVRUTL_EXPR_TYPE reading) {
+        const ExprReportHold hold;
+        double value = 0.0;
+        bool computed = false;
+        if (reading == LVRUTL_TYPE_REAL) {
+            computed = LVR::ExprEvalReal(code_.hooks, code_.ctx, node, &value, &chain_);
+        } else if (reading == LVRUTL_TYPE_INT) {
+            int i = 0;
+            computed = LVR::ExprEvalInt(code_.hooks, code_.ctx, node, &i, &chain_);
+            value = i;
+        } else {
+            bool b = false;
+            computed = LVR::ExprEvalBool(code_.hooks, code_.ctx, node, &b, &chain_);
+            value = b ? 1.0 : 0.0;
+        }
+        if (!computed || hold.Held())
+            return std::nullopt;
+        return value;
+    }
+
+    Operand Constant(double value, LVRUTL_EXPR_TYPE type) {
+        const auto k = static_cast<std::uint32_t>(code_.constants.size());
+        code_.constants.push_back(value);
+        return Operand{kConstantBit | k, type, value};
+    }
+
+    std::uint32_t Allocate() {
+        if (!freeRegisters_.empty()) {
+            const std::uint32_t r = freeRegisters_.back();
+            freeRegisters_.pop_back();
+            return r;
+        }
+        return code_.registers++;
+    }
+
+    void Release(const Operand& operand) {
+        if (operand.IsRegister())
+            freeRegisters_.push_back(operand.slot);
+    }
+
+    Mark Save() const {
+        return Mark{code_.instructions.size(), code_.constants.size(), freeRegisters_,
+                    code_.callsWalker};
+    }
+
+    void Restore(const Mark& mark) {
+        code_.instructions.resize(mark.instructions);
+        code_.constants.resize(mark.constants);
+        freeRegisters_ = mark.freeRegisters;
+        code_.callsWalker = mark.callsWalker;
+    }
+
+    LVRUTL_EXPR_TYPE TypeOf(LVRUTL_EXPR* node) {
+        return LVR::ExprEvalType(code_.hooks, code_.ctx, node, &chain_);
+    }
+
+    std::nullopt_t Fail(std::string why) {
+        if (!failed_ && reason_ != nullptr)
+            *reason_ = std::move(why);
+        failed_ = true;
+        return std::nullopt;
+    }
+
+    // The slots numbered for good: registers, then constants, then columns.
+    std::uint32_t FinalSlot(std::uint32_t slot) const {
+        if ((slot & kColumnBit) != 0)
+            return code_.ColumnSlot(static_cast<int>(slot & kIndexMask));
+        if ((slot & kConstantBit) != 0)
+            return code_.ConstantSlot(slot & kIndexMask);
+        return slot;
+    }
+
+    void Finish(const Operand& root) {
+        for (ExprInstruction& in : code_.instructions) {
+            for (std::size_t i = 0; i < in.operands; ++i)
+                in.a[i] = FinalSlot(in.a[i]);
+        }
+        code_.resultSlot = FinalSlot(root.slot);
+    }
+
+    LVRUTLExprProgram::Code& code_;
+    std::string* reason_;
+    bool failed_ = false;
+    std::vector<std::uint32_t> freeRegisters_;
+    LVRUTLExprValue* chain_ = nullptr;  // for the type mode and folding
+};
+
+}  // namespace
+
+bool ExprCompileProgram(LVRUTLExprProgram::Code& code, std::string* reason) {
+    std::string unfit = Unfit(code.tree, code.hooks, &code.depth);
+    if (!unfit.empty()) {
+        if (reason != nullptr)
+            *reason = std::move(unfit);
+        return false;
+    }
+    Compiler compiler(code, reason);
+    return compiler.Run();
+}
+
+}  // namespace lvrutl::internal

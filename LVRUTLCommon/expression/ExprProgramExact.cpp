@@ -1,0 +1,166 @@
+// The exact executor of compiled programs: one record, in the walker's order, each instruction
+// computed by the walker's own handlers, so that failures and their reports are the walker's.
+// Also what every other path falls back on: the block executor's uncommon codes and the
+// compiler's folding compute one record here.
+#include "LVRUTLCommon/expression/internal/ExprProgramCode.h"
+
+#include "LVRUTLCommon/expression/LVRUTLExpression.h"
+#include "LVRUTLCommon/platform/internal/ThreadSlot.h"
+
+namespace lvrutl::internal {
+namespace {
+
+// A record holding x as a value of type (bool, int or real), which x holds exactly.
+LVRUTLExprValue TypedValue(LVRUTL_EXPR_TYPE type, double x) {
+    LVRUTLExprValue value;
+    switch (type) {
+        case LVRUTL_TYPE_BOOL:
+            value.type = LVRUTL_TYPE_BOOL;
+            value.payload.boolean = x != 0.0;
+            break;
+        case LVRUTL_TYPE_INT:
+            value.type = LVRUTL_TYPE_INT;
+            value.payload.integer = static_cast<int>(x);
+            break;
+        default:
+            value.type = LVRUTL_TYPE_REAL;
+            value.payload.real = x;
+            break;
+    }
+    return value;
+}
+
+// A real read as type, by the value table.
+double ReadRealAs(LVRUTL_EXPR_TYPE type, double x) {
+    LVRUTLExprValue value = TypedValue(LVRUTL_TYPE_REAL, x);
+    if (type == LVRUTL_TYPE_INT)
+        return ExprIntOf(&value);
+    if (type == LVRUTL_TYPE_BOOL)
+        return ExprBoolOf(&value) ? 1.0 : 0.0;
+    return x;
+}
+
+// The walker's value of the instruction's subtree, as its consumer reads it.
+bool Walk(const ExprInstruction& in, const ExprEvalScope& scope, int level, double* out) {
+    if (in.type == LVRUTL_TYPE_REAL)
+        return ExprEvalNode(scope, in.node, out, level);
+    LVRUTLExprValue* value = ExprTakeValue(scope.chain);
+    const bool computed = ExprEvalNode(scope, in.node, value, level);
+    if (computed)
+        *out = in.type == LVRUTL_TYPE_INT ? ExprIntOf(value) : (ExprBoolOf(value) ? 1.0 : 0.0);
+    ExprReturnValue(value, scope.chain);
+    return computed;
+}
+
+// The handler of the instruction's code on operands made typed records again.
+bool ValueStep(const ExprInstruction& in, const ExprEvalScope& scope, const double* x, int level,
+               double* out) {
+    LVRUTLExprValue operands[ExprOperation::kMostOperands];
+    ExprOperation op(scope, in.node, level);
+    for (std::size_t i = 0; i < in.operands; ++i) {
+        operands[i] = TypedValue(in.aType[i], x[i]);
+        op.operands[i] = &operands[i];
+    }
+    LVRUTLExprValue result;
+    const bool computed = in.valueOp(op, &result);
+    // The operands are this frame's, not the chain's.
+    for (LVRUTLExprValue*& operand : op.operands)
+        operand = nullptr;
+    if (computed)
+        *out = ExprRealOf(&result);
+    return computed;
+}
+
+}  // namespace
+
+bool ExprComputeStep(const ExprInstruction& in, const ExprEvalScope& scope, const double* x,
+                     int outer, double* out) {
+    const int level = outer + in.level;
+    switch (in.step) {
+        case ExprStep::kWalk:
+            return Walk(in, scope, level, out);
+        case ExprStep::kNormalize:
+            *out = ReadRealAs(in.type, x[0]);
+            return true;
+        case ExprStep::kReal:
+            return in.realOp(in.node->op, x, out);
+        case ExprStep::kValue:
+            return ValueStep(in, scope, x, level, out);
+        case ExprStep::kAdd:
+            *out = x[0] + x[1];
+            return true;
+        case ExprStep::kMul:
+            *out = x[0] * x[1];
+            return true;
+        // Only a strictly smaller (larger) argument replaces the one held.
+        case ExprStep::kMin:
+            *out = x[1] < x[0] ? x[1] : x[0];
+            return true;
+        case ExprStep::kMax:
+            *out = x[1] > x[0] ? x[1] : x[0];
+            return true;
+        case ExprStep::kTruth:
+            *out = x[0] != 0.0 ? 1.0 : 0.0;
+            return true;
+        case ExprStep::kMove:
+            *out = x[0];
+            return true;
+        case ExprStep::kSelect:
+            *out = x[0] != 0.0 ? x[1] : x[2];
+            return true;
+        case ExprStep::kAnd:
+            *out = x[0] != 0.0 && x[1] != 0.0 ? 1.0 : 0.0;
+            return true;
+        case ExprStep::kOr:
+            *out = x[0] != 0.0 || x[1] != 0.0 ? 1.0 : 0.0;
+            return true;
+        default:
+            return true;
+    }
+}
+
+bool ExprRunExact(const LVRUTLExprProgram::Code& code, LVRUTLExprProgramState::Registers& state,
+                  void* ctx, std::size_t first, double* out) {
+    ExprEvalDepth& depth = ThreadSlot<ExprEvalDepth>();
+    const int outer = depth.levels;
+    // Inside a hook, deep enough that the limit might be reached: only the walker knows where.
+    if (outer + code.depth > kExprMaxTreeDepth)
+        return LVRUTLExpression::ExprEvalReal(code.hooks, ctx, code.tree, out, &state.chain);
+    const ExprEvalScope scope{code.hooks, ctx, &state.chain, &depth};
+    const std::vector<ExprInstruction>& instructions = code.instructions;
+    bool succeeded = true;
+    for (std::size_t pc = 0; pc < instructions.size(); ++pc) {
+        const ExprInstruction& in = instructions[pc];
+        double x[3] = {};
+        for (std::size_t i = 0; i < in.operands; ++i)
+            x[i] = state.slots[in.a[i]][first];
+        switch (in.step) {
+            case ExprStep::kSelect:
+            case ExprStep::kAnd:
+            case ExprStep::kOr:
+                continue;
+            case ExprStep::kJump:
+                pc = in.target - 1;
+                continue;
+            case ExprStep::kJumpIfTrue:
+            case ExprStep::kJumpIfFalse:
+                if ((x[0] != 0.0) == (in.step == ExprStep::kJumpIfTrue))
+                    pc = in.target - 1;
+                continue;
+            default:
+                break;
+        }
+        double* result =
+            state.storage.data() + in.result * LVRUTLExprProgram::kBlockRecords + first;
+        if (!ExprComputeStep(in, scope, x, outer, result)) {
+            succeeded = false;
+            break;
+        }
+    }
+    depth.levels = outer;
+    if (succeeded)
+        *out = state.slots[code.resultSlot][first];
+    return succeeded;
+}
+
+}  // namespace lvrutl::internal

@@ -1,0 +1,115 @@
+// A compiled expression program's instructions, shared by the compiler and the two executors: the
+// block executor (every instruction over a block of records, without reports) and the exact
+// executor (one record, the walker's own handlers and order, with the reports). Built once by
+// the compiler, then only read; not installed.
+#pragma once
+
+#include "LVRUTLCommon/expression/LVRUTLExprProgram.h"
+#include "LVRUTLCommon/expression/internal/ExprEvalInternal.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace lvrutl::internal {
+
+// What an instruction does. Operands and results are doubles that hold a value of the
+// instruction's type exactly (a bool as 1.0 or 0.0, an int as itself), so that reading one as a
+// real, an int or a bool is the value table's conversion.
+enum class ExprStep : std::uint8_t {
+    kWalk,       // the walker's value of node, read as type (the real, int or bool reading)
+    kNormalize,  // a bound column read as type (int or bool)
+    kReal,       // a numeric built-in of the walker: realOp on up to three reals
+    kValue,      // a built-in of the walker on typed operands: valueOp
+    kAdd,        // one step of add, mul, min or max: a[0] is the total so far
+    kMul,
+    kMin,
+    kMax,
+    kTruth,        // exact only: the bool of a[0]
+    kJumpIfTrue,   // exact only: to target when a[0] is true
+    kJumpIfFalse,  // exact only
+    kJump,         // exact only
+    kMove,         // exact only: the chosen branch's value
+    kSelect,       // block only: a[1] where a[0] is true, else a[2]
+    kAnd,          // block only: both bools
+    kOr,           // block only
+};
+
+// A handler of the walker for a code whose operands are values (ExprEvalInternal.h).
+using ExprValueOperation = bool (*)(const ExprOperation& op, LVRUTLExprValue* result);
+
+struct ExprInstruction {
+    ExprStep step;
+    LVRUTL_EXPR_TYPE type;       // of the result: bool, int or real
+    std::uint32_t result;        // slot
+    std::uint8_t operands;       // how many of a are read
+    std::uint32_t a[3];          // operand slots
+    LVRUTL_EXPR_TYPE aType[3];   // their types
+    std::uint32_t target;        // jumps: the instruction to go on with
+    LVRUTL_EXPR* node;           // the node computed (its code, and its subtree for kWalk)
+    int level;                   // the node's level, the root's being 1
+    ExprRealOperation realOp;    // kReal
+    ExprValueOperation valueOp;  // kValue
+};
+
+}  // namespace lvrutl::internal
+
+// Slots number the registers first, then the constants, then the columns.
+struct LVRUTLExprProgram::Code {
+    LVRUTL_EXPR_HOOKS* hooks;
+    void* ctx;
+    LVRUTL_EXPR* tree;
+    LVRUTL_EXPR_BINDER binder;
+    std::vector<lvrutl::internal::ExprInstruction> instructions;
+    std::uint32_t registers = 0;
+    std::vector<double> constants;
+    int columns = 0;
+    std::uint32_t resultSlot = 0;
+    int depth = 0;             // the tree's levels
+    bool callsWalker = false;  // then the column path runs record by record
+
+    std::uint32_t ConstantSlot(std::size_t k) const {
+        return registers + static_cast<std::uint32_t>(k);
+    }
+    std::uint32_t ColumnSlot(int c) const {
+        return registers + static_cast<std::uint32_t>(constants.size()) +
+               static_cast<std::uint32_t>(c);
+    }
+    std::uint32_t Slots() const { return ColumnSlot(columns); }
+};
+
+// Per thread: every slot's block of doubles (columns point into the caller's arrays), and the
+// walker's cleanup chain.
+struct LVRUTLExprProgramState::Registers {
+    std::vector<double> storage;       // registers, then constants, each kBlockRecords long
+    std::vector<const double*> slots;  // where each slot's block starts
+    LVRUTLExprValue* chain = nullptr;
+};
+
+namespace lvrutl::internal {
+
+// The executors (ExprProgramBlock.cpp, ExprProgramExact.cpp). Slots of the columns must point at
+// the block's first record.
+// Every instruction but the exact-only ones over records [0, n) of the slots' blocks, reports
+// held back: false when any record failed or might have.
+bool ExprRunBlock(const LVRUTLExprProgram::Code& code, LVRUTLExprProgramState::Registers& state,
+                  std::size_t n);
+// Record first of the slots' blocks as the walker evaluates it, with its reports: false when it
+// fails. *out receives the result.
+bool ExprRunExact(const LVRUTLExprProgram::Code& code, LVRUTLExprProgramState::Registers& state,
+                  void* ctx, std::size_t first, double* out);
+
+// One instruction's value for one record, the walker's handlers doing the work: false when it
+// fails (after their report). x holds the operands.
+bool ExprComputeStep(const ExprInstruction& in, const ExprEvalScope& scope, const double* x,
+                     int outer, double* out);
+
+}  // namespace lvrutl::internal
+
+namespace lvrutl::internal {
+
+// Fills code's instructions from code.tree (ExprProgramCompile.cpp); false, with the reason in
+// *reason when non-null, for a tree that cannot be compiled.
+bool ExprCompileProgram(LVRUTLExprProgram::Code& code, std::string* reason);
+
+}  // namespace lvrutl::internal

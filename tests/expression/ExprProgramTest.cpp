@@ -1,0 +1,481 @@
+// Compiled programs against the tree walker: for each expression and record, EvalRecord and
+// EvalColumns must give ExprEvalReal's success, value bits and reports. The host keeps its
+// variables in columns and answers the hooks from the same columns, at the record that Seek or
+// the test sets, so that the walker and the program read the same values.
+
+#include "LVRUTLCommon/expression/LVRUTLExprProgram.h"
+
+#include "LVRUTLCommon/expression/LVRUTLExpression.h"
+#include "expression/ExprEvalTestSupport.h"
+#include "support/ParseOrFail.h"
+#include "support/ScopedReports.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using LVR = LVRUTLExpression;
+using Program = LVRUTLExprProgram;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// Columns a, b, c (reals), i (int), f (bool); s is a text that no column holds.
+class ColumnHost {
+public:
+    struct Column {
+        const char* name;
+        LVRUTL_EXPR_TYPE type;
+        std::vector<double> values;
+    };
+
+    ColumnHost() {
+        hooks_.VariableNameValidate = [](void* ctx, const char* name) {
+            return Self(ctx).Find(name) >= 0 || std::strcmp(name, "s") == 0;
+        };
+        hooks_.VariableType = [](void* ctx, const char* name, void**) {
+            const int column = Self(ctx).Find(name);
+            return column < 0 ? LVRUTL_TYPE_STRING
+                              : Self(ctx).columns[static_cast<std::size_t>(column)].type;
+        };
+        hooks_.VariableEval = [](void* ctx, const char* name, void**, LVRUTLExprValue** chain) {
+            return Self(ctx).Value(name, chain);
+        };
+        binder.Column = [](void* ctx, const char* name) {
+            const int column = Self(ctx).Find(name);
+            return column >= 0 && Self(ctx).bindColumns ? column : Program::kNotBound;
+        };
+        binder.Seek = [](void* ctx, std::size_t i) { Self(ctx).record = i; };
+    }
+
+    LVRUTL_EXPR_HOOKS* hooks() { return &hooks_; }
+    void* ctx() { return this; }
+
+    // Every column the same length: the records.
+    void SetRecords(const std::vector<std::vector<double>>& records) {
+        for (Column& column : columns)
+            column.values.clear();
+        for (const std::vector<double>& values : records) {
+            for (std::size_t k = 0; k < columns.size(); ++k)
+                columns[k].values.push_back(k < values.size() ? values[k] : 1.0);
+        }
+    }
+    std::size_t Records() const { return columns[0].values.size(); }
+    std::vector<const double*> ColumnPointers() const {
+        std::vector<const double*> pointers;
+        for (const Column& column : columns)
+            pointers.push_back(column.values.data());
+        return pointers;
+    }
+    std::vector<double> Values(std::size_t r) const {
+        std::vector<double> values;
+        for (const Column& column : columns)
+            values.push_back(column.values[r]);
+        return values;
+    }
+
+    std::vector<Column> columns = {{"a", LVRUTL_TYPE_REAL, {}},
+                                   {"b", LVRUTL_TYPE_REAL, {}},
+                                   {"c", LVRUTL_TYPE_REAL, {}},
+                                   {"i", LVRUTL_TYPE_INT, {}},
+                                   {"f", LVRUTL_TYPE_BOOL, {}}};
+    LVRUTL_EXPR_BINDER binder;
+    bool bindColumns = true;
+    std::size_t record = 0;
+
+private:
+    static ColumnHost& Self(void* ctx) { return *static_cast<ColumnHost*>(ctx); }
+
+    int Find(const char* name) const {
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            if (std::strcmp(columns[k].name, name) == 0)
+                return static_cast<int>(k);
+        }
+        return -1;
+    }
+
+    // The column's value as a value of its type, as the program reads a bound column.
+    LVRUTLExprValue* Value(const char* name, LVRUTLExprValue** chain) const {
+        const int column = Find(name);
+        if (column < 0)
+            return LVR::ExprValueNewString(ZURUnicodeString(("s" + std::to_string(record)).c_str()),
+                                           chain);
+        const Column& held = columns[static_cast<std::size_t>(column)];
+        LVRUTLExprValue* real = LVR::ExprValueNewReal(held.values[record], chain);
+        LVRUTLExprValue* typed = nullptr;
+        switch (held.type) {
+            case LVRUTL_TYPE_INT:
+                typed = LVR::ExprValueNewInt(LVR::ExprValueInt(real), chain);
+                break;
+            case LVRUTL_TYPE_BOOL:
+                typed = LVR::ExprValueNewBool(LVR::ExprValueBool(real), chain);
+                break;
+            default:
+                return real;
+        }
+        LVR::ExprValueDelete(real, chain);
+        return typed;
+    }
+
+    LVRUTL_EXPR_HOOKS hooks_;
+};
+
+struct Outcome {
+    bool ok;
+    double value;
+    std::vector<std::string> reports;
+};
+
+bool SameBits(double x, double y) {
+    return std::memcmp(&x, &y, sizeof x) == 0 || (std::isnan(x) && std::isnan(y));
+}
+
+void ExpectSame(const Outcome& got, const Outcome& want, const std::string& what) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(got.ok, want.ok);
+    if (got.ok && want.ok) {
+        EXPECT_TRUE(SameBits(got.value, want.value)) << got.value << " vs " << want.value;
+    }
+    EXPECT_EQ(got.reports, want.reports);
+}
+
+// The walker's outcome on every record, in order.
+std::vector<Outcome> WalkerOutcomes(ColumnHost& host, LVRUTL_EXPR* tree) {
+    std::vector<Outcome> outcomes;
+    LVRUTLExprValue* chain = nullptr;
+    for (std::size_t r = 0; r < host.Records(); ++r) {
+        host.record = r;
+        lvrutltest::ScopedReports reports;
+        Outcome outcome{false, -1.0, {}};
+        outcome.ok = LVR::ExprEvalReal(host.hooks(), host.ctx(), tree, &outcome.value, &chain);
+        outcome.reports = reports.Subjects();
+        outcomes.push_back(outcome);
+    }
+    LVR::ExprCleanup(&chain);
+    return outcomes;
+}
+
+// The program against the walker on every record of the host, one record at a time and over
+// the columns.
+void ExpectSameAsWalker(ColumnHost& host, LVRUTL_EXPR* tree, const Program& program) {
+    const std::vector<Outcome> want = WalkerOutcomes(host, tree);
+    LVRUTLExprProgramState state(program, host.ctx());
+    for (std::size_t r = 0; r < host.Records(); ++r) {
+        host.record = r;
+        const std::vector<double> record = host.Values(r);
+        lvrutltest::ScopedReports reports;
+        Outcome got{false, -1.0, {}};
+        got.ok = program.EvalRecord(state, record.data(), &got.value);
+        got.reports = reports.Subjects();
+        ExpectSame(got, want[r], "record " + std::to_string(r) + " alone");
+    }
+    const std::size_t n = host.Records();
+    std::vector<double> out(n, -1.0);
+    std::unique_ptr<bool[]> failed(new bool[n]);
+    lvrutltest::ScopedReports reports;
+    const std::size_t failures =
+        program.EvalColumns(state, host.ColumnPointers().data(), n, out.data(), failed.get());
+    std::vector<std::string> wantReports;
+    std::size_t wantFailures = 0;
+    for (std::size_t r = 0; r < n; ++r) {
+        SCOPED_TRACE("record " + std::to_string(r) + " of the columns");
+        EXPECT_EQ(!failed[r], want[r].ok);
+        EXPECT_TRUE(SameBits(out[r], want[r].ok ? want[r].value : -1.0)) << out[r];
+        wantReports.insert(wantReports.end(), want[r].reports.begin(), want[r].reports.end());
+        wantFailures += want[r].ok ? 0u : 1u;
+    }
+    EXPECT_EQ(failures, wantFailures);
+    EXPECT_EQ(reports.Subjects(), wantReports);
+}
+
+// Records with the edge values in every column, a column at a time.
+std::vector<std::vector<double>> EdgeRecords() {
+    const double edges[] = {0.0,  -0.0,     1.0,          -1.0,   2.5,   -2.5,
+                            0.5,  3.0,      1e308,        -1e308, kInf,  -kInf,
+                            kNaN, 4.9e-324, 2147483648.0, -7.25,  100.0, 57.1745};
+    std::vector<std::vector<double>> records;
+    for (double x : edges) {
+        for (double y : {0.0, 2.0, -3.0, kNaN, kInf, 0.25}) {
+            records.push_back({x, y, y - x, x, y});
+            records.push_back({y, x, x, y, x});
+        }
+    }
+    return records;
+}
+
+struct Case {
+    const char* text;
+    bool callsWalker;
+};
+
+void RunCases(const std::vector<Case>& cases) {
+    ColumnHost host;
+    host.SetRecords(EdgeRecords());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        LVRUTL_EXPR* tree = lvrutltest::ParseOrFail(host.hooks(), host.ctx(), c.text);
+        std::string why;
+        std::unique_ptr<Program> program =
+            Program::Compile(host.hooks(), host.ctx(), tree, host.binder, &why);
+        ASSERT_NE(program, nullptr) << why;
+        EXPECT_EQ(program->CallsWalker(), c.callsWalker);
+        ExpectSameAsWalker(host, tree, *program);
+        program.reset();
+        LVR::ExprDestroy(host.hooks(), host.ctx(), tree);
+    }
+}
+
+TEST(ExprProgram, EveryNumericFormAnswersAsTheWalker) {
+    RunCases({
+        {"a + b", false},
+        {"a + b * 2.5 - c / 4", false},
+        {"add(a)", false},
+        {"mul(a, b, c, i)", false},
+        {"max(a, 2) * 3", false},
+        {"min(a, b, c)", false},
+        {"max(f, i, a)", false},
+        {"a / b", false},
+        {"a % b", false},
+        {"a ** b", false},
+        {"-a", false},
+        {"abs(a) + sign(a, b)", false},
+        {"sqrt(a) + sin(b) * cos(a) + tan(c)", false},
+        {"asin(a) + acos(b) + atan(c) + atan2(a, b) + atan2d(b, a)", false},
+        {"sind(a) + cosd(b) + tand(c) + asind(a) + acosd(b) + atand(c)", false},
+        {"exp(a) + exp2(b) + exp10(c)", false},
+        {"log(a) + log2(b) + log10(c)", false},
+        {"int(a) + frac(b) + floor(c) + ceil(a) + nint(b)", false},
+        {"rtod(a) + dtor(b) + rtog(a) + gtor(b) + gtod(c) + dtog(a)", false},
+        {"degtodms(a) + dmstodeg(b)", false},
+        {"cut(a, b, c) + cutlo(a, b) + cuthi(b, c) + scale(a, b, c)", false},
+        {"real(i) + integer(a) + integer(f)", false},
+        {"a < b", false},
+        {"(a > b) + (a <= b) * 2 + (a >= c) * 4 + (a == b) * 8 + (a != b) * 16", false},
+        {"cmp(a, b) + cmp(i, f)", false},
+        {"!a + !f", false},
+        {"a && b", false},
+        {"a || b", false},
+        {"a ^^ b", false},
+        {"~i + (i << 3) + (i >> b) + shiftl(i, -2)", false},
+        {"(i & 5) + (i | a) + bitxor(i, b)", false},
+        {"iif(a > b, a * 2, b - 1)", false},
+        {"iif(f, i, 2)", false},
+        {"iif(f, i, a)", false},
+        {"iif(a, b < c, f)", false},
+        {"f + i + a", false},
+        {"pi() * a + e()", false},
+        // Folded: no instruction is left for these constants.
+        {"2 * 3 + a", false},
+        {"sqrt(4) + strlen('abc') + a", false},
+        {"iif(1, a, strlen(s) + b)", false},
+        {"0 && a / 0", false},
+        {"1 || a / 0", false},
+    });
+}
+
+TEST(ExprProgram, WhatHasNoNumericFormCallsTheWalker) {
+    RunCases({
+        {"strlen(s) + a", true},
+        {"s", true},
+        {"s . a", true},
+        {"iif(a > 0, s, a)", true},
+        {"s < a", true},
+        {"a < '5'", true},
+        {"!s + a", true},
+        {"integer(s) & i", true},
+        {"iif(s, a, b)", true},
+        {"format(a, 2) . s", true},
+        {"a / b + strlen(s)", true},
+    });
+}
+
+TEST(ExprProgram, UnboundVariablesAreAskedThroughTheHooks) {
+    ColumnHost host;
+    host.bindColumns = false;
+    host.SetRecords(EdgeRecords());
+    LVRUTL_EXPR* tree = lvrutltest::ParseOrFail(host.hooks(), host.ctx(), "a / b + i");
+    std::unique_ptr<Program> program =
+        Program::Compile(host.hooks(), host.ctx(), tree, host.binder, nullptr);
+    ASSERT_NE(program, nullptr);
+    EXPECT_TRUE(program->CallsWalker());
+    EXPECT_EQ(program->Columns(), 0);
+    ExpectSameAsWalker(host, tree, *program);
+    program.reset();
+    LVR::ExprDestroy(host.hooks(), host.ctx(), tree);
+}
+
+TEST(ExprProgram, RefusesWhatTheWalkerWouldReject) {
+    ExprTestHost testHost;
+    struct Refusal {
+        const char* what;
+        LVRUTL_EXPR* tree;
+        LVRUTL_EXPR_HOOKS* hooks;
+    };
+    const Refusal refusals[] = {
+        {"no tree", nullptr, testHost.hooks()},
+        {"too deep", exprtest::NegateOver(200, exprtest::Num(1.0)), testHost.hooks()},
+        {"code 82", exprtest::Node(LVRUTL_OP_ADD, {exprtest::RawNode(82)}), testHost.hooks()},
+        {"children", exprtest::Node(LVRUTL_OP_SQRT, {exprtest::Num(1), exprtest::Num(2)}),
+         testHost.hooks()},
+        {"null child", exprtest::Node(LVRUTL_OP_ADD, {exprtest::Num(1), nullptr}),
+         testHost.hooks()},
+        {"host call without hooks", exprtest::Ext("answer"), nullptr},
+    };
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.what);
+        lvrutltest::ScopedReports reports;
+        std::string why;
+        EXPECT_EQ(Program::Compile(refusal.hooks, testHost.ctx(), refusal.tree, {}, &why), nullptr);
+        EXPECT_FALSE(why.empty());
+        EXPECT_TRUE(reports.Subjects().empty());
+        LVR::ExprDestroy(testHost.hooks(), testHost.ctx(), refusal.tree);
+    }
+}
+
+TEST(ExprProgram, RefusesABoundVariableThatIsNoNumber) {
+    ColumnHost host;
+    host.columns[0].type = LVRUTL_TYPE_STRING;
+    LVRUTL_EXPR* tree = lvrutltest::ParseOrFail(host.hooks(), host.ctx(), "a + 1");
+    std::string why;
+    EXPECT_EQ(Program::Compile(host.hooks(), host.ctx(), tree, host.binder, &why), nullptr);
+    EXPECT_EQ(why, "the bound variable a is not a bool, int or real");
+    LVR::ExprDestroy(host.hooks(), host.ctx(), tree);
+}
+
+// Blocks with failures at their edges and in their middle, and failures in branches that are
+// not taken: only the records that fail fail, and their reports come in record order.
+TEST(ExprProgram, FailuresInsideBlocksAreRedoneRecordByRecord) {
+    ColumnHost host;
+    std::vector<std::vector<double>> records;
+    for (int r = 0; r < 700; ++r) {
+        const bool zero = r == 0 || r == 255 || r == 256 || r == 400 || r == 699;
+        const double x = r;
+        records.push_back({x * 0.5 - 100.0, zero ? 0.0 : x + 1.0, r % 3 == 0 ? -1.0 : 4.0});
+    }
+    host.SetRecords(records);
+    const char* const texts[] = {
+        "a / b",
+        "sqrt(c) + a % b",
+        "log(c) * 2",
+        "iif(b != 0, a / b, -1)",
+        "iif(c < 0, 0, sqrt(c))",
+        "b == 0 || a / b > 1",
+        "b != 0 && sqrt(c) < a",
+        "iif(b == 0, 1 / b, 2)",
+        "max(a, 1 / b)",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        LVRUTL_EXPR* tree = lvrutltest::ParseOrFail(host.hooks(), host.ctx(), text);
+        std::unique_ptr<Program> program =
+            Program::Compile(host.hooks(), host.ctx(), tree, host.binder, nullptr);
+        ASSERT_NE(program, nullptr);
+        EXPECT_FALSE(program->CallsWalker());
+        ExpectSameAsWalker(host, tree, *program);
+        program.reset();
+        LVR::ExprDestroy(host.hooks(), host.ctx(), tree);
+    }
+}
+
+// The deepest tree the walker takes compiles; evaluated from inside a host function, where the
+// walk starts deeper, the program fails exactly where the walker does.
+TEST(ExprProgram, KeepsTheWalkersDepthLimit) {
+    ExprTestHost testHost;
+    exprtest::Tree deepest(testHost, exprtest::NegateOver(199, exprtest::Num(1.5)));
+    std::unique_ptr<Program> program =
+        Program::Compile(testHost.hooks(), testHost.ctx(), deepest.get(), {}, nullptr);
+    ASSERT_NE(program, nullptr);
+    LVRUTLExprProgramState state(*program, testHost.ctx());
+    double value = 0.0;
+    ASSERT_TRUE(program->EvalRecord(state, nullptr, &value));
+    EXPECT_EQ(value, -1.5);
+
+    struct Nested {
+        bool ok;
+        double value;
+        std::vector<std::string> reports;
+    };
+    auto nested = [&](bool compiled) {
+        Nested result{false, 0.0, {}};
+        testHost.functions["inner"] = {
+            0, 0, LVRUTL_TYPE_REAL,
+            [&](ExprTestHost& h, LVRUTL_EXPR*) -> std::optional<ExprTestValue> {
+                lvrutltest::ScopedReports reports;
+                LVRUTLExprValue* chain = nullptr;
+                result.ok = compiled ? program->EvalRecord(state, nullptr, &result.value)
+                                     : LVR::ExprEvalReal(h.hooks(), h.ctx(), deepest.get(),
+                                                         &result.value, &chain);
+                LVR::ExprCleanup(&chain);
+                result.reports = reports.Subjects();
+                return 0;
+            }};
+        exprtest::Tree outer(testHost, exprtest::NegateOver(3, exprtest::Ext("inner")));
+        LVRUTLExprValue* chain = nullptr;
+        double ignored = 0.0;
+        static_cast<void>(
+            LVR::ExprEvalReal(testHost.hooks(), testHost.ctx(), outer.get(), &ignored, &chain));
+        LVR::ExprCleanup(&chain);
+        return result;
+    };
+    const Nested walker = nested(false);
+    const Nested compiled = nested(true);
+    EXPECT_FALSE(walker.ok);
+    EXPECT_EQ(compiled.ok, walker.ok);
+    EXPECT_EQ(compiled.reports, walker.reports);
+}
+
+// One program, eight threads, each with its own state over the same columns.
+TEST(ExprProgram, OneProgramEvaluatesOnEightThreadsAtOnce) {
+    ColumnHost host;
+    std::vector<std::vector<double>> records;
+    for (int r = 0; r < 5000; ++r)
+        records.push_back({r * 0.25, (r % 7) - 3.0, r * 0.001});
+    host.SetRecords(records);
+    LVRUTL_EXPR* tree = lvrutltest::ParseOrFail(
+        host.hooks(), host.ctx(), "iif(a > b, sqrt(a) * 2, b - 1) + a / b + max(a, b, c)");
+    std::unique_ptr<Program> program =
+        Program::Compile(host.hooks(), host.ctx(), tree, host.binder, nullptr);
+    ASSERT_NE(program, nullptr);
+    const std::vector<const double*> columns = host.ColumnPointers();
+    const std::size_t n = host.Records();
+    std::vector<double> expected(n);
+    std::unique_ptr<bool[]> expectedFailed(new bool[n]);
+    {
+        lvrutltest::ScopedReports quiet;
+        LVRUTLExprProgramState state(*program, host.ctx());
+        program->EvalColumns(state, columns.data(), n, expected.data(), expectedFailed.get());
+    }
+    constexpr std::size_t kThreads = 8;
+    std::vector<std::vector<double>> results(kThreads, std::vector<double>(n));
+    // Each thread's own results: results[t].
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            LVRUTLExprProgramState state(*program, host.ctx());
+            for (int round = 0; round < 20; ++round)
+                program->EvalColumns(state, columns.data(), n, results[t].data(), nullptr);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (std::size_t t = 0; t < kThreads; ++t) {
+        for (std::size_t r = 0; r < n; ++r) {
+            if (expectedFailed[r])
+                continue;
+            ASSERT_TRUE(SameBits(results[t][r], expected[r])) << "thread " << t << " record " << r;
+        }
+    }
+    program.reset();
+    LVR::ExprDestroy(host.hooks(), host.ctx(), tree);
+}
+
+}  // namespace
