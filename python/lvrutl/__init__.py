@@ -101,7 +101,7 @@ class Expression:
         ``types`` maps variable names to a type name, a Python type (float, int, bool, str,
         None's type) or a NumPy dtype; a DataFrame's ``dtypes`` will do. Variables not given
         are of unknown type."""
-        codes = {name: _type_code(spec) for name, spec in (types or {}).items()}
+        codes = {name: _type_code(spec) for name, spec in ({} if types is None else types).items()}
         return _TYPE_NAMES[self._formula.type_of(codes)]
 
     def __repr__(self):

@@ -64,6 +64,10 @@ SyntaxProblem DescribeProblem(const std::string& text, std::size_t cursor,
     } else if (!function.empty()) {
         problem.message =
             IsBuiltIn(function) ? "bad call of " + function : "unknown function " + function;
+        // An unknown name is marked where it is written.
+        if (!IsBuiltIn(function) && text.find(function) != std::string::npos) {
+            problem.offset = text.find(function);
+        }
     } else if (text.find_first_not_of(" \t") == std::string::npos) {
         problem.message = "the expression is empty";
     } else if (reports.empty()) {
