@@ -19,6 +19,7 @@
 #include "LVRUTLCommon/diagnostics/LVRUTLMessage.h"
 #include "LVRUTLCommon/diagnostics/LVRUTLProgressBar.h"
 #include "LVRUTLCommon/diagnostics/LVRUTLProgressBarManager.h"
+#include "LVRUTLCommon/expression/LVRUTLExprProgram.h"
 #include "LVRUTLCommon/expression/LVRUTLExprValue.h"
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 #include "LVRUTLCommon/expression/LVRUTLExpressionParse.h"

@@ -7,24 +7,24 @@
 namespace lvrbench {
 namespace {
 
-double E1(const BenchRecord& r) {
-    return std::max(r.a, 2.0) * 3;
+double E1Of(double a, double /*b*/, double /*c*/) {
+    return std::max(a, 2.0) * 3;
 }
 
-double E2(const BenchRecord& r) {
-    return r.a + r.b * 2.5 - r.c / 4;
+double E2Of(double a, double b, double c) {
+    return a + b * 2.5 - c / 4;
 }
 
-double E3(const BenchRecord& r) {
-    return std::sqrt(r.a * r.a + r.b * r.b) + std::sin(r.c) * std::cos(r.a);
+double E3Of(double a, double b, double c) {
+    return std::sqrt(a * a + b * b) + std::sin(c) * std::cos(a);
 }
 
-double E4(const BenchRecord& r) {
-    return r.a > r.b ? r.a * 2 : r.b - 1;
+double E4Of(double a, double b, double /*c*/) {
+    return a > b ? a * 2 : b - 1;
 }
 
-double E5(const BenchRecord& r) {
-    return ((r.a + 1) * (r.b + 2) * (r.c + 3)) / (r.a + r.b + r.c + 1);
+double E5Of(double a, double b, double c) {
+    return ((a + 1) * (b + 2) * (c + 3)) / (a + b + c + 1);
 }
 
 // The name, a dash and a with two decimals, as format(a, 2) prints it.
@@ -38,14 +38,24 @@ std::string_view S1(const BenchRecord& r, std::string* buffer) {
     return *buffer;
 }
 
-double L1(const BenchRecord& r) {
-    const double a = r.a;
-    const double b = r.b;
-    const double c = r.c;
+double L1Of(double a, double b, double c) {
     return std::max(a, 2.0) * 3 + a * b - c / 4 + 2.5 * b + std::sqrt(a * a + b * b) +
            std::sin(c) * std::cos(a) + (a > b ? a * 2 : b - 1) +
            ((a + 1) * (b + 2) * (c + 3)) / (a + b + c + 1) + std::min({a, b, c}) -
            std::fabs(a - c) * 0.5 + std::cos(b) / (c + 1);
+}
+
+// A formula of the three reals, once per record and as the loop over columns that a compiler
+// builds when the formula is known.
+template <double (*formula)(double, double, double)>
+double OfRecord(const BenchRecord& r) {
+    return formula(r.a, r.b, r.c);
+}
+
+template <double (*formula)(double, double, double)>
+void OverColumns(const double* a, const double* b, const double* c, std::size_t n, double* out) {
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = formula(a[i], b[i], c[i]);
 }
 
 // L1 mixes the constructs of E1-E5 with min, abs and a further quotient: 40 operands in all.
@@ -60,18 +70,21 @@ const std::vector<BenchFormula>& BenchFormulas() {
     // The peers read the numeric formulas as this library does; muparserx joins texts with //
     // and has no format(), which its engine supplies.
     static const std::vector<BenchFormula> formulas = {
-        {"E1", "max(a, 2) * 3", "max(a, 2) * 3", "max(a, 2) * 3", E1, nullptr},
-        {"E2", "a + b * 2.5 - c / 4", "a + b * 2.5 - c / 4", "a + b * 2.5 - c / 4", E2, nullptr},
+        {"E1", "max(a, 2) * 3", "max(a, 2) * 3", "max(a, 2) * 3", OfRecord<E1Of>, nullptr,
+         OverColumns<E1Of>},
+        {"E2", "a + b * 2.5 - c / 4", "a + b * 2.5 - c / 4", "a + b * 2.5 - c / 4", OfRecord<E2Of>,
+         nullptr, OverColumns<E2Of>},
         {"E3", "sqrt(a*a + b*b) + sin(c) * cos(a)", "sqrt(a*a + b*b) + sin(c) * cos(a)",
-         "sqrt(a*a + b*b) + sin(c) * cos(a)", E3, nullptr},
-        {"E4", "a > b ? a * 2 : b - 1", "a > b ? a * 2 : b - 1", "a > b ? a * 2 : b - 1", E4,
-         nullptr},
+         "sqrt(a*a + b*b) + sin(c) * cos(a)", OfRecord<E3Of>, nullptr, OverColumns<E3Of>},
+        {"E4", "a > b ? a * 2 : b - 1", "a > b ? a * 2 : b - 1", "a > b ? a * 2 : b - 1",
+         OfRecord<E4Of>, nullptr, OverColumns<E4Of>},
         {"E5", "((a + 1) * (b + 2) * (c + 3)) / (a + b + c + 1)",
          "((a + 1) * (b + 2) * (c + 3)) / (a + b + c + 1)",
-         "((a + 1) * (b + 2) * (c + 3)) / (a + b + c + 1)", E5, nullptr},
-        {"S1", "name . \"-\" . format(a, 2)", nullptr, "name // \"-\" // format(a, 2)", nullptr,
-         S1},
-        {"L1", kL1, kL1, kL1, L1, nullptr},
+         "((a + 1) * (b + 2) * (c + 3)) / (a + b + c + 1)", OfRecord<E5Of>, nullptr,
+         OverColumns<E5Of>},
+        {"S1", "name . \"-\" . format(a, 2)", nullptr, "name // \"-\" // format(a, 2)", nullptr, S1,
+         nullptr},
+        {"L1", kL1, kL1, kL1, OfRecord<L1Of>, nullptr, OverColumns<L1Of>},
     };
     return formulas;
 }

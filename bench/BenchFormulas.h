@@ -20,6 +20,9 @@ struct BenchFormula {
     // yields a real or a text. The text one builds its result in buffer.
     double (*compiled)(const BenchRecord& record);
     std::string_view (*compiledText)(const BenchRecord& record, std::string* buffer);
+    // The numeric formula as a compiled loop over columns of a, b and c; null for text.
+    void (*compiledColumns)(const double* a, const double* b, const double* c, std::size_t n,
+                            double* out);
 
     bool IsText() const { return compiledText != nullptr; }
 };

@@ -7,6 +7,7 @@
 #include "FileBenchmarks.h"
 #include "LoggerBenchmarks.h"
 #include "NumericBenchmarks.h"
+#include "ProgramBenchmarks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     lvrbench::RegisterBase64Benchmarks();
     lvrbench::RegisterFileBenchmarks();
     lvrbench::RegisterBinaryBenchmarks();
+    lvrbench::RegisterProgramBenchmarks();
     lvrbench::FigureTable table;
     benchmark::RunSpecifiedBenchmarks(&table);
     table.Print(std::cout);

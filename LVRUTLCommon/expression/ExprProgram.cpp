@@ -65,12 +65,14 @@ bool LVRUTLExprProgram::CallsWalker() const {
 bool LVRUTLExprProgram::EvalRecord(LVRUTLExprProgramState& state, const double* record,
                                    double* out) const {
     LVRUTLExprProgramState::Registers& registers = *state.registers_;
+    if (BlocksAllowed(*code_)) {
+        double* values = registers.record.data();
+        std::copy(record, record + code_->columns, values + code_->ColumnSlot(0));
+        if (in::ExprRunRecord(*code_, values, out))
+            return true;
+    }
     for (int c = 0; c < code_->columns; ++c)
         registers.slots[code_->ColumnSlot(c)] = record + c;
-    if (BlocksAllowed(*code_) && in::ExprRunBlock(*code_, registers, 1)) {
-        *out = registers.slots[code_->resultSlot][0];
-        return true;
-    }
     return in::ExprRunExact(*code_, registers, state.ctx_, 0, out);
 }
 
@@ -90,7 +92,9 @@ std::size_t LVRUTLExprProgram::EvalColumns(LVRUTLExprProgramState& state,
             continue;
         }
         for (std::size_t i = 0; i < n; ++i) {
-            if (code_->binder.Seek != nullptr)
+            // Only a record that may reach the hooks is sought: a program without walker calls
+            // redoes its failed blocks without them.
+            if (!blocks && code_->binder.Seek != nullptr)
                 code_->binder.Seek(state.ctx_, first + i);
             const bool ok = in::ExprRunExact(*code_, registers, state.ctx_, i, &out[first + i]);
             failures += ok ? 0 : 1;
@@ -110,6 +114,10 @@ LVRUTLExprProgramState::LVRUTLExprProgramState(const LVRUTLExprProgram& program,
     registers.slots.assign(code.Slots(), nullptr);
     for (std::size_t s = 0; s < filled; ++s)
         registers.slots[s] = registers.storage.data() + s * kBlock;
+    // At least one value, which unused operands read.
+    registers.record.assign(std::max<std::size_t>(code.Slots(), 1), 0.0);
+    std::copy(code.constants.begin(), code.constants.end(),
+              registers.record.begin() + code.ConstantSlot(0));
     for (std::size_t k = 0; k < code.constants.size(); ++k) {
         double* block = registers.storage.data() + code.ConstantSlot(k) * kBlock;
         std::fill(block, block + kBlock, code.constants[k]);

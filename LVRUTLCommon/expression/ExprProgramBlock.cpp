@@ -16,9 +16,11 @@ namespace {
 
 using Block = LVRUTLExprProgramState::Registers;
 
-// Two operands in, one result out, for every record.
+// Two operands in, one result out, for every record. A result never shares its register with
+// an operand (the compiler sees to it), which lets the loops run on vectors.
 template <typename Operation>
-void Binary(const double* a, const double* b, double* d, std::size_t n, Operation operation) {
+void Binary(const double* __restrict a, const double* __restrict b, double* __restrict d,
+            std::size_t n, Operation operation) {
     for (std::size_t i = 0; i < n; ++i)
         d[i] = operation(a[i], b[i]);
 }
@@ -26,27 +28,27 @@ void Binary(const double* a, const double* b, double* d, std::size_t n, Operatio
 double Bool(bool b) {
     return b ? 1.0 : 0.0;
 }
+// lt ... ne on two numbers, each relation a loop of its own.
+template <LVRUTL_EXPR_OP op>
+void RelationLoop(const double* a, const double* b, double* d, std::size_t n) {
+    Binary(a, b, d, n, [](double x, double y) { return ExprRelationOf(op, x, y); });
+}
 
-// lt ... ne on two numbers; a NaN satisfies only ne.
 void Relation(LVRUTL_EXPR_OP op, const double* a, const double* b, double* d, std::size_t n) {
     switch (op) {
         case LVRUTL_OP_LT:
-            return Binary(a, b, d, n, [](double x, double y) { return Bool(x < y); });
+            return RelationLoop<LVRUTL_OP_LT>(a, b, d, n);
         case LVRUTL_OP_GT:
-            return Binary(a, b, d, n, [](double x, double y) { return Bool(x > y); });
+            return RelationLoop<LVRUTL_OP_GT>(a, b, d, n);
         case LVRUTL_OP_LE:
-            return Binary(a, b, d, n, [](double x, double y) { return Bool(x <= y); });
+            return RelationLoop<LVRUTL_OP_LE>(a, b, d, n);
         case LVRUTL_OP_GE:
-            return Binary(a, b, d, n, [](double x, double y) { return Bool(x >= y); });
+            return RelationLoop<LVRUTL_OP_GE>(a, b, d, n);
         case LVRUTL_OP_EQ:
-            return Binary(a, b, d, n, [](double x, double y) { return Bool(x == y); });
+            return RelationLoop<LVRUTL_OP_EQ>(a, b, d, n);
         default:
-            return Binary(a, b, d, n, [](double x, double y) { return Bool(!(x == y)); });
+            return RelationLoop<LVRUTL_OP_NE>(a, b, d, n);
     }
-}
-
-bool IsRelation(LVRUTL_EXPR_OP op) {
-    return op >= LVRUTL_OP_LT && op <= LVRUTL_OP_NE;
 }
 
 // A quotient is refused where the divisor is zero.
@@ -75,7 +77,7 @@ bool EachRecord(const ExprInstruction& in, const ExprEvalScope& scope, const Blo
 bool RunReal(const ExprInstruction& in, const ExprEvalScope& scope, const Block& block, double* d,
              std::size_t n) {
     const double* a = block.slots[in.a[0]];
-    switch (in.node->op) {
+    switch (in.op) {
         case LVRUTL_OP_NEGATE:
             for (std::size_t i = 0; i < n; ++i)
                 d[i] = -a[i];
@@ -102,9 +104,9 @@ bool RunStep(const ExprInstruction& in, const ExprEvalScope& scope, const Block&
         case ExprStep::kReal:
             return RunReal(in, scope, block, d, n);
         case ExprStep::kValue:
-            if (!IsRelation(in.node->op))
+            if (!ExprIsRelation(in.op))
                 return EachRecord(in, scope, block, d, n);
-            Relation(in.node->op, a, b, d, n);
+            Relation(in.op, a, b, d, n);
             return true;
         case ExprStep::kAdd:
             Binary(a, b, d, n, [](double x, double y) { return x + y; });
@@ -113,16 +115,20 @@ bool RunStep(const ExprInstruction& in, const ExprEvalScope& scope, const Block&
             Binary(a, b, d, n, [](double x, double y) { return x * y; });
             return true;
         case ExprStep::kMin:
-            Binary(a, b, d, n, [](double x, double y) { return y < x ? y : x; });
+            Binary(a, b, d, n, ExprMinStep);
             return true;
         case ExprStep::kMax:
-            Binary(a, b, d, n, [](double x, double y) { return y > x ? y : x; });
+            Binary(a, b, d, n, ExprMaxStep);
             return true;
         case ExprStep::kAnd:
             Binary(a, b, d, n, [](double x, double y) { return Bool(x != 0.0 && y != 0.0); });
             return true;
         case ExprStep::kOr:
             Binary(a, b, d, n, [](double x, double y) { return Bool(x != 0.0 || y != 0.0); });
+            return true;
+        case ExprStep::kTruth:
+            for (std::size_t i = 0; i < n; ++i)
+                d[i] = Bool(a[i] != 0.0);
             return true;
         case ExprStep::kSelect: {
             const double* c = block.slots[in.a[2]];
@@ -137,7 +143,6 @@ bool RunStep(const ExprInstruction& in, const ExprEvalScope& scope, const Block&
 
 bool IsExactOnly(ExprStep step) {
     switch (step) {
-        case ExprStep::kTruth:
         case ExprStep::kJumpIfTrue:
         case ExprStep::kJumpIfFalse:
         case ExprStep::kJump:

@@ -9,6 +9,8 @@
 #include "LVRUTLCommon/expression/internal/ExprOperators.h"
 #include "LVRUTLCommon/platform/internal/ThreadSlot.h"
 
+#include <cmath>
+#include <initializer_list>
 #include <optional>
 #include <utility>
 
@@ -154,6 +156,25 @@ struct Operand {
     bool IsRegister() const { return (slot & (kConstantBit | kColumnBit)) == 0; }
 };
 
+// An instruction's operands, at most three, without touching the heap.
+class Operands {
+public:
+    Operands() = default;
+    Operands(std::initializer_list<Operand> operands) {
+        for (const Operand& operand : operands)
+            push_back(operand);
+    }
+    void push_back(const Operand& operand) { items_[size_++] = operand; }
+    std::size_t size() const { return size_; }
+    const Operand& operator[](std::size_t i) const { return items_[i]; }
+    const Operand* begin() const { return items_; }
+    const Operand* end() const { return items_ + size_; }
+
+private:
+    Operand items_[ExprOperation::kMostOperands] = {};
+    std::size_t size_ = 0;
+};
+
 // The checks that come before compiling, made without recursion so that a tree of any depth is
 // measured safely: every node exists and passes the evaluator's checks of code and children, and
 // the depth. Empty when the tree is fit, the reason otherwise.
@@ -181,6 +202,19 @@ std::string Unfit(LVRUTL_EXPR* tree, LVRUTL_EXPR_HOOKS* hooks, int* depth) {
     return {};
 }
 
+// 1 / divisor when divisor is a power of two whose reciprocal is a normal double: then x / divisor
+// and x * (1 / divisor) are the same real, rounded once, for every x, so the quotient is a
+// product bit for bit.
+std::optional<double> ExactReciprocal(double divisor) {
+    int exponent = 0;
+    if (!std::isfinite(divisor) || std::fabs(std::frexp(divisor, &exponent)) != 0.5)
+        return std::nullopt;
+    const double reciprocal = 1.0 / divisor;
+    if (!std::isnormal(reciprocal))
+        return std::nullopt;
+    return reciprocal;
+}
+
 bool IsConstantTree(const LVRUTL_EXPR* node) {
     if (VariesOrActs(node->op))
         return false;
@@ -201,6 +235,8 @@ public:
     Compiler& operator=(const Compiler&) = delete;
 
     bool Run() {
+        code_.instructions.reserve(32);
+        code_.constants.reserve(16);
         const Operand root = Read(code_.tree, 1, LVRUTL_TYPE_REAL);
         if (failed_)
             return false;
@@ -297,10 +333,15 @@ private:
     }
 
     std::optional<Operand> RealOperation(LVRUTL_EXPR* node, int level, const RealCode& real) {
-        std::vector<Operand> operands;
+        Operands operands;
         if (!kExprCodes[node->op].childrenIgnored) {
             for (LVRUTL_EXPR* child : node->args)
                 operands.push_back(Read(child, level + 1, LVRUTL_TYPE_REAL));
+        }
+        if (node->op == LVRUTL_OP_DIV && operands[1].IsConstant()) {
+            if (std::optional<double> reciprocal = ExactReciprocal(operands[1].constant))
+                return Emit(Instruction(ExprStep::kMul, node, level, LVRUTL_TYPE_REAL),
+                            {operands[0], Constant(*reciprocal, LVRUTL_TYPE_REAL)});
         }
         ExprInstruction in = Instruction(ExprStep::kReal, node, level, LVRUTL_TYPE_REAL);
         in.realOp = real.operation;
@@ -309,7 +350,7 @@ private:
 
     std::optional<Operand> ValueOperation(LVRUTL_EXPR* node, int level, const ValueCode& value) {
         const Mark mark = Save();
-        std::vector<Operand> operands;
+        Operands operands;
         for (LVRUTL_EXPR* child : node->args) {
             if (value.reading != LVRUTL_TYPE_UNSET) {
                 operands.push_back(Read(child, level + 1, value.reading));
@@ -395,6 +436,7 @@ private:
                                        LVRUTL_EXPR_TYPE type) {
         ExprInstruction in{};
         in.step = step;
+        in.op = node->op;
         in.type = type;
         in.node = node;
         in.level = level;
@@ -403,19 +445,21 @@ private:
 
     // in over operands into a new register, or folded into a constant when every operand is one
     // and the computation succeeds without a report.
-    Operand Emit(ExprInstruction in, const std::vector<Operand>& operands) {
+    Operand Emit(ExprInstruction in, const Operands& operands) {
         if (in.step != ExprStep::kWalk && in.step != ExprStep::kNormalize) {
             if (std::optional<double> folded = Fold(in, operands))
                 return Constant(*folded, in.type);
         }
+        // The result takes a register of its own before the operands' go back, so that no
+        // loop of the block executor writes where it reads.
+        const std::uint32_t result = Allocate();
         for (const Operand& operand : operands)
             Release(operand);
-        const std::uint32_t result = Allocate();
         EmitInto(result, in, operands);
         return Operand{result, in.type, 0.0};
     }
 
-    void EmitInto(std::uint32_t result, ExprInstruction in, const std::vector<Operand>& operands) {
+    void EmitInto(std::uint32_t result, ExprInstruction in, const Operands& operands) {
         in.result = result;
         in.operands = static_cast<std::uint8_t>(operands.size());
         for (std::size_t i = 0; i < operands.size(); ++i) {
@@ -425,7 +469,7 @@ private:
         code_.instructions.push_back(in);
     }
 
-    std::optional<double> Fold(const ExprInstruction& in, const std::vector<Operand>& operands) {
+    std::optional<double> Fold(const ExprInstruction& in, const Operands& operands) {
         double x[3] = {};
         for (std::size_t i = 0; i < operands.size(); ++i) {
             if (!operands[i].IsConstant())

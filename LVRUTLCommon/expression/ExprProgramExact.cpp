@@ -7,6 +7,8 @@
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 #include "LVRUTLCommon/platform/internal/ThreadSlot.h"
 
+#include <cassert>
+
 namespace lvrutl::internal {
 namespace {
 
@@ -83,28 +85,16 @@ bool ExprComputeStep(const ExprInstruction& in, const ExprEvalScope& scope, cons
             *out = ReadRealAs(in.type, x[0]);
             return true;
         case ExprStep::kReal:
-            return in.realOp(in.node->op, x, out);
+            return in.realOp(in.op, x, out);
         case ExprStep::kValue:
             return ValueStep(in, scope, x, level, out);
         case ExprStep::kAdd:
-            *out = x[0] + x[1];
-            return true;
         case ExprStep::kMul:
-            *out = x[0] * x[1];
-            return true;
-        // Only a strictly smaller (larger) argument replaces the one held.
         case ExprStep::kMin:
-            *out = x[1] < x[0] ? x[1] : x[0];
-            return true;
         case ExprStep::kMax:
-            *out = x[1] > x[0] ? x[1] : x[0];
-            return true;
         case ExprStep::kTruth:
-            *out = x[0] != 0.0 ? 1.0 : 0.0;
-            return true;
         case ExprStep::kMove:
-            *out = x[0];
-            return true;
+            return ExprPlainStep(in, x, out);
         case ExprStep::kSelect:
             *out = x[0] != 0.0 ? x[1] : x[2];
             return true;
@@ -117,6 +107,39 @@ bool ExprComputeStep(const ExprInstruction& in, const ExprEvalScope& scope, cons
         default:
             return true;
     }
+}
+
+bool ExprRunRecord(const LVRUTLExprProgram::Code& code, double* values, double* out) {
+    assert(!code.callsWalker && "a program that calls the walker runs exactly");
+    const ExprReportHold hold;
+    LVRUTLExprValue* noChain = nullptr;
+    const ExprEvalScope scope{code.hooks, code.ctx, &noChain, &ThreadSlot<ExprEvalDepth>()};
+    const std::vector<ExprInstruction>& instructions = code.instructions;
+    for (std::size_t pc = 0; pc < instructions.size(); ++pc) {
+        const ExprInstruction& in = instructions[pc];
+        const double x[3] = {values[in.a[0]], values[in.a[1]], values[in.a[2]]};
+        double& result = values[in.result];
+        switch (in.step) {
+            case ExprStep::kSelect:
+            case ExprStep::kAnd:
+            case ExprStep::kOr:
+                continue;
+            case ExprStep::kJump:
+                pc = in.target - 1;
+                continue;
+            case ExprStep::kJumpIfTrue:
+            case ExprStep::kJumpIfFalse:
+                if ((x[0] != 0.0) == (in.step == ExprStep::kJumpIfTrue))
+                    pc = in.target - 1;
+                continue;
+            default:
+                if (!ExprPlainStep(in, x, &result) && !ExprComputeStep(in, scope, x, 0, &result))
+                    return false;
+                continue;
+        }
+    }
+    *out = values[code.resultSlot];
+    return !hold.Held();
 }
 
 bool ExprRunExact(const LVRUTLExprProgram::Code& code, LVRUTLExprProgramState::Registers& state,

@@ -50,8 +50,11 @@ public:
     // is), which the host promises is what its hooks would give for the record. Everything else
     // (unbound variables, strings, external and product functions, random numbers, the clocks,
     // system) is kept as a call back into the tree walker for that subtree, so every tree the
-    // walker evaluates compiles. A program with such a call evaluates record by record, in the
-    // walker's order, on the column path too.
+    // parser builds compiles. A program with such a call evaluates record by record, in the
+    // walker's order, on the column path too. The walker asks the hooks for every variable of
+    // the subtree it evaluates, bound ones included, so the hooks must answer for those as well;
+    // so they must when the program is evaluated from inside a hook deep enough that the tree
+    // could reach the depth limit, where the whole tree goes to the walker.
     //
     // Refused, with a null program and the reason in *reason (when non-null): a null tree; a
     // tree deeper than the evaluator's depth limit; a node whose code or number of children the

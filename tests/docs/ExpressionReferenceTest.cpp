@@ -17,6 +17,7 @@
 // lines and lines starting with # are comments; any other line of an lvr block must be an
 // example. Every example runs against the sample host that the document describes at its top.
 
+#include "LVRUTLCommon/expression/LVRUTLExprProgram.h"
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 
 #include "expression/ExprEvalTestSupport.h"
@@ -26,7 +27,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -298,6 +302,57 @@ TEST_F(ExpressionReference, EveryExampleGivesTheResultItStates) {
                           << "\n  the reference says: " << example.expected
                           << "\n  the library gives:  " << got;
         }
+    }
+}
+
+// Every value example again through a compiled program, a, b, i and j bound to columns that hold
+// the sample host's values: the program must answer what the walker answers, reports included.
+TEST_F(ExpressionReference, EveryExampleCompilesToTheWalkersAnswer) {
+    ASSERT_FALSE(reference.examples.empty());
+    static const char* const kBound[] = {"a", "b", "i", "j"};
+    const double record[] = {2, 3.5, 2, 3};
+    LVRUTL_EXPR_BINDER binder;
+    binder.Column = [](void*, const char* name) {
+        for (int k = 0; k < 4; ++k) {
+            if (std::strcmp(name, kBound[k]) == 0)
+                return k;
+        }
+        return LVRUTLExprProgram::kNotBound;
+    };
+    for (const Example& example : reference.examples) {
+        if (example.mode != Mode::Value || IsUnchecked(example))
+            continue;
+        const char* cursor = example.text.c_str();
+        LVRUTL_EXPR* root = nullptr;
+        const bool parsed = LVR::ExprValidate(host.hooks(), host.ctx(), &cursor, &root);
+        const exprtest::Tree tree(host, root);
+        if (!parsed)
+            continue;
+        SCOPED_TRACE(std::string(kReferencePath) + ":" + std::to_string(example.line) + ": " +
+                     example.text);
+        std::string why;
+        const std::unique_ptr<LVRUTLExprProgram> program =
+            LVRUTLExprProgram::Compile(host.hooks(), host.ctx(), tree.get(), binder, &why);
+        ASSERT_NE(program, nullptr) << why;
+        double walked = 0.0;
+        std::vector<std::string> walkerReports;
+        bool walkerOk = false;
+        {
+            const lvrutltest::ScopedReports reports;
+            walkerOk = LVR::ExprEvalReal(host.hooks(), host.ctx(), tree.get(), &walked, &chain);
+            walkerReports = reports.Subjects();
+        }
+        LVRUTLExprProgramState state(*program, host.ctx());
+        const lvrutltest::ScopedReports reports;
+        double compiled = 0.0;
+        const bool ok = program->EvalRecord(state, record, &compiled);
+        EXPECT_EQ(ok, walkerOk);
+        if (ok && walkerOk) {
+            EXPECT_TRUE(std::memcmp(&compiled, &walked, sizeof compiled) == 0 ||
+                        (std::isnan(compiled) && std::isnan(walked)))
+                << compiled << " vs " << walked;
+        }
+        EXPECT_EQ(reports.Subjects(), walkerReports);
     }
 }
 

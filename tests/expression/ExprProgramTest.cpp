@@ -278,6 +278,9 @@ TEST(ExprProgram, EveryNumericFormAnswersAsTheWalker) {
         {"sqrt(4) + strlen('abc') + a", false},
         {"iif(1, a, strlen(s) + b)", false},
         {"0 && a / 0", false},
+        {"1 && a", false},
+        {"0 || b", false},
+        {"2 && c || f", false},
         {"1 || a / 0", false},
     });
 }

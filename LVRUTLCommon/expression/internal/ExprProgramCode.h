@@ -25,7 +25,7 @@ enum class ExprStep : std::uint8_t {
     kMul,
     kMin,
     kMax,
-    kTruth,        // exact only: the bool of a[0]
+    kTruth,        // the bool of a[0]
     kJumpIfTrue,   // exact only: to target when a[0] is true
     kJumpIfFalse,  // exact only
     kJump,         // exact only
@@ -40,6 +40,7 @@ using ExprValueOperation = bool (*)(const ExprOperation& op, LVRUTLExprValue* re
 
 struct ExprInstruction {
     ExprStep step;
+    LVRUTL_EXPR_OP op;           // the node's code
     LVRUTL_EXPR_TYPE type;       // of the result: bool, int or real
     std::uint32_t result;        // slot
     std::uint8_t operands;       // how many of a are read
@@ -83,10 +84,91 @@ struct LVRUTLExprProgram::Code {
 struct LVRUTLExprProgramState::Registers {
     std::vector<double> storage;       // registers, then constants, each kBlockRecords long
     std::vector<const double*> slots;  // where each slot's block starts
+    std::vector<double> record;        // one value per slot, for the record path
     LVRUTLExprValue* chain = nullptr;
 };
 
 namespace lvrutl::internal {
+
+// lt ... ne of two numbers, as 1.0 or 0.0: a NaN satisfies only ne.
+inline double ExprRelationOf(LVRUTL_EXPR_OP op, double x, double y) {
+    switch (op) {
+        case LVRUTL_OP_LT:
+            return x < y ? 1.0 : 0.0;
+        case LVRUTL_OP_GT:
+            return x > y ? 1.0 : 0.0;
+        case LVRUTL_OP_LE:
+            return x <= y ? 1.0 : 0.0;
+        case LVRUTL_OP_GE:
+            return x >= y ? 1.0 : 0.0;
+        case LVRUTL_OP_EQ:
+            return x == y ? 1.0 : 0.0;
+        default:
+            return x == y ? 0.0 : 1.0;
+    }
+}
+
+inline bool ExprIsRelation(LVRUTL_EXPR_OP op) {
+    return op >= LVRUTL_OP_LT && op <= LVRUTL_OP_NE;
+}
+
+// One step of min (max): only a strictly smaller (larger) argument replaces the one held, so a
+// NaN after the first is never chosen and a NaN first argument stays.
+inline double ExprMinStep(double held, double x) {
+    return x < held ? x : held;
+}
+inline double ExprMaxStep(double held, double x) {
+    return x > held ? x : held;
+}
+
+// The plain IEEE steps, which the fast paths compute in line: true with *out set, false for
+// every other step and for a quotient by zero, which the walker's handler then decides.
+inline bool ExprPlainStep(const ExprInstruction& in, const double* x, double* out) {
+    switch (in.step) {
+        case ExprStep::kAdd:
+            *out = x[0] + x[1];
+            return true;
+        case ExprStep::kMul:
+            *out = x[0] * x[1];
+            return true;
+        case ExprStep::kMin:
+            *out = ExprMinStep(x[0], x[1]);
+            return true;
+        case ExprStep::kMax:
+            *out = ExprMaxStep(x[0], x[1]);
+            return true;
+        case ExprStep::kTruth:
+            *out = x[0] != 0.0 ? 1.0 : 0.0;
+            return true;
+        case ExprStep::kMove:
+            *out = x[0];
+            return true;
+        case ExprStep::kValue:
+            if (!ExprIsRelation(in.op))
+                return false;
+            *out = ExprRelationOf(in.op, x[0], x[1]);
+            return true;
+        case ExprStep::kReal:
+            break;
+        default:
+            return false;
+    }
+    switch (in.op) {
+        case LVRUTL_OP_NEGATE:
+            *out = -x[0];
+            return true;
+        case LVRUTL_OP_SUB:
+            *out = x[0] - x[1];
+            return true;
+        case LVRUTL_OP_DIV:
+            if (x[1] == 0.0)
+                return false;
+            *out = x[0] / x[1];
+            return true;
+        default:
+            return false;
+    }
+}
 
 // The executors (ExprProgramBlock.cpp, ExprProgramExact.cpp). Slots of the columns must point at
 // the block's first record.
@@ -94,6 +176,10 @@ namespace lvrutl::internal {
 // held back: false when any record failed or might have.
 bool ExprRunBlock(const LVRUTLExprProgram::Code& code, LVRUTLExprProgramState::Registers& state,
                   std::size_t n);
+// One record, every slot's value in values (the columns' included), in the walker's order but
+// with its reports held back: false when it fails or might have, and the caller redoes it with
+// ExprRunExact. *out receives the result.
+bool ExprRunRecord(const LVRUTLExprProgram::Code& code, double* values, double* out);
 // Record first of the slots' blocks as the walker evaluates it, with its reports: false when it
 // fails. *out receives the result.
 bool ExprRunExact(const LVRUTLExprProgram::Code& code, LVRUTLExprProgramState::Registers& state,
