@@ -165,7 +165,7 @@ def evaluate(expression, data=None, *, errors="raise", threads=1, walker=False, 
 
     data maps variable names to 1-D arrays (or lists) of one common length, or to scalars that
     every record reads; or it is a pandas DataFrame. The result is a NumPy array (a Series on the
-    frame's index for a frame): float64 for real formulas, int64 for int, bool for bool, object
+    frame's index for a frame, one value per row): float64 for real formulas, int64 for int, bool for bool, object
     (None, bool, int, float, str) for text and for formulas whose type depends on the values. With
     only scalars there is one record.
 
@@ -187,7 +187,9 @@ def evaluate(expression, data=None, *, errors="raise", threads=1, walker=False, 
     if not frame and not isinstance(data, Mapping):
         raise TypeError("data must be a mapping of names to columns or a pandas DataFrame")
     columns = _columns(expression, data, frame)
-    result, count, first, reason = _lvrutl.evaluate(expression._formula, columns, threads, walker)
+    records = len(data.index) if frame else -1
+    result, count, first, reason = _lvrutl.evaluate(expression._formula, columns, records, threads,
+                                                    walker)
     if failures is not None:
         failures.count, failures.first, failures.reason = count, first, reason
     if count and errors == "raise":

@@ -65,11 +65,16 @@ py::array ObjectResult(const std::vector<Cell>& cells) {
     return result;
 }
 
-// evaluate(formula, columns, threads, walker) -> (array, failure count, first failing record,
-// reason of that failure or None). columns holds every column the formula may read.
-py::tuple Evaluate(const Formula& formula, const py::dict& data, unsigned threads, bool walker) {
+// evaluate(formula, columns, records, threads, walker) -> (array, failure count, first failing
+// record, reason of that failure or None). columns holds every column the formula may read;
+// records, when not negative, is the number of records of the frame they come from.
+py::tuple Evaluate(const Formula& formula, const py::dict& data, py::ssize_t records,
+                   unsigned threads, bool walker) {
     ColumnSet columns;
     PythonColumns converter;
+    if (records >= 0) {
+        converter.ExpectRecords(static_cast<std::size_t>(records), "the frame");
+    }
     for (const auto& item : data) {
         converter.Add(columns, item.first.cast<std::string>(), item.second);
     }
@@ -125,5 +130,5 @@ PYBIND11_MODULE(_lvrutl, module) {
         .def("type_of", &lvrpy::TypeOf);
     module.def("parse", &lvrpy::ParseText);
     module.def("evaluate", &lvrpy::Evaluate, py::arg("formula"), py::arg("columns"),
-               py::arg("threads"), py::arg("walker"));
+               py::arg("records"), py::arg("threads"), py::arg("walker"));
 }

@@ -95,7 +95,7 @@ void PythonColumns::NoteLength(const std::string& name, std::size_t length) {
     if (!haveLength_) {
         haveLength_ = true;
         length_ = length;
-        lengthFrom_ = name;
+        lengthFrom_ = "column '" + name + "'";
         return;
     }
     if (length != length_) {

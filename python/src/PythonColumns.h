@@ -22,6 +22,10 @@ public:
     // from the columns added before.
     void Add(ColumnSet& set, const std::string& name, pybind11::handle value);
 
+    // Makes every column have records records, as the columns of from have (a frame, whose
+    // formula may read no column at all).
+    void ExpectRecords(std::size_t records, const std::string& from) { NoteLength(from, records); }
+
     // The records of the set: the arrays' common length, or 1 when there are only scalars.
     std::size_t records() const { return haveLength_ ? length_ : 1; }
 

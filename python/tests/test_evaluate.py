@@ -137,6 +137,7 @@ def test_frames_give_series_on_their_index():
     shuffled = frame.iloc[[2, 0, 1]]
     assert lvrutl.evaluate("a + n", shuffled).to_dict() == {"r": 6.0, "p": 2.0, "q": 4.0}
     assert lvrutl.evaluate("a", {"a": frame["a"]}).tolist() == [1.0, 2.0, 3.0]  # a Series
+    assert lvrutl.evaluate("pi() > 3", frame).tolist() == [True] * 3  # no column read
 
 
 def test_frame_failures_name_the_row_label():
