@@ -40,48 +40,8 @@ ExprParsed ExprParser::Parse(ExprLevel level, const char** pp) {
         case ExprLevel::LValue:
             return LValue(pp);
         default:
-            return Binary(level, pp);
+            return Climb(Power(Unary(pp), pp), level, pp);
     }
-}
-
-// conditional := or [ '?' conditional ':' conditional ]
-ExprParsed ExprParser::Conditional(const char** pp) {
-    const ExprParsed condition = Binary(ExprLevel::Or, pp);
-    if (condition.status != LVRUTL_PARSE_OK || !ExprTakeToken(pp, "?")) {
-        return condition;
-    }
-    return Branches(condition, pp);
-}
-
-// The branches after '?', kept apart from Conditional so that the frames of the common case,
-// which has none, stay small. A missing branch or ':' discards the whole conditional; a failing
-// branch leaves the condition as the partial result.
-ExprParsed ExprParser::Branches(ExprParsed condition, const char** pp) {
-    const ExprParsed then = Nested(&ExprParser::Conditional, pp);
-    if (then.status == LVRUTL_PARSE_ERROR) {
-        Discard(then);
-        return Partial(condition);
-    }
-    if (then.status == LVRUTL_PARSE_NOMATCH || !ExprTakeToken(pp, ":")) {
-        Discard(condition);
-        Discard(then);
-        return Fail(*pp);
-    }
-    const ExprParsed otherwise = Nested(&ExprParser::Conditional, pp);
-    if (otherwise.status == LVRUTL_PARSE_ERROR) {
-        Discard(then);
-        Discard(otherwise);
-        return Partial(condition);
-    }
-    if (otherwise.status == LVRUTL_PARSE_NOMATCH) {
-        Discard(condition);
-        Discard(then);
-        return Fail(*pp);
-    }
-    LVRUTL_EXPR* node =
-        build_ ? LVRUTLExpression::ExpreIIF(condition.node, then.node, otherwise.node) : nullptr;
-    const int height = std::max({condition.height, then.height, otherwise.height}) + 1;
-    return CheckDepth(ExprParsed{LVRUTL_PARSE_OK, height, node}, *pp);
 }
 
 ExprParsed ExprParser::Nested(Step step, const char** pp) {

@@ -1,8 +1,10 @@
 #include "LVRUTLCommon/expression/internal/ExprParser.h"
 
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
+#include "LVRUTLCommon/expression/internal/ExprLimits.h"
 #include "LVRUTLCommon/expression/internal/ExprScanText.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -151,30 +153,6 @@ bool AtStop(const BinaryLevel& row, const char* p) {
     return false;
 }
 
-// The binary levels whose operator may follow the current operand; a single level that has
-// taken its operator stays closed until a looser operator starts a new operand.
-class OpenLevels {
-public:
-    explicit OpenLevels(ExprLevel loosest) : loosest_(IndexOf(loosest)) {}
-
-    std::size_t Loosest() const { return loosest_; }
-    bool IsOpen(std::size_t index) const { return (closed_ & Bit(index)) == 0; }
-
-    // An operator of the level at index was taken: the tighter levels start afresh for its
-    // right operand.
-    void Take(std::size_t index) {
-        closed_ &= Bit(index) - 1;
-        if (kBinaryLevels[index].shape == Shape::Single)
-            closed_ |= Bit(index);
-    }
-
-private:
-    static unsigned Bit(std::size_t index) { return 1u << index; }
-
-    std::size_t loosest_;
-    unsigned closed_ = 0;
-};
-
 struct OperatorMatch {
     const BinaryOperator* op = nullptr;
     std::size_t level = 0;  // index into kBinaryLevels
@@ -236,9 +214,10 @@ constexpr OperatorIndex IndexOperators() {
 
 constexpr OperatorIndex kOperatorsByFirst = IndexOperators();
 
-// The operator at *pp, which it moves past, tried as the descent through the levels would try
-// it: the tightest open level first. None (cursor unchanged) when no open level has one.
-OperatorMatch MatchBinary(const OpenLevels& open, const char** pp) {
+// The operator at *pp of the levels from lowest to highest (indexes into kBinaryLevels), which it
+// moves past, tried as the descent through the levels would try it: the tightest level first.
+// None (cursor unchanged) when no such level has one.
+OperatorMatch MatchBinary(std::size_t lowest, std::size_t highest, const char** pp) {
     const char* p = ExprSkipBlanks(*pp);
     const auto first = static_cast<unsigned char>(ExprFoldCase(*p));
     if (first >= kOperatorsByFirst.size())
@@ -247,7 +226,7 @@ OperatorMatch MatchBinary(const OpenLevels& open, const char** pp) {
     for (std::size_t i = 0; i < bucket.count; ++i) {
         const OperatorRef ref = bucket.refs[i];
         const BinaryLevel& row = kBinaryLevels[ref.level];
-        if (ref.level < open.Loosest() || !open.IsOpen(ref.level) || AtStop(row, p))
+        if (ref.level < lowest || ref.level > highest || AtStop(row, p))
             continue;
         const BinaryOperator& candidate = row.operators[ref.slot];
         const char* end = MatchAt(p, candidate.text, candidate.form);
@@ -272,78 +251,92 @@ const UnaryOperator* MatchUnary(const char** pp) {
 
 }  // namespace
 
-// The binary levels from level to Multiply, parsed in one loop rather than one recursion per
-// level, so that a parenthesis costs a few stack frames instead of a dozen. The loop keeps the
-// left operands whose operator waits for its right operand, loosest first, on top of waiting_;
-// each waits at a tighter level than the one below it, so there are never more of them than
-// levels. Reducing them as a tighter-or-equal operator or the end arrives builds the tree that
-// the level-by-level descent of the grammar builds, in the same order, with the same reports
-// and partial results. Every return leaves waiting_ as it found it.
-ExprParsed ExprParser::Binary(ExprLevel level, const char** pp) {
-    const std::size_t base = waiting_.size();
-    OpenLevels open(level);
-    ExprParsed operand = Power(Unary(pp), pp);
-    if (operand.status != LVRUTL_PARSE_OK)
-        return operand;
+// conditional := or [ '?' conditional ':' conditional ]
+ExprParsed ExprParser::Conditional(const char** pp) {
+    const ExprParsed condition = Climb(Power(Unary(pp), pp), ExprLevel::Or, pp);
+    if (condition.status != LVRUTL_PARSE_OK || !ExprTakeToken(pp, "?")) {
+        return condition;
+    }
+    return Branches(condition, pp);
+}
+
+// The branches after '?', kept apart from Conditional so that the frames of the common case,
+// which has none, stay small. A missing branch or ':' discards the whole conditional; a failing
+// branch leaves the condition as the partial result.
+ExprParsed ExprParser::Branches(ExprParsed condition, const char** pp) {
+    const ExprParsed then = Nested(&ExprParser::Conditional, pp);
+    if (then.status == LVRUTL_PARSE_ERROR) {
+        Discard(then);
+        return Partial(condition);
+    }
+    if (then.status == LVRUTL_PARSE_NOMATCH || !ExprTakeToken(pp, ":")) {
+        Discard(condition);
+        Discard(then);
+        return Fail(*pp);
+    }
+    const ExprParsed otherwise = Nested(&ExprParser::Conditional, pp);
+    if (otherwise.status == LVRUTL_PARSE_ERROR) {
+        Discard(then);
+        Discard(otherwise);
+        return Partial(condition);
+    }
+    if (otherwise.status == LVRUTL_PARSE_NOMATCH) {
+        Discard(condition);
+        Discard(then);
+        return Fail(*pp);
+    }
+    LVRUTL_EXPR* node =
+        build_ ? LVRUTLExpression::ExpreIIF(condition.node, then.node, otherwise.node) : nullptr;
+    const int height = std::max({condition.height, then.height, otherwise.height}) + 1;
+    return CheckDepth(ExprParsed{LVRUTL_PARSE_OK, height, node}, *pp);
+}
+
+// Precedence climbing over kBinaryLevels, in the manner of a subexpr(limit): left (returned as it
+// is unless it was parsed), then each operator of the levels from level to Multiply with its
+// right operand, an operand with every operator of a tighter level after it. A chain level takes
+// its operators again; after a single level's operator only looser ones follow, so a == b == c
+// leaves "== c". This builds the tree that the level-by-level descent of the grammar builds, in
+// the same order, with the same reports and partial results: an absent right operand is reported
+// where it should start and takes the left operand with it; a failing one leaves the left operand
+// as the partial result; a tree grown too deep is reported where its right operand ends.
+//
+// A right operand's first operand is parsed in this frame, and only the tighter operators after
+// it climb one recursion further, so an operand nested in parentheses, calls or subscripts costs
+// one frame of Climb per operator waiting for it. Every such operator is an ancestor of whatever
+// is parsed meanwhile: with kExprMaxTreeDepth - 1 of them waiting the tree can only grow too deep,
+// and the text is refused there, where the next operand would start. That bounds the recursion by
+// the tree depth, whatever the nesting.
+ExprParsed ExprParser::Climb(ExprParsed left, ExprLevel level, const char** pp) {
+    if (left.status != LVRUTL_PARSE_OK)
+        return left;
+    const std::size_t lowest = IndexOf(level);
+    std::size_t highest = kBinaryLevelCount - 1;
     for (;;) {
-        const char* beforeOperator = *pp;
-        const OperatorMatch match = MatchBinary(open, pp);
-        // With no operator every waiting operand is reduced, as by one of the loosest level.
-        operand = Reduce(base, match.op != nullptr ? match.level : 0, operand, beforeOperator);
-        if (operand.status != LVRUTL_PARSE_OK) {
-            *pp = beforeOperator;
-            return operand;
-        }
+        const OperatorMatch match = MatchBinary(lowest, highest, pp);
         if (match.op == nullptr)
-            return operand;
+            return left;
         if (match.op->op == LVRUTL_OP_BITXOR && hooks_ != nullptr && hooks_->WarnBitXorCaret)
             Report(*pp);
-        waiting_.push_back(Waiting{operand, match.op->op, match.level});
-        open.Take(match.level);
-
-        operand = Power(Unary(pp), pp);
-        if (operand.status != LVRUTL_PARSE_OK)
-            return AbandonRight(base, operand, *pp);
+        ExprParsed right{LVRUTL_PARSE_NOMATCH};
+        if (waiting_ < kExprMaxTreeDepth - 1) {
+            ++waiting_;
+            right = Power(Unary(pp), pp);
+            const std::size_t tighter = match.level + 1;
+            if (right.status == LVRUTL_PARSE_OK && tighter < kBinaryLevelCount)
+                right = Climb(right, kBinaryLevels[tighter].level, pp);
+            --waiting_;
+        }
+        left = JoinRight(match.op->op, left, right, *pp);
+        if (left.status != LVRUTL_PARSE_OK)
+            return left;
+        if (kBinaryLevels[match.level].shape == Shape::Single) {
+            if (match.level == lowest)
+                return left;
+            highest = match.level - 1;
+        } else {
+            highest = match.level;
+        }
     }
-}
-
-// Combines operand with the waiting left operands of level and tighter, the tightest first. A
-// tree grown too deep is reported at rest and abandons the chain.
-ExprParsed ExprParser::Reduce(std::size_t base, std::size_t level, ExprParsed operand,
-                              const char* rest) {
-    while (waiting_.size() > base && waiting_.back().level >= level) {
-        const Waiting top = waiting_.back();
-        waiting_.pop_back();
-        operand = CheckDepth(Combine(top.op, top.left, operand), rest);
-        if (operand.status != LVRUTL_PARSE_OK)
-            return Abandon(base);
-    }
-    return operand;
-}
-
-// The right operand of the operator on top of waiting_ failed (it has reported) or is absent
-// (reported at rest, and the left operand goes with the chain).
-ExprParsed ExprParser::AbandonRight(std::size_t base, ExprParsed right, const char* rest) {
-    if (right.status == LVRUTL_PARSE_ERROR) {
-        Discard(right);
-        return Abandon(base);
-    }
-    Discard(waiting_.back().left);
-    waiting_.pop_back();
-    Report(rest);
-    return Abandon(base);
-}
-
-// A failure inside the binary levels: as in the descent, the loosest waiting left operand
-// survives as the partial result and the others go, the tightest first.
-ExprParsed ExprParser::Abandon(std::size_t base) {
-    if (waiting_.size() == base)
-        return ExprParsed{LVRUTL_PARSE_ERROR};
-    for (std::size_t i = waiting_.size() - 1; i > base; --i)
-        Discard(waiting_[i].left);
-    const ExprParsed loosest = waiting_[base].left;
-    waiting_.resize(base);
-    return Partial(loosest);
 }
 
 // exp := unary [ '**' exp ], so 2 ** 3 ** 2 is 2 ** (3 ** 2) and -2 ** 2 is (-2) ** 2.

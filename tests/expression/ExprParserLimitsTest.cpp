@@ -50,6 +50,16 @@ const NestingForm kNestingForms[] = {
     {"else-branches", [](int n) { return Repeat("1 ? 1 : ", n) + "1"; }, 1, 1},
 };
 
+// Forms where operators wait for each nested operand, each one more frame of the precedence
+// climbing until the operand is parsed.
+const NestingForm kWaitingForms[] = {
+    {"right operands", [](int n) { return Repeat("1 + (", n) + "1" + Repeat(")", n); }, 1, 1},
+    {"subscripts of sums", [](int n) { return Repeat("a[1 + ", n) + "1" + Repeat("]", n); }, 3, 1},
+    // Ten operators of rising precedence wait at every level.
+    {"operators of every level",
+     [](int n) { return Repeat("1||1^^1&&1|1&1==1<1>>1+1*(", n) + "1" + Repeat(")", n); }, 10, 1},
+};
+
 // text inside enough parentheses to bring its nesting from levels to the nesting limit.
 std::string AtTheNestingLimit(const std::string& text, int levels) {
     const int missing = kExprMaxNesting - levels;
@@ -126,6 +136,21 @@ TEST(ExprParserLimits, DeeperNestingFailsWithAReport) {
         ExpectRejected("(" + AtTheNestingLimit(form.text(deepest), deepest) + ")");
         ExpectRejected(form.text(kExprMaxNesting + 1));
         ExpectRejected(form.text(1000000));
+    }
+}
+
+// Operators waiting for nested operands parse to the limits on a small stack, and one level more
+// fails; so does the nesting limit, where the most operators wait (the parser refuses the one that
+// would make the tree too deep whatever followed).
+TEST(ExprParserLimits, OperatorsWaitingForNestedOperandsStayWithinTheLimits) {
+    for (const NestingForm& form : kWaitingForms) {
+        SCOPED_TRACE(form.name);
+        const int deepest = form.Deepest();
+        ASSERT_LE(form.TreeDepth(deepest), kExprMaxTreeDepth);
+        ExpectParses(form.text(deepest));
+        ExpectParses(AtTheNestingLimit(form.text(deepest), deepest));
+        ExpectRejected(form.text(deepest + 1));
+        ExpectRejected(form.text(kExprMaxNesting + 1));
     }
 }
 

@@ -32,10 +32,15 @@ constexpr int kExprMaxTreeDepth = 200;
 // branch of the conditional, prefix operator, right operand of ** and indirect reference opens
 // one level inside the one around it. Text nested deeper fails with a syntax error.
 //
-// The costliest levels are call arguments and subscripts, which pass through the frames of every
-// level above the operand: about 0.6 KiB unoptimised and 0.45 KiB optimised, so 200 levels take
-// at most about 125 KiB. Clang's unoptimised code takes 1.2 KiB, 240 KiB at the limit, which
-// still fits but leaves the least room: it is the build to remeasure first.
+// The costliest levels are subscripts and call arguments whose text holds an operator waiting
+// for the nested operand (a[1 + a[1 + ...]]), which pass through the frames of every level above
+// the operand and one frame of the operator's precedence climbing: about 0.6 KiB unoptimised and
+// 0.35 KiB optimised, so 200 levels take at most about 125 KiB. Clang's unoptimised code takes
+// 1.2 KiB, 244 KiB at the limit, which still fits but leaves the least room: it is the build to
+// remeasure first. Operators waiting for their right operands cost a frame each however they
+// nest, and there are never more than kExprMaxTreeDepth - 1 of them (the parser refuses the next
+// one, whose tree could only be too deep): 20 levels of parentheses each behind ten operators of
+// rising precedence take at most 35 KiB optimised and 77 KiB with clang unoptimised.
 constexpr int kExprMaxNesting = kExprMaxTreeDepth;
 
 static_assert(kExprMaxNesting >= kExprMaxTreeDepth,

@@ -1,7 +1,6 @@
 // ExprParser: the parser behind LVRUTLExpression's parse functions. One object
 // serves one public parse call: it carries the host's hooks and context, whether nodes are
-// built at all, how deep the parse is nested and the operands its operator chains hold. Not
-// installed; one thread per object.
+// built at all and how deep the parse is nested. Not installed; one thread per object.
 #pragma once
 
 #include "LVRUTLCommon/expression/LVRUTLExpressionParse.h"
@@ -9,7 +8,6 @@
 #include "LVRUTLCommon/expression/LVRUTL_EXPR_HOOKS.h"
 
 #include <cstddef>
-#include <vector>
 
 namespace lvrutl::internal {
 
@@ -63,13 +61,15 @@ private:
     ExprParsed Parse(ExprLevel level, const char** pp);
 
     // A parse nests by recursion. The costliest levels, parentheses, call arguments and
-    // subscripts, pass through the frames of Nested, Conditional, Binary, Unary, Primary and an
+    // subscripts, pass through the frames of Nested, Conditional, Climb, Unary, Primary and an
     // operand of Primary, so these are kept lean: no string or other object with a destructor
     // lives in them, and work that needs more is left to helpers that return before the
     // recursion goes deeper.
     ExprParsed Conditional(const char** pp);
     ExprParsed Branches(ExprParsed condition, const char** pp);
-    ExprParsed Binary(ExprLevel level, const char** pp);
+    // The binary levels from level to Multiply parse as Climb(Power(Unary())): the operators of
+    // those levels that follow the operand left, with their right operands.
+    ExprParsed Climb(ExprParsed left, ExprLevel level, const char** pp);
     ExprParsed Exp(const char** pp);
     ExprParsed Unary(const char** pp);
     // The halves of Exp and Unary past their first decision: the binary levels parse their
@@ -113,19 +113,6 @@ private:
     // parsed, with *pp put back to start unless it succeeded.
     static ExprParsed Restore(const char** pp, const char* start, ExprParsed parsed);
 
-    // A left operand of the binary levels whose operator waits for its right operand.
-    struct Waiting {
-        ExprParsed left;
-        LVRUTL_EXPR_OP op = LVRUTL_OP_EXTERNAL_CALL;
-        std::size_t level = 0;  // index of the operator's binary level, loosest 0
-    };
-    // The steps of Binary, whose waiting operands start at waiting_[base].
-    ExprParsed Reduce(std::size_t base, std::size_t level, ExprParsed operand, const char* rest);
-    ExprParsed AbandonRight(std::size_t base, ExprParsed right, const char* rest);
-    // The failure of the chain: the loosest waiting operand is the partial result, the others
-    // are discarded, and all leave waiting_.
-    ExprParsed Abandon(std::size_t base);
-
     // Runs step one nesting level deeper; past kExprMaxNesting it reports and fails instead.
     ExprParsed Nested(Step step, const char** pp);
 
@@ -160,9 +147,8 @@ private:
     void* ctx_;
     bool build_;
     int nesting_ = 0;
-    // The waiting operands of every binary chain under way, the innermost chain's on top: kept
-    // here rather than in Binary's frame, which is on the stack once per nesting level.
-    std::vector<Waiting> waiting_;
+    // Operators of the binary levels waiting for their right operands.
+    int waiting_ = 0;
 };
 
 }  // namespace lvrutl::internal
