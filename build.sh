@@ -4,6 +4,8 @@
 #   ./build.sh run    install missing build packages, build, run lvrcalc on the sample data
 #   ./build.sh bench  also install the benchmark packages, build the release preset with the
 #                     benchmarks, run them and print the table (arguments go to the program)
+#   ./build.sh python also install the Python packages, build the module lvrutl and run its
+#                     tests with pytest (PYTHON: the interpreter, default /usr/bin/python3)
 # Environment: PRESET (default: default) picks the CMake preset; LVRUTL_WERROR=ON makes
 # warnings errors.
 set -euo pipefail
@@ -17,6 +19,10 @@ readonly PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev lo
 # Only the benchmarks need these: Google Benchmark and the peer libraries they compare with.
 readonly BENCH_PACKAGES=(libbenchmark-dev libmuparser-dev libmuparserx-dev libssl-dev
                         miller)  # lvrcalc_bench.py's peer
+# Only the Python module needs these: Debian's builds for /usr/bin/python3. pandas is tested and
+# benchmarked when present; the module never requires it.
+readonly PYTHON_PACKAGES=(python3-dev python3-pybind11 pybind11-dev python3-numpy python3-pytest
+                          python3-pandas)
 readonly TEST_LOCALE=de_DE.UTF-8   # decimal comma: proves that number text ignores the locale
 
 # The packages among the arguments that are not installed.
@@ -93,9 +99,24 @@ cmd_bench() {
     build/release/bench/LVRUTLBenchmarks "$@"
 }
 
+# The Python module, for the interpreter Debian's packages belong to (a pyenv python3 earlier on
+# the path has no NumPy of theirs); the library's tests are not built again.
+cmd_python() {
+    local preset=${PRESET:-default}
+    local python=${PYTHON:-/usr/bin/python3}
+    install_packages "${PACKAGES[@]}" "${PYTHON_PACKAGES[@]}"
+    cmake --preset "$preset" -DLVRUTL_WERROR="${LVRUTL_WERROR:-OFF}" -DLVRUTL_BUILD_PYTHON=ON \
+        -DPython_EXECUTABLE="$python"
+    cmake --build --preset "$preset" --parallel "$(nproc)" --target _lvrutl
+    PYTHONPATH="build/$preset/python" "$python" -m pytest -q -p no:cacheprovider python/tests
+    echo "build.sh: the module is in build/$preset/python; use it with"
+    echo "  PYTHONPATH=build/$preset/python $python"
+}
+
 case "${1:-}" in
     test) cmd_test ;;
     run) cmd_run ;;
     bench) shift; cmd_bench "$@" ;;
-    *) echo "usage: $0 test|run|bench" >&2; exit 2 ;;
+    python) cmd_python ;;
+    *) echo "usage: $0 test|run|bench|python" >&2; exit 2 ;;
 esac
