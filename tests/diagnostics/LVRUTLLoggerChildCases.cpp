@@ -70,7 +70,10 @@ TEST(Logger, EightThreads) {
             const std::string parameters = R"({"logId": ")" + id + R"(", "logIndent": ""})";
             const std::string payload(200, static_cast<char>('a' + t));
             ready.fetch_add(1);
+            // The yield lets the other threads get there under valgrind, which runs one thread
+            // at a time and would otherwise hand the processor back to the spinning one.
             while (ready.load() < kLoggerThreads) {
+                std::this_thread::yield();
             }
             for (int round = 0; round < kLoggerRounds; ++round) {
                 LVRScopedLogger outer("outer", parameters.c_str());
