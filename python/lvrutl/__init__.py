@@ -101,22 +101,22 @@ class Expression:
         ``types`` maps variable names to a type name, a Python type (float, int, bool, str,
         None's type) or a NumPy dtype; a DataFrame's ``dtypes`` will do. Variables not given
         are of unknown type."""
-        codes = {name: _type_code(spec) for name, spec in ({} if types is None else types).items()}
+        codes = {name: _type_code(given) for name, given in ({} if types is None else types).items()}
         return _TYPE_NAMES[self._formula.type_of(codes)]
 
     def __repr__(self):
         return f"lvrutl.parse({self.text!r})"
 
 
-def _type_code(spec):
-    if isinstance(spec, str) and spec in _TYPE_NAMES:
-        return _TYPE_NAMES.index(spec)
-    if isinstance(spec, type) and spec in _PYTHON_TYPES:
-        return _PYTHON_TYPES[spec]
+def _type_code(given):
+    if isinstance(given, str) and given in _TYPE_NAMES:
+        return _TYPE_NAMES.index(given)
+    if isinstance(given, type) and given in _PYTHON_TYPES:
+        return _PYTHON_TYPES[given]
     try:
-        kind = np.dtype(spec).kind
+        kind = np.dtype(given).kind
     except TypeError:
-        raise TypeError(f"{spec!r} is no type name, Python type or dtype") from None
+        raise TypeError(f"{given!r} is no type name, Python type or dtype") from None
     return _DTYPE_KINDS.get(kind, 0)
 
 
