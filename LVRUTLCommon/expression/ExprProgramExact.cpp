@@ -74,6 +74,28 @@ bool ValueStep(const ExprInstruction& in, const ExprEvalScope& scope, const doub
     return computed;
 }
 
+// The steps that only steer a record through the program: a jump moves pc to just before its
+// target when it is taken, and a select, and or or computes nothing on one record, since the
+// branch taken already wrote the slot. True for those steps.
+bool ControlStep(const ExprInstruction& in, const double* x, std::size_t* pc) {
+    switch (in.step) {
+        case ExprStep::kSelect:
+        case ExprStep::kAnd:
+        case ExprStep::kOr:
+            return true;
+        case ExprStep::kJump:
+            *pc = in.target - 1;
+            return true;
+        case ExprStep::kJumpIfTrue:
+        case ExprStep::kJumpIfFalse:
+            if ((x[0] != 0.0) == (in.step == ExprStep::kJumpIfTrue))
+                *pc = in.target - 1;
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 bool ExprComputeStep(const ExprInstruction& in, const ExprEvalScope& scope, const double* x,
@@ -122,28 +144,12 @@ bool ExprRunRecord(const LVRUTLExprProgram::Code& code, double* values, double* 
         const ExprInstruction& in = instructions[pc];
         const double x[3] = {values[in.a[0]], values[in.a[1]], values[in.a[2]]};
         double& result = values[in.result];
-        switch (in.step) {
-            case ExprStep::kSelect:
-            case ExprStep::kAnd:
-            case ExprStep::kOr:
-                continue;
-            case ExprStep::kJump:
-                pc = in.target - 1;
-                continue;
-            case ExprStep::kJumpIfTrue:
-            case ExprStep::kJumpIfFalse:
-                if ((x[0] != 0.0) == (in.step == ExprStep::kJumpIfTrue))
-                    pc = in.target - 1;
-                continue;
-            default:
-                if (ExprPlainStep(in, x, &result))
-                    continue;
-                if (!hold)
-                    hold.emplace();
-                if (!ExprComputeStep(in, scope, x, 0, &result))
-                    return false;
-                continue;
-        }
+        if (ControlStep(in, x, &pc) || ExprPlainStep(in, x, &result))
+            continue;
+        if (!hold)
+            hold.emplace();
+        if (!ExprComputeStep(in, scope, x, 0, &result))
+            return false;
     }
     *out = values[code.resultSlot];
     return !hold || !hold->Held();
@@ -164,22 +170,8 @@ bool ExprRunExact(const LVRUTLExprProgram::Code& code, LVRUTLExprProgramState::R
         double x[3] = {};
         for (std::size_t i = 0; i < in.operands; ++i)
             x[i] = state.slots[in.a[i]][first];
-        switch (in.step) {
-            case ExprStep::kSelect:
-            case ExprStep::kAnd:
-            case ExprStep::kOr:
-                continue;
-            case ExprStep::kJump:
-                pc = in.target - 1;
-                continue;
-            case ExprStep::kJumpIfTrue:
-            case ExprStep::kJumpIfFalse:
-                if ((x[0] != 0.0) == (in.step == ExprStep::kJumpIfTrue))
-                    pc = in.target - 1;
-                continue;
-            default:
-                break;
-        }
+        if (ControlStep(in, x, &pc))
+            continue;
         double* result =
             state.storage.data() + in.result * LVRUTLExprProgram::kBlockRecords + first;
         if (!ExprComputeStep(in, scope, x, outer, result)) {
