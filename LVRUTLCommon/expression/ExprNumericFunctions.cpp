@@ -118,6 +118,12 @@ bool ExprEvalMathFunction(LVRUTL_EXPR_OP op, const double* x, double* out) {
     return true;
 }
 
+ExprMathRoutine ExprMathRoutineOf(LVRUTL_EXPR_OP op) {
+    if (op < LVRUTL_OP_SIN || op > LVRUTL_OP_SQRT)
+        return nullptr;
+    return kMathFunctions[static_cast<std::size_t>(op - LVRUTL_OP_SIN)].compute;
+}
+
 bool ExprEvalArcTangent2(LVRUTL_EXPR_OP op, const double* x, double* out) {
     const bool degrees = op == LVRUTL_OP_ATAN2D;
     errno = 0;

@@ -2,13 +2,16 @@
 // both branches of a conditional included, with the reports held back. It is the fast path only:
 // whenever a record of the block fails, or an untaken branch does, the block answers false and
 // the caller redoes it record by record with the exact executor, which decides what fails and
-// reports it. The plain IEEE operations run in line; every other code calls the walker's own
-// handler for each record.
+// reports it. The plain IEEE operations run in line and the mathematics-library routines run
+// over the block with one errno test; every other code calls the walker's own handler for each
+// record.
 #include "LVRUTLCommon/expression/internal/ExprProgramCode.h"
 
+#include "LVRUTLCommon/expression/internal/ExprNumericFunctions.h"
 #include "LVRUTLCommon/platform/internal/ThreadSlot.h"
 
 #include <cassert>
+#include <cerrno>
 #include <cmath>
 
 namespace lvrutl::internal {
@@ -93,6 +96,15 @@ bool EachRecord(const ExprInstruction& in, const ExprEvalScope& scope, const Blo
     return true;
 }
 
+// A mathematics-library routine over the block, errno cleared once: a routine that would make
+// the handler fail for some record leaves errno set, and the block is redone.
+bool MathRoutine(ExprMathRoutine routine, const double* a, double* d, std::size_t n) {
+    errno = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        d[i] = routine(a[i]);
+    return errno == 0;
+}
+
 bool RunReal(const Code& code, const ExprInstruction& in, const ExprEvalScope& scope,
              const Block& block, double* d, std::size_t n) {
     const double* a = block.slots[in.a[0]];
@@ -111,8 +123,11 @@ bool RunReal(const Code& code, const ExprInstruction& in, const ExprEvalScope& s
         case LVRUTL_OP_DIV:
             return Divide(a, block.slots[in.a[1]], d, n);
         default:
-            return EachRecord(in, scope, block, d, n);
+            break;
     }
+    if (const ExprMathRoutine routine = ExprMathRoutineOf(in.op))
+        return MathRoutine(routine, a, d, n);
+    return EachRecord(in, scope, block, d, n);
 }
 
 bool RunStep(const Code& code, const ExprInstruction& in, const ExprEvalScope& scope,

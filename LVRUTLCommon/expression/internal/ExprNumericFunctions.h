@@ -18,6 +18,12 @@ inline constexpr double kExprDegreesPerRadian = 57.29577951308232;
 // One real through a mathematics-library routine, failing under the errno rule with the
 // function's upper-case name: sin ... atand, exp ... log10, int, frac, floor, ceil, nint, sqrt.
 bool ExprEvalMathFunction(LVRUTL_EXPR_OP op, const double* x, double* out);
+// The mathematics-library routine behind a code that ExprEvalMathFunction computes (sin ...
+// sqrt), or null for any other code. A routine sets errno exactly where the handler fails, and
+// never clears it: a caller that clears errno, runs the routine over many values and finds errno
+// still zero has the handler's values for all of them; otherwise it must ask the handler.
+using ExprMathRoutine = double (*)(double);
+ExprMathRoutine ExprMathRoutineOf(LVRUTL_EXPR_OP op);
 // atan2, atan2d: the ordinate comes first.
 bool ExprEvalArcTangent2(LVRUTL_EXPR_OP op, const double* x, double* out);
 // real: the argument read as a real.
