@@ -82,8 +82,9 @@ TEST(LvrcalcColumnPath, ReadmeJobsMatchTheWalker) {
 }
 
 // Every name the corpus's expressions use is a column. The first block's fields are numbers
-// alone, each column of one type, so that programs run there; later blocks mix in every other
-// kind of field.
+// alone, each column of one type, so that programs run there; the next one mixes in every other
+// kind of field now and then, and from row 512 on every field is one of those, each kind meeting
+// each in some record.
 const std::vector<std::string> kNames = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "m",
                                          "n", "p", "q", "s", "t", "u", "v", "w", "x", "y", "z"};
 const std::vector<std::string> kInts = {"0", "7", "-3", "2147483647", "-2147483648", "1", "31"};
@@ -91,7 +92,7 @@ const std::vector<std::string> kReals = {"0.5", "-2.25",   "1e+300", "5e-324",
                                          "0.1", "57.1745", "-0",     "1e-300"};
 const std::vector<std::string> kOthers = {"",      "nan",   "inf",     "-inf",  "abc",
                                           "2.50",  "007",   "\" 3 \"", "12abc", "1e999",
-                                          "1e300", "false", "-0.0"};
+                                          "1e300", "false", "-0.0",    "-nan"};
 
 std::string MixedTable() {
     std::string table;
@@ -104,8 +105,8 @@ std::string MixedTable() {
             const std::size_t pick = row * (2 * k + 3) + k;
             std::string field =
                 k % 2 == 0 ? kInts[pick % kInts.size()] : kReals[pick % kReals.size()];
-            if (row >= 256 && (row + k) % 5 == 0) {
-                field = kOthers[pick % kOthers.size()];
+            if (row >= 256 && (row >= 512 || (row + k) % 5 == 0)) {
+                field = kOthers[(row >= 512 ? row * (k + 1) : pick) % kOthers.size()];
             }
             table += (k == 0 ? "" : ",") + field;
         }
@@ -123,6 +124,7 @@ const std::vector<std::string> kMoreExpressions = {
     "a & c | e",
     "a / (c - c)",
     "b * 1e308 * 10",
+    "a + (c - c) + d * (e - e)",
     "integer(b) + real(d) + (b == d)",
 };
 

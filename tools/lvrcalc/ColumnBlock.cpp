@@ -79,13 +79,13 @@ void ColumnBlock::ReadAsReals(std::size_t position, std::size_t count) {
 }
 
 void ColumnBlock::TakeNumbers(std::size_t position, std::size_t count, LVRUTL_EXPR_TYPE type,
-                              const bool* failed) {
+                              const bool* redo) {
     Column& column = columns_[position];
     column.type = type;
     column.reals = false;
     for (std::size_t r = 0; r < count; ++r) {
-        if (failed[r]) {
-            // Its value becomes the walker's null.
+        if (redo[r]) {
+            // Its value becomes the walker's.
             column.type = LVRUTL_TYPE_UNSET;
             continue;
         }

@@ -44,9 +44,9 @@ public:
     // for a program that reads the position only where the walker converts it to a real.
     void ReadAsReals(std::size_t position, std::size_t count);
     // Takes the doubles that a program of result type wrote to position for the first count
-    // records as their values, but for those that failed, which the caller evaluates again.
+    // records as their values, but for those to redo, which the caller evaluates again.
     void TakeNumbers(std::size_t position, std::size_t count, LVRUTL_EXPR_TYPE type,
-                     const bool* failed);
+                     const bool* redo);
 
     // Stores real into value as a value of type, as the walker holds a result of that type.
     static void SetNumber(LVRUTLExprValue* value, LVRUTL_EXPR_TYPE type, double real);

@@ -8,6 +8,7 @@
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace lvrcalc {
 namespace {
@@ -186,9 +187,9 @@ void RecordEvaluator::ComputeColumn(const CsvBatch& batch, std::size_t start, st
         block_->Seal(position, count);
         return;
     }
-    block_->TakeNumbers(position, count, type, failed_);
+    block_->TakeNumbers(position, count, type, redo_);
     for (std::size_t r = 0; r < count; ++r) {
-        if (failed_[r]) {
+        if (redo_[r]) {
             EvaluateRecord(batch, start, r, expression, block_->value(position, r), result);
         }
     }
@@ -203,7 +204,7 @@ void RecordEvaluator::Filter(const CsvBatch& batch, std::size_t start, std::size
         if (!kept_[r]) {
             continue;
         }
-        if (ran && !failed_[r]) {
+        if (ran && !redo_[r]) {
             ColumnBlock::SetNumber(verdict_, type, verdicts_[r]);
             kept_[r] = LVR::ExprValueBool(verdict_);
             continue;
@@ -242,7 +243,11 @@ bool RecordEvaluator::RunProgram(std::size_t expression, std::size_t count, doub
     if (program.compiled.program == nullptr) {
         return false;
     }
-    program.compiled.program->EvalColumns(*program.state, block_->numbers(), count, out, failed_);
+    program.compiled.program->EvalColumns(*program.state, block_->numbers(), count, out, redo_);
+    // A program's NaN may differ from the walker's in its sign, which shows in the output.
+    for (std::size_t r = 0; r < count; ++r) {
+        redo_[r] = redo_[r] || std::isnan(out[r]);
+    }
     *type = program.compiled.type;
     return true;
 }

@@ -89,8 +89,10 @@ private:
                        std::size_t expression, BatchResult& result);
     void Filter(const CsvBatch& batch, std::size_t start, std::size_t count, std::size_t where,
                 BatchResult& result);
-    // Runs expression's program over the block into out and failed_; false when no program
-    // fits the block's types, with nothing run. *type is the program's result type.
+    // Runs expression's program over the block into out; false when no program fits the
+    // block's types, with nothing run. *type is the program's result type; redo_ tells the
+    // records that the walker must evaluate again: those that failed, and those whose value is
+    // a NaN, whose sign the walker may give otherwise.
     bool RunProgram(std::size_t expression, std::size_t count, double* out, LVRUTL_EXPR_TYPE* type);
     bool Evaluate(std::size_t expression, LVRUTLExprValue* value, std::uint64_t row,
                   std::uint64_t line, BatchResult& result);
@@ -115,7 +117,7 @@ private:
     ProgramContext context_;
     std::map<std::pair<std::size_t, std::vector<LVRUTL_EXPR_TYPE>>, Program> states_;
     std::vector<LVRUTL_EXPR_TYPE> types_;
-    bool failed_[ColumnBlock::kRecords] = {};
+    bool redo_[ColumnBlock::kRecords] = {};
     bool kept_[ColumnBlock::kRecords] = {};
     double verdicts_[ColumnBlock::kRecords] = {};
 };
