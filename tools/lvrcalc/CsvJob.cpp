@@ -78,12 +78,13 @@ private:
     std::unique_ptr<ProgramCache> programs_;          // none: record by record, by the walker
 };
 
-// Compiled programs evaluate the expressions over blocks of records unless the plan needs its
-// records one at a time, or LVRCALC_WALKER is set in the environment (for tests that compare
-// both ways).
+// Compiled programs evaluate the expressions over blocks of records unless there are none, the
+// plan needs its records one at a time, or LVRCALC_WALKER is set in the environment (for tests
+// that compare both ways).
 bool UsesPrograms(const JobPlan& plan) {
     const char* walker = std::getenv("LVRCALC_WALKER");
-    return (walker == nullptr || *walker == '\0') && EvaluatesInAnyOrder(plan);
+    return (walker == nullptr || *walker == '\0') && plan.ExpressionCount() != 0 &&
+           EvaluatesInAnyOrder(plan);
 }
 
 int CsvJob::Run() {

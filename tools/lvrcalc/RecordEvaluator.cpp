@@ -56,8 +56,6 @@ RecordEvaluator::RecordEvaluator(const JobPlan& plan, std::unique_ptr<RecordHost
 }
 
 RecordEvaluator::~RecordEvaluator() {
-    states_.clear();
-    block_.reset();
     LVR::ExprValueDelete(verdict_, host_->chain());
 }
 

@@ -112,6 +112,7 @@ private:
 
     // The block path's own: the cache, the block, this evaluator's states of the programs it
     // met (by expression and types), and per record of the block its flags and a --where's value.
+    // Declared after the host, so that they go before it.
     ProgramCache* programs_;
     std::unique_ptr<ColumnBlock> block_;
     ProgramContext context_;
