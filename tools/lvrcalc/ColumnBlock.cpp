@@ -9,11 +9,11 @@ namespace {
 
 using LVR = LVRUTLExpression;
 
-bool IsNumeric(LVRUTL_EXPR_TYPE type) {
+}  // namespace
+
+bool IsNumberType(LVRUTL_EXPR_TYPE type) {
     return type == LVRUTL_TYPE_BOOL || type == LVRUTL_TYPE_INT || type == LVRUTL_TYPE_REAL;
 }
-
-}  // namespace
 
 ColumnBlock::ColumnBlock(RecordHost& host, const std::vector<std::size_t>& stored)
     : host_(host), columns_(host.size()) {
@@ -22,7 +22,7 @@ ColumnBlock::ColumnBlock(RecordHost& host, const std::vector<std::size_t>& store
         column.numbers.resize(kRecords);
         numbers_.push_back(column.numbers.data());
         const LVRUTL_EXPR_TYPE type = LVR::ExprValueType(host.value(p));
-        column.type = IsNumeric(type) ? type : LVRUTL_TYPE_UNSET;
+        column.type = IsNumberType(type) ? type : LVRUTL_TYPE_UNSET;
         column.numbers.assign(kRecords, LVR::ExprValueReal(host.value(p)));
         column.reals = true;
     }
@@ -55,7 +55,7 @@ void ColumnBlock::Seal(std::size_t position, std::size_t count) {
     column.reals = false;
     const LVRUTL_EXPR_TYPE type =
         count == 0 ? LVRUTL_TYPE_UNSET : LVR::ExprValueType(column.values[0]);
-    if (!IsNumeric(type)) {
+    if (!IsNumberType(type)) {
         return;
     }
     for (std::size_t r = 0; r < count; ++r) {
@@ -69,7 +69,7 @@ void ColumnBlock::Seal(std::size_t position, std::size_t count) {
 
 void ColumnBlock::ReadAsReals(std::size_t position, std::size_t count) {
     Column& column = columns_[position];
-    if (IsNumeric(column.type) || column.reals) {
+    if (IsNumberType(column.type) || column.reals) {
         return;
     }
     for (std::size_t r = 0; r < count; ++r) {

@@ -16,6 +16,9 @@ namespace lvrcalc {
 
 class RecordHost;
 
+// The types a compiled program reads a column as: bool, int and real.
+bool IsNumberType(LVRUTL_EXPR_TYPE type);
+
 class ColumnBlock {
 public:
     static constexpr std::size_t kRecords = LVRUTLExprProgram::kBlockRecords;

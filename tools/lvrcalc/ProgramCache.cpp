@@ -1,5 +1,6 @@
 #include "ProgramCache.h"
 
+#include "ColumnBlock.h"
 #include "JobPlan.h"
 #include "RecordHost.h"
 
@@ -14,10 +15,6 @@ using LVR = LVRUTLExpression;
 
 ProgramContext& Context(void* ctx) {
     return *static_cast<ProgramContext*>(ctx);
-}
-
-bool IsNumeric(LVRUTL_EXPR_TYPE type) {
-    return type == LVRUTL_TYPE_BOOL || type == LVRUTL_TYPE_INT || type == LVRUTL_TYPE_REAL;
 }
 
 LVRUTL_EXPR_TYPE SignatureType(const ProgramContext& context, const char* name) {
@@ -43,7 +40,7 @@ LVRUTLExprValue* VariableEval(void* ctx, const char* name, void** data, LVRUTLEx
 
 int Column(void* ctx, const char* name) {
     const ProgramContext& context = Context(ctx);
-    if (!IsNumeric(SignatureType(context, name))) {
+    if (!IsNumberType(SignatureType(context, name))) {
         return LVRUTLExprProgram::kNotBound;
     }
     return static_cast<int>(context.positions->at(name));
@@ -204,7 +201,7 @@ void ProgramCache::Compile(std::size_t expression, const std::vector<LVRUTL_EXPR
     LVRUTLExprValue* chain = nullptr;
     entry.type = LVR::ExprEvalType(&g_hooks, &entry.context, tree, &chain);
     LVR::ExprCleanup(&chain);
-    if (!IsNumeric(entry.type)) {
+    if (!IsNumberType(entry.type)) {
         entry.program.reset();
     }
 }
