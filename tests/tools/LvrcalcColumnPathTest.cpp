@@ -128,14 +128,19 @@ const std::vector<std::string> kMoreExpressions = {
     "integer(b) + real(d) + (b == d)",
 };
 
-// Those, and the expression of each fuzz input: its text up to the first NUL.
+// Those, and the expression of each fuzz input (its text up to the first NUL) but those that
+// read the clocks.
 std::vector<std::string> ComparedExpressions() {
     std::vector<std::string> expressions = kMoreExpressions;
     for (const char* folder : {"fuzz/corpus/program", "fuzz/corpus/eval"}) {
         const std::filesystem::path path = std::filesystem::path(LVRCALC_SOURCE_DIR) / folder;
         for (const auto& entry : std::filesystem::directory_iterator(path)) {
             const std::string input = SourceFile(folder + ("/" + entry.path().filename().string()));
-            expressions.push_back(input.substr(0, input.find('\0')));
+            const std::string expression = input.substr(0, input.find('\0'));
+            // The clocks read otherwise from one run to the next.
+            if (expression.find("time()") == std::string::npos) {
+                expressions.push_back(expression);
+            }
         }
     }
     return expressions;
