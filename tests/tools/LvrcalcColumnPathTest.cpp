@@ -67,6 +67,7 @@ const std::vector<std::string> kReadmeJobs[] = {
     {"--add", "ratio=cu_pct / (au_gpt - 0.14)", "--add", "lg=log(au_gpt)", "--where",
      "sqrt(cu_pct - 0.3) < 1", "--summary"},
     {"--add", "ratio=cu_pct / (au_gpt - 0.14)", "--strict"},
+    {"--add", "x=cu_pct * 2 + to", "--add", "y=x > 1", "--decimal-comma", "--null", "0.0"},
     {"--add", "w=-D_weight * (to - from)", "-D", "D_weight=2", "--drop", "density"},
 };
 
