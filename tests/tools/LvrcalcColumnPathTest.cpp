@@ -82,6 +82,23 @@ TEST(LvrcalcColumnPath, ReadmeJobsMatchTheWalker) {
     }
 }
 
+// A record of the wrong shape in the second block: the run stops there, or with --allow-ragged
+// reads the missing field as null, in the middle of a block of numbers.
+TEST(LvrcalcColumnPath, MisshapenRecordsMatchTheWalker) {
+    const LvrcalcRunner runner;
+    for (const std::string& odd : {std::string("1,2,3"), std::string("7")}) {
+        SCOPED_TRACE(odd);
+        std::string table = "a,b\n";
+        for (int row = 0; row < 400; ++row) {
+            table += row == 300 ? odd : std::to_string(row) + "," + std::to_string(row % 7);
+            table += "\n";
+        }
+        runner.Write("odd.csv", table);
+        ExpectSameBothWays(runner, {"--csv", "odd.csv", "--add", "q=a / (b - 5)", "--where",
+                                    "q < 50", "--allow-ragged"});
+    }
+}
+
 // Every name the corpus's expressions use is a column. The first block's fields are numbers
 // alone, each column of one type, so that programs run there; the next one mixes in every other
 // kind of field now and then, and from row 512 on every field is one of those, each kind meeting

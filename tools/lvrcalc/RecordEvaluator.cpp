@@ -108,10 +108,10 @@ bool RecordEvaluator::FieldsFit(const CsvBatch& batch, std::size_t record,
 }
 
 bool RecordEvaluator::StoreFields(const CsvBatch& batch, std::size_t record, BatchResult& result) {
-    if (!FieldsFit(batch, record, result)) {
+    const std::size_t fields = batch.FieldCount(record);
+    if (fields != plan_.columns.size() && !FieldsFit(batch, record, result)) {
         return false;
     }
-    const std::size_t fields = batch.FieldCount(record);
     for (const std::size_t i : plan_.typedColumns) {
         const std::string_view text = i < fields ? batch.Field(record, i) : std::string_view();
         const FieldKind kind =

@@ -77,6 +77,8 @@ private:
 
     void ProcessRecords(const CsvBatch& batch, BatchResult& result);
     void ProcessBlocks(const CsvBatch& batch, BatchResult& result);
+    // Whether a record whose number of fields is not the header's may be read (fewer, with
+    // --allow-ragged); otherwise the result's error says why not.
     bool FieldsFit(const CsvBatch& batch, std::size_t record, BatchResult& result) const;
     bool StoreFields(const CsvBatch& batch, std::size_t record, BatchResult& result);
     // Stores the fields of the block's records from start on, up to count or the first that
