@@ -19,12 +19,11 @@ ColumnBlock::ColumnBlock(RecordHost& host, const std::vector<std::size_t>& store
     : host_(host), columns_(host.size()) {
     for (std::size_t p = 0; p < columns_.size(); ++p) {
         Column& column = columns_[p];
-        column.numbers.resize(kRecords);
-        numbers_.push_back(column.numbers.data());
         const LVRUTL_EXPR_TYPE type = LVR::ExprValueType(host.value(p));
         column.type = IsNumberType(type) ? type : LVRUTL_TYPE_UNSET;
         column.numbers.assign(kRecords, LVR::ExprValueReal(host.value(p)));
         column.reals = true;
+        numbers_.push_back(column.numbers.data());
     }
     for (const std::size_t p : stored) {
         Column& column = columns_[p];
