@@ -7,6 +7,7 @@
 #include "JobPlan.h"
 #include "Options.h"
 #include "OutputFile.h"
+#include "ProgramCache.h"
 #include "ProgressLine.h"
 #include "RecordHost.h"
 #include "RunTotals.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -73,7 +75,17 @@ private:
     std::FILE* errors_ = nullptr;
     std::optional<ProgressLine> progress_;
     std::vector<std::unique_ptr<RecordHost>> hosts_;  // one per worker, until it takes it
+    std::unique_ptr<ProgramCache> programs_;          // none: record by record, by the walker
 };
+
+// Compiled programs evaluate the expressions over blocks of records unless there are none, the
+// plan needs its records one at a time, or LVRCALC_WALKER is set in the environment (for tests
+// that compare both ways).
+bool UsesPrograms(const JobPlan& plan) {
+    const char* walker = std::getenv("LVRCALC_WALKER");
+    return (walker == nullptr || *walker == '\0') && plan.ExpressionCount() != 0 &&
+           EvaluatesInAnyOrder(plan);
+}
 
 int CsvJob::Run() {
     if (const int status = Prepare(); status != kExitOk) {
@@ -83,10 +95,13 @@ int CsvJob::Run() {
     for (unsigned i = 0; i < threads; ++i) {
         hosts_.push_back(host_.Clone());
     }
+    if (UsesPrograms(plan_)) {
+        programs_ = std::make_unique<ProgramCache>(plan_, host_);
+    }
     BatchSteps steps;
     steps.read = [this](CsvBatch& batch) { return Read(batch); };
     steps.makeEvaluator = [this](unsigned worker) {
-        return std::make_unique<RecordEvaluator>(plan_, std::move(hosts_[worker]));
+        return std::make_unique<RecordEvaluator>(plan_, std::move(hosts_[worker]), programs_.get());
     };
     steps.take = [this](const CsvBatch& batch, BatchResult& result) { return Take(batch, result); };
     RunBatches(threads, steps);

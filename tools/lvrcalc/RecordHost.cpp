@@ -56,7 +56,7 @@ LVRUTLExprValue* RecordHost::AddVariable(const std::string& name) {
         return nullptr;
     }
     byName_.emplace(name, variables_.size());
-    return variables_.emplace_back(Variable{name, LVR::ExprValueNewNull(&chain_)}).value;
+    return variables_.emplace_back(Variable{name, LVR::ExprValueNewNull(&chain_), nullptr}).value;
 }
 
 std::unique_ptr<RecordHost> RecordHost::Clone() const {
@@ -149,13 +149,15 @@ bool RecordHost::VariableNameValidate(void* ctx, const char* name) {
 }
 
 LVRUTL_EXPR_TYPE RecordHost::VariableType(void* ctx, const char* name, void** data) {
-    const Variable* variable = static_cast<RecordHost*>(ctx)->Resolve(name, data);
-    return variable == nullptr ? LVRUTL_TYPE_UNSET : LVR::ExprValueType(variable->value);
+    const auto* self = static_cast<RecordHost*>(ctx);
+    const Variable* variable = self->Resolve(name, data);
+    return variable == nullptr ? LVRUTL_TYPE_UNSET : LVR::ExprValueType(self->Current(*variable));
 }
 
 LVRUTLExprValue* RecordHost::VariableEval(void* ctx, const char* name, void** data,
                                           LVRUTLExprValue** chain) {
-    const Variable* variable = static_cast<RecordHost*>(ctx)->Resolve(name, data);
+    const auto* self = static_cast<RecordHost*>(ctx);
+    const Variable* variable = self->Resolve(name, data);
     if (variable == nullptr) {
         // Only a computed name can miss; the library fails the evaluation silently, so the
         // host says which name it was, through the same funnel as the library's reports.
@@ -165,7 +167,7 @@ LVRUTLExprValue* RecordHost::VariableEval(void* ctx, const char* name, void** da
         return nullptr;
     }
     LVRUTLExprValue* value = LVR::ExprValueNew(chain);
-    LVR::ExprValueSetValue(value, variable->value);
+    LVR::ExprValueSetValue(value, self->Current(*variable));
     return value;
 }
 

@@ -5,7 +5,8 @@
 // indirect) are looked up at every evaluation. The host owns the variables and the cleanup chain
 // that every evaluation draws from. Positions are the same in a host and its Clone, so that one
 // tree, bound once with BindNames, serves several hosts on several threads; trees parsed with a
-// host must be destroyed while it lives. Each host is used by one thread.
+// host must be destroyed while it lives. A variable may instead be shown from a block of records
+// (ShowBlock), one record at a time (SeekRecord). Each host is used by one thread.
 #pragma once
 
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
@@ -48,6 +49,15 @@ public:
     std::size_t size() const { return variables_.size(); }
     const std::string& name(std::size_t position) const { return variables_[position].name; }
 
+    // From now on the variable at position reads values[record] of the record that SeekRecord
+    // chose, in place of its own value; values must outlive the host or be replaced.
+    void ShowBlock(std::size_t position, LVRUTLExprValue* const* values) {
+        variables_[position].block = values;
+    }
+    void SeekRecord(std::size_t record) { record_ = record; }
+    // What the variable at position reads as now: its own value or its block's record.
+    LVRUTLExprValue* current(std::size_t position) const { return Current(variables_[position]); }
+
     // Fills the data word of every literal-named variable of tree with its position, so that
     // evaluating it only reads the tree. referenced[p] is set for every position named; the
     // result tells whether the tree also holds computed names, which may reach any variable.
@@ -65,7 +75,12 @@ private:
     struct Variable {
         std::string name;
         LVRUTLExprValue* value;
+        LVRUTLExprValue* const* block = nullptr;
     };
+
+    LVRUTLExprValue* Current(const Variable& variable) const {
+        return variable.block == nullptr ? variable.value : variable.block[record_];
+    }
 
     const Variable* Find(const char* name) const;
     // Whether a subscripted pattern such as grade[,] can match any variable (one whose name
@@ -85,6 +100,7 @@ private:
     std::deque<Variable> variables_;
     std::unordered_map<std::string, std::size_t> byName_;
     std::string rejectedName_;
+    std::size_t record_ = 0;
 };
 
 }  // namespace lvrcalc
