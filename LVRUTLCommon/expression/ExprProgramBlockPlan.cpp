@@ -1,0 +1,194 @@
+// The block executor's own list of steps, planned once a program is compiled: every instruction
+// that runs over a block (the jumps and moves only steer one record), with two kinds of pairs
+// fused into one loop, so that their intermediate value never goes through a register's block:
+// two arithmetic steps where the second reads the first's result and nothing else does, and a
+// conditional's select with the relation that decides it. The instructions themselves stay as
+// they are for the record and exact executors.
+#include "LVRUTLCommon/expression/internal/ExprProgramCode.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+namespace lvrutl::internal {
+namespace {
+
+using Code = LVRUTLExprProgram::Code;
+
+constexpr std::int64_t kNever = -1;
+
+bool RunsInBlocks(ExprStep step) {
+    switch (step) {
+        case ExprStep::kJumpIfTrue:
+        case ExprStep::kJumpIfFalse:
+        case ExprStep::kJump:
+        case ExprStep::kMove:
+            return false;
+        default:
+            return true;
+    }
+}
+
+// The arithmetic of a two-operand step that a fused loop can compute in line.
+std::optional<ExprBlockOp> ArithmeticOf(const ExprInstruction& in) {
+    if (in.operands != 2)
+        return std::nullopt;
+    switch (in.step) {
+        case ExprStep::kAdd:
+            return ExprBlockOp::kAdd;
+        case ExprStep::kMul:
+            return ExprBlockOp::kMul;
+        case ExprStep::kMin:
+            return ExprBlockOp::kMin;
+        case ExprStep::kMax:
+            return ExprBlockOp::kMax;
+        case ExprStep::kReal:
+            if (in.op == LVRUTL_OP_SUB)
+                return ExprBlockOp::kSub;
+            if (in.op == LVRUTL_OP_DIV)
+                return ExprBlockOp::kDiv;
+            return std::nullopt;
+        default:
+            return std::nullopt;
+    }
+}
+
+bool IsRelation(const ExprInstruction& in) {
+    return in.step == ExprStep::kValue && in.operands == 2 && ExprIsRelation(in.op);
+}
+
+class Planner {
+public:
+    explicit Planner(const Code& code) : code_(code) {
+        for (std::size_t i = 0; i < code.instructions.size(); ++i) {
+            if (RunsInBlocks(code.instructions[i].step))
+                order_.push_back(static_cast<std::uint32_t>(i));
+        }
+        FindLastReads();
+    }
+
+    std::vector<ExprBlockStep> Run() {
+        std::vector<ExprBlockStep> steps(order_.size());
+        std::vector<bool> kept(order_.size(), true);
+        std::vector<std::int64_t> writer(code_.registers, kNever);
+        std::vector<std::int64_t> reader(code_.registers, kNever);
+        for (std::size_t p = 0; p < order_.size(); ++p) {
+            const ExprInstruction& in = At(p);
+            steps[p] = Single(p);
+            if (p > 0 && kept[p - 1] && steps[p - 1].form == ExprBlockForm::kInstruction &&
+                FuseTwoSteps(p, &steps[p])) {
+                kept[p - 1] = false;
+            } else if (in.step == ExprStep::kSelect && IsRegister(in.a[0])) {
+                const std::int64_t q = writer[in.a[0]];
+                if (q != kNever && kept[static_cast<std::size_t>(q)] && reader[in.a[0]] < q &&
+                    FuseChoice(static_cast<std::size_t>(q), p, writer, &steps[p]))
+                    kept[static_cast<std::size_t>(q)] = false;
+            }
+            for (std::size_t k = 0; k < in.operands; ++k) {
+                if (IsRegister(in.a[k]))
+                    reader[in.a[k]] = static_cast<std::int64_t>(p);
+            }
+            writer[in.result] = static_cast<std::int64_t>(p);
+        }
+        std::vector<ExprBlockStep> planned;
+        planned.reserve(order_.size());
+        for (std::size_t p = 0; p < order_.size(); ++p) {
+            if (kept[p])
+                planned.push_back(steps[p]);
+        }
+        return planned;
+    }
+
+private:
+    const ExprInstruction& At(std::size_t p) const { return code_.instructions[order_[p]]; }
+
+    bool IsRegister(std::uint32_t slot) const { return slot < code_.registers; }
+
+    // Which operands of each step read a register that no later step reads before writing it
+    // again (the program's result counts as read at the end): bit k for operand k.
+    void FindLastReads() {
+        std::vector<bool> live(code_.registers, false);
+        if (IsRegister(code_.resultSlot))
+            live[code_.resultSlot] = true;
+        lastReads_.assign(order_.size(), 0);
+        for (std::size_t p = order_.size(); p-- > 0;) {
+            const ExprInstruction& in = At(p);
+            live[in.result] = false;
+            for (std::size_t k = 0; k < in.operands; ++k) {
+                if (IsRegister(in.a[k]) && !live[in.a[k]])
+                    lastReads_[p] = static_cast<std::uint8_t>(lastReads_[p] | (1u << k));
+            }
+            for (std::size_t k = 0; k < in.operands; ++k) {
+                if (IsRegister(in.a[k]))
+                    live[in.a[k]] = true;
+            }
+        }
+    }
+
+    bool IsLastRead(std::size_t p, std::size_t k) const { return (lastReads_[p] >> k & 1u) != 0; }
+
+    ExprBlockStep Single(std::size_t p) const {
+        ExprBlockStep step{};
+        step.form = ExprBlockForm::kInstruction;
+        step.instruction = order_[p];
+        step.result = At(p).result;
+        return step;
+    }
+
+    // Step p as (x inner y) outer z or z outer (x inner y), step p - 1 being the inner one.
+    bool FuseTwoSteps(std::size_t p, ExprBlockStep* step) const {
+        const ExprInstruction& first = At(p - 1);
+        const ExprInstruction& second = At(p);
+        const std::optional<ExprBlockOp> inner = ArithmeticOf(first);
+        const std::optional<ExprBlockOp> outer = ArithmeticOf(second);
+        if (!inner || !outer || *inner == ExprBlockOp::kDiv)
+            return false;
+        const bool left = second.a[0] == first.result;
+        const bool right = second.a[1] == first.result;
+        if (left == right || !IsLastRead(p, right ? 1 : 0))
+            return false;
+        const std::uint32_t z = second.a[right ? 0 : 1];
+        step->form = ExprBlockForm::kTwoSteps;
+        step->inner = *inner;
+        step->outer = *outer;
+        step->innerRight = right;
+        step->a[0] = first.a[0];
+        step->a[1] = first.a[1];
+        step->a[2] = z;
+        return true;
+    }
+
+    // The select at p with the relation at q that computed its condition, when only the select
+    // reads that condition and the relation's operands still hold what it read.
+    bool FuseChoice(std::size_t q, std::size_t p, const std::vector<std::int64_t>& writer,
+                    ExprBlockStep* step) const {
+        const ExprInstruction& relation = At(q);
+        const ExprInstruction& select = At(p);
+        if (!IsRelation(relation) || !IsLastRead(p, 0))
+            return false;
+        for (std::size_t k = 0; k < 2; ++k) {
+            const std::uint32_t slot = relation.a[k];
+            if (IsRegister(slot) && writer[slot] > static_cast<std::int64_t>(q))
+                return false;
+        }
+        step->form = ExprBlockForm::kChoice;
+        step->relation = relation.op;
+        step->a[0] = relation.a[0];
+        step->a[1] = relation.a[1];
+        step->a[2] = select.a[1];
+        step->a[3] = select.a[2];
+        return true;
+    }
+
+    const Code& code_;
+    std::vector<std::uint32_t> order_;     // the instructions that run over blocks
+    std::vector<std::uint8_t> lastReads_;  // per entry of order_
+};
+
+}  // namespace
+
+void ExprPlanBlockSteps(Code& code) {
+    code.blockSteps = Planner(code).Run();
+}
+
+}  // namespace lvrutl::internal
