@@ -7,7 +7,6 @@
 #include "LVRUTLCommon/platform/internal/ThreadSlot.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace in = lvrutl::internal;
 
@@ -105,8 +104,7 @@ std::size_t LVRUTLExprProgram::EvalColumns(LVRUTLExprProgramState& state,
         PointColumns(*code_, registers, columns, first);
         if (blocks)
             PrefetchNextBlock(*code_, columns, out, first, count);
-        if (blocks && in::ExprRunBlock(*code_, registers, n)) {
-            std::memcpy(out + first, registers.slots[code_->resultSlot], n * sizeof(double));
+        if (blocks && in::ExprRunBlock(*code_, registers, n, out + first)) {
             if (failed != nullptr)
                 std::fill(failed + first, failed + first + n, false);
             continue;

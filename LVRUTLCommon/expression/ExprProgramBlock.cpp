@@ -13,6 +13,8 @@
 #include <cassert>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <functional>
 
 namespace lvrutl::internal {
 namespace {
@@ -311,6 +313,44 @@ void Choice(const ExprBlockStep& step, const Block& block, double* d, std::size_
     }
 }
 
+// Whether step computes every record without a handler of the walker and without a check that
+// could refuse the block: then the last step may write straight into the caller's array.
+bool CannotFail(const Code& code, const ExprBlockStep& step) {
+    if (step.form == ExprBlockForm::kTwoSteps)
+        return step.outer != ExprBlockOp::kDiv;
+    if (step.form == ExprBlockForm::kChoice)
+        return true;
+    const ExprInstruction& in = code.instructions[step.instruction];
+    switch (in.step) {
+        case ExprStep::kAdd:
+        case ExprStep::kMul:
+        case ExprStep::kMin:
+        case ExprStep::kMax:
+        case ExprStep::kTruth:
+        case ExprStep::kSelect:
+        case ExprStep::kAnd:
+        case ExprStep::kOr:
+            return true;
+        case ExprStep::kValue:
+            return ExprIsRelation(in.op);
+        case ExprStep::kReal:
+            return in.op == LVRUTL_OP_NEGATE || in.op == LVRUTL_OP_ABS || in.op == LVRUTL_OP_SUB;
+        default:
+            return false;
+    }
+}
+
+// Whether out[0, n) shares memory with the block of some column, which a host may evaluate into.
+bool OverlapsColumns(const Code& code, const Block& block, const double* out, std::size_t n) {
+    const std::less<const double*> before;
+    for (int c = 0; c < code.columns; ++c) {
+        const double* column = block.slots[code.ColumnSlot(c)];
+        if (before(out, column + n) && before(column, out + n))
+            return true;
+    }
+    return false;
+}
+
 bool RunBlockStep(const Code& code, const ExprBlockStep& step, const ExprEvalScope& scope,
                   const Block& block, double* d, std::size_t n) {
     switch (step.form) {
@@ -326,16 +366,27 @@ bool RunBlockStep(const Code& code, const ExprBlockStep& step, const ExprEvalSco
 
 }  // namespace
 
-bool ExprRunBlock(const Code& code, Block& block, std::size_t n) {
+bool ExprRunBlock(const Code& code, Block& block, std::size_t n, double* out) {
     assert(!code.callsWalker && "a program that calls the walker runs record by record");
     const ExprReportHold hold;
     const ExprEvalScope scope{code.hooks, code.ctx, &block.chain, &ThreadSlot<ExprEvalDepth>()};
-    for (const ExprBlockStep& step : code.blockSteps) {
+    const std::vector<ExprBlockStep>& steps = code.blockSteps;
+    for (std::size_t s = 0; s < steps.size(); ++s) {
+        const ExprBlockStep& step = steps[s];
         double* d = block.storage.data() + step.result * LVRUTLExprProgram::kBlockRecords;
+        const bool final = s + 1 == steps.size() && step.result == code.resultSlot;
+        if (final && CannotFail(code, step) && !hold.Held() &&
+            !OverlapsColumns(code, block, out, n)) {
+            RunBlockStep(code, step, scope, block, out, n);
+            return true;
+        }
         if (!RunBlockStep(code, step, scope, block, d, n))
             return false;
     }
-    return !hold.Held();
+    if (hold.Held())
+        return false;
+    std::memcpy(out, block.slots[code.resultSlot], n * sizeof(double));
+    return true;
 }
 
 }  // namespace lvrutl::internal

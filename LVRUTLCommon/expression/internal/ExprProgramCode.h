@@ -201,10 +201,10 @@ inline bool ExprPlainStep(const ExprInstruction& in, const double* x, double* ou
 
 // The executors (ExprProgramBlock.cpp, ExprProgramExact.cpp). Slots of the columns must point at
 // the block's first record.
-// Every instruction but the one-record ones over records [0, n) of the slots' blocks, reports
-// held back: false when any record failed or might have.
+// The block steps over records [0, n) of the slots' blocks, reports held back: false when any
+// record failed or might have, with out untouched; otherwise out[0, n) holds the results.
 bool ExprRunBlock(const LVRUTLExprProgram::Code& code, LVRUTLExprProgramState::Registers& state,
-                  std::size_t n);
+                  std::size_t n, double* out);
 // One record, every slot's value in values (the columns' included), in the walker's order but
 // with its reports held back: false when it fails or might have, and the caller redoes it with
 // ExprRunExact. *out receives the result.
