@@ -120,13 +120,17 @@ bool MathRoutine(ExprMathRoutine routine, const double* a, double* d, std::size_
     return errno == 0;
 }
 
-// sqrt in line, the C library's routine called only where it sets errno: the same values and
-// the same errno as the routine that sqrt's handler calls.
-bool SquareRoot(const double* a, double* d, std::size_t n) {
-    errno = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        d[i] = std::sqrt(a[i]);
-    return errno == 0;
+// sqrt in line and on vectors: this file is built without errno from the mathematics routines
+// it expands in line, and the test stands in for it, since the C library's sqrt sets errno
+// exactly for an argument below zero (not for -0.0, nor for NaN).
+bool SquareRoot(const double* __restrict a, double* __restrict d, std::size_t n) {
+    std::uint64_t negative = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double x = a[i];
+        negative = x < 0.0 ? 1 : negative;
+        d[i] = std::sqrt(x);
+    }
+    return negative == 0;
 }
 
 bool RunReal(const Code& code, const ExprInstruction& in, const ExprEvalScope& scope,
@@ -280,6 +284,63 @@ bool TwoSteps(const ExprBlockStep& step, const Block& block, double* d, std::siz
     }
 }
 
+// (x inner y) outer (z other w); a quotient by zero refuses the block. The result may be the
+// block of any operand, as in the two-step loop.
+template <ExprBlockOp inner, ExprBlockOp other, ExprBlockOp outer>
+bool BothSidesLoop(const ExprBlockStep& step, const Block& block, double* d, std::size_t n) {
+    const double* x = block.slots[step.a[0]];
+    const double* y = block.slots[step.a[1]];
+    const double* z = block.slots[step.a[2]];
+    const double* w = block.slots[step.a[3]];
+    std::uint64_t zero = 0;
+#pragma omp simd reduction(max : zero)
+    for (std::size_t i = 0; i < n; ++i) {
+        const double left = Apply<inner>(x[i], y[i]);
+        const double right = Apply<other>(z[i], w[i]);
+        if constexpr (outer == ExprBlockOp::kDiv)
+            zero = right == 0.0 ? 1 : zero;
+        d[i] = Apply<outer>(left, right);
+    }
+    return zero == 0;
+}
+
+template <ExprBlockOp inner, ExprBlockOp other>
+bool BothSidesOuter(const ExprBlockStep& step, const Block& block, double* d, std::size_t n) {
+    switch (step.outer) {
+        case ExprBlockOp::kAdd:
+            return BothSidesLoop<inner, other, ExprBlockOp::kAdd>(step, block, d, n);
+        case ExprBlockOp::kSub:
+            return BothSidesLoop<inner, other, ExprBlockOp::kSub>(step, block, d, n);
+        case ExprBlockOp::kMul:
+            return BothSidesLoop<inner, other, ExprBlockOp::kMul>(step, block, d, n);
+        default:
+            return BothSidesLoop<inner, other, ExprBlockOp::kDiv>(step, block, d, n);
+    }
+}
+
+template <ExprBlockOp inner>
+bool BothSidesOther(const ExprBlockStep& step, const Block& block, double* d, std::size_t n) {
+    switch (step.other) {
+        case ExprBlockOp::kAdd:
+            return BothSidesOuter<inner, ExprBlockOp::kAdd>(step, block, d, n);
+        case ExprBlockOp::kSub:
+            return BothSidesOuter<inner, ExprBlockOp::kSub>(step, block, d, n);
+        default:
+            return BothSidesOuter<inner, ExprBlockOp::kMul>(step, block, d, n);
+    }
+}
+
+bool BothSides(const ExprBlockStep& step, const Block& block, double* d, std::size_t n) {
+    switch (step.inner) {
+        case ExprBlockOp::kAdd:
+            return BothSidesOther<ExprBlockOp::kAdd>(step, block, d, n);
+        case ExprBlockOp::kSub:
+            return BothSidesOther<ExprBlockOp::kSub>(step, block, d, n);
+        default:
+            return BothSidesOther<ExprBlockOp::kMul>(step, block, d, n);
+    }
+}
+
 // x relation y ? then : otherwise, both branches read before choosing; the result may be the
 // block of x or y, as in the two-step loop.
 template <LVRUTL_EXPR_OP op>
@@ -316,7 +377,7 @@ void Choice(const ExprBlockStep& step, const Block& block, double* d, std::size_
 // Whether step computes every record without a handler of the walker and without a check that
 // could refuse the block: then the last step may write straight into the caller's array.
 bool CannotFail(const Code& code, const ExprBlockStep& step) {
-    if (step.form == ExprBlockForm::kTwoSteps)
+    if (step.form == ExprBlockForm::kTwoSteps || step.form == ExprBlockForm::kBothSides)
         return step.outer != ExprBlockOp::kDiv;
     if (step.form == ExprBlockForm::kChoice)
         return true;
@@ -356,6 +417,8 @@ bool RunBlockStep(const Code& code, const ExprBlockStep& step, const ExprEvalSco
     switch (step.form) {
         case ExprBlockForm::kTwoSteps:
             return TwoSteps(step, block, d, n);
+        case ExprBlockForm::kBothSides:
+            return BothSides(step, block, d, n);
         case ExprBlockForm::kChoice:
             Choice(step, block, d, n);
             return true;

@@ -1,8 +1,9 @@
 // The block executor's own list of steps, planned once a program is compiled: every instruction
 // that runs over a block (the jumps and moves only steer one record), with two kinds of pairs
 // fused into one loop, so that their intermediate value never goes through a register's block:
-// two arithmetic steps where the second reads the first's result and nothing else does, and a
-// conditional's select with the relation that decides it. The instructions themselves stay as
+// two arithmetic steps where the second reads the first's result and nothing else does, three
+// where the third joins the results of the two before it, and a conditional's select with the
+// relation that decides it. The instructions themselves stay as
 // they are for the record and exact executors.
 #include "LVRUTLCommon/expression/internal/ExprProgramCode.h"
 
@@ -75,8 +76,11 @@ public:
         for (std::size_t p = 0; p < order_.size(); ++p) {
             const ExprInstruction& in = At(p);
             steps[p] = Single(p);
-            if (p > 0 && kept[p - 1] && steps[p - 1].form == ExprBlockForm::kInstruction &&
-                FuseTwoSteps(p, &steps[p])) {
+            if (p > 1 && IsSingle(steps, kept, p - 2) && IsSingle(steps, kept, p - 1) &&
+                FuseBothSides(p, &steps[p])) {
+                kept[p - 2] = false;
+                kept[p - 1] = false;
+            } else if (p > 0 && IsSingle(steps, kept, p - 1) && FuseTwoSteps(p, &steps[p])) {
                 kept[p - 1] = false;
             } else if (in.step == ExprStep::kSelect && IsRegister(in.a[0])) {
                 const std::int64_t q = writer[in.a[0]];
@@ -133,6 +137,41 @@ private:
         step.instruction = order_[p];
         step.result = At(p).result;
         return step;
+    }
+
+    static bool IsSingle(const std::vector<ExprBlockStep>& steps, const std::vector<bool>& kept,
+                         std::size_t p) {
+        return kept[p] && steps[p].form == ExprBlockForm::kInstruction;
+    }
+
+    // Step p as (x inner y) outer (z other w), steps p - 2 and p - 1 computing its operands: only
+    // + - * on the two sides, whose loops stay few, and the right side must not read the left.
+    bool FuseBothSides(std::size_t p, ExprBlockStep* step) const {
+        const ExprInstruction& left = At(p - 2);
+        const ExprInstruction& right = At(p - 1);
+        const ExprInstruction& join = At(p);
+        const std::optional<ExprBlockOp> inner = ArithmeticOf(left);
+        const std::optional<ExprBlockOp> other = ArithmeticOf(right);
+        const std::optional<ExprBlockOp> outer = ArithmeticOf(join);
+        if (!inner || !other || !outer || !IsSideOp(*inner) || !IsSideOp(*other) ||
+            (!IsSideOp(*outer) && *outer != ExprBlockOp::kDiv))
+            return false;
+        if (join.a[0] != left.result || join.a[1] != right.result || !IsLastRead(p, 0) ||
+            !IsLastRead(p, 1) || right.a[0] == left.result || right.a[1] == left.result)
+            return false;
+        step->form = ExprBlockForm::kBothSides;
+        step->inner = *inner;
+        step->other = *other;
+        step->outer = *outer;
+        step->a[0] = left.a[0];
+        step->a[1] = left.a[1];
+        step->a[2] = right.a[0];
+        step->a[3] = right.a[1];
+        return true;
+    }
+
+    static bool IsSideOp(ExprBlockOp op) {
+        return op == ExprBlockOp::kAdd || op == ExprBlockOp::kSub || op == ExprBlockOp::kMul;
     }
 
     // Step p as (x inner y) outer z or z outer (x inner y), step p - 1 being the inner one.

@@ -502,8 +502,9 @@ std::vector<std::vector<double>> FusedBlockRecords() {
 }
 
 // Every pair of arithmetic steps with its intermediate on either side of the second, every
-// relation deciding a select, and the benchmark formulas, over blocks whose failures the exact
-// executor must redo: the column path answers as the walker does.
+// step joining two sums, differences or products, every relation deciding a select, and the
+// benchmark formulas, over blocks whose failures the exact executor must redo: the column path
+// answers as the walker does.
 TEST(ExprProgram, FusedBlockStepsAnswerAsTheWalker) {
     const std::string inner[] = {"a + b", "a - b", "a * b", "min(a, b)", "max(a, b)"};
     const std::string outerLeft[] = {"(X) + c", "(X) - c",   "(X) * c",
@@ -515,6 +516,13 @@ TEST(ExprProgram, FusedBlockStepsAnswerAsTheWalker) {
         for (const auto* outer : {&outerLeft, &outerRight}) {
             for (std::string text : *outer)
                 texts.push_back(text.replace(text.find('X'), 1, x));
+        }
+    }
+    for (const char* left : {"+", "-", "*"}) {
+        for (const char* right : {"+", "-", "*"}) {
+            for (const char* outer : {"+", "-", "*", "/"})
+                texts.push_back(std::string("(a ") + left + " b) " + outer + " (c " + right +
+                                " a)");
         }
     }
     for (const char* relation : {"<", ">", "<=", ">=", "==", "!="})

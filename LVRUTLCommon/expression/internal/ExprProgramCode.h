@@ -61,6 +61,7 @@ struct ExprInstruction {
 enum class ExprBlockForm : std::uint8_t {
     kInstruction,  // code.instructions[instruction]
     kTwoSteps,     // (x inner y) outer z, or z outer (x inner y) when innerRight
+    kBothSides,    // (x inner y) outer (z other w); inner and other are + - *
     kChoice,       // x relation y ? then : otherwise
 };
 
@@ -69,13 +70,14 @@ enum class ExprBlockOp : std::uint8_t { kAdd, kSub, kMul, kMin, kMax, kDiv };
 
 struct ExprBlockStep {
     ExprBlockForm form;
-    ExprBlockOp inner;          // kTwoSteps
-    ExprBlockOp outer;          // kTwoSteps
+    ExprBlockOp inner;          // kTwoSteps, kBothSides
+    ExprBlockOp outer;          // kTwoSteps, kBothSides
+    ExprBlockOp other;          // kBothSides
     bool innerRight;            // kTwoSteps
     LVRUTL_EXPR_OP relation;    // kChoice: lt ... ne
     std::uint32_t instruction;  // kInstruction
     std::uint32_t result;       // the fused forms' register
-    std::uint32_t a[4];         // kTwoSteps: x, y, z; kChoice: x, y, then, otherwise
+    std::uint32_t a[4];         // x, y, z and w in that order; kChoice: x, y, then, otherwise
 };
 
 }  // namespace lvrutl::internal
