@@ -58,90 +58,104 @@ bool IsRelation(const ExprInstruction& in) {
     return in.step == ExprStep::kValue && in.operands == 2 && ExprIsRelation(in.op);
 }
 
+// Planned in place, with one entry per instruction that runs over blocks and one per register
+// (compiling must stay cheaper than parsing, so the plan allocates little).
 class Planner {
 public:
-    explicit Planner(const Code& code) : code_(code) {
+    explicit Planner(const Code& code) : code_(code), registers_(code.registers) {
+        entries_.reserve(code.instructions.size());
         for (std::size_t i = 0; i < code.instructions.size(); ++i) {
             if (RunsInBlocks(code.instructions[i].step))
-                order_.push_back(static_cast<std::uint32_t>(i));
+                entries_.push_back(Entry{static_cast<std::uint32_t>(i), 0, true});
         }
         FindLastReads();
     }
 
-    std::vector<ExprBlockStep> Run() {
-        std::vector<ExprBlockStep> steps(order_.size());
-        std::vector<bool> kept(order_.size(), true);
-        std::vector<std::int64_t> writer(code_.registers, kNever);
-        std::vector<std::int64_t> reader(code_.registers, kNever);
-        for (std::size_t p = 0; p < order_.size(); ++p) {
+    void Run(std::vector<ExprBlockStep>* planned) {
+        std::vector<ExprBlockStep>& steps = *planned;
+        steps.assign(entries_.size(), ExprBlockStep{});
+        for (std::size_t p = 0; p < entries_.size(); ++p) {
             const ExprInstruction& in = At(p);
             steps[p] = Single(p);
-            if (p > 1 && IsSingle(steps, kept, p - 2) && IsSingle(steps, kept, p - 1) &&
+            if (p > 1 && IsSingle(steps, p - 2) && IsSingle(steps, p - 1) &&
                 FuseBothSides(p, &steps[p])) {
-                kept[p - 2] = false;
-                kept[p - 1] = false;
-            } else if (p > 0 && IsSingle(steps, kept, p - 1) && FuseTwoSteps(p, &steps[p])) {
-                kept[p - 1] = false;
+                entries_[p - 2].kept = false;
+                entries_[p - 1].kept = false;
+            } else if (p > 0 && IsSingle(steps, p - 1) && FuseTwoSteps(p, &steps[p])) {
+                entries_[p - 1].kept = false;
             } else if (in.step == ExprStep::kSelect && IsRegister(in.a[0])) {
-                const std::int64_t q = writer[in.a[0]];
-                if (q != kNever && kept[static_cast<std::size_t>(q)] && reader[in.a[0]] < q &&
-                    FuseChoice(static_cast<std::size_t>(q), p, writer, &steps[p]))
-                    kept[static_cast<std::size_t>(q)] = false;
+                const Use& condition = registers_[in.a[0]];
+                const std::int64_t q = condition.writer;
+                if (q != kNever && entries_[static_cast<std::size_t>(q)].kept &&
+                    condition.reader < q && FuseChoice(static_cast<std::size_t>(q), p, &steps[p]))
+                    entries_[static_cast<std::size_t>(q)].kept = false;
             }
             for (std::size_t k = 0; k < in.operands; ++k) {
                 if (IsRegister(in.a[k]))
-                    reader[in.a[k]] = static_cast<std::int64_t>(p);
+                    registers_[in.a[k]].reader = static_cast<std::int64_t>(p);
             }
-            writer[in.result] = static_cast<std::int64_t>(p);
+            registers_[in.result].writer = static_cast<std::int64_t>(p);
         }
-        std::vector<ExprBlockStep> planned;
-        planned.reserve(order_.size());
-        for (std::size_t p = 0; p < order_.size(); ++p) {
-            if (kept[p])
-                planned.push_back(steps[p]);
+        std::size_t kept = 0;
+        for (std::size_t p = 0; p < entries_.size(); ++p) {
+            if (entries_[p].kept)
+                steps[kept++] = steps[p];
         }
-        return planned;
+        steps.resize(kept);
     }
 
 private:
-    const ExprInstruction& At(std::size_t p) const { return code_.instructions[order_[p]]; }
+    struct Entry {
+        std::uint32_t instruction;
+        std::uint8_t lastReads;  // bit k: operand k's register is read by nothing later
+        bool kept;               // not fused into a later step
+    };
+    // A register: live while planning backwards, then the steps that last wrote and read it.
+    struct Use {
+        bool live = false;
+        std::int64_t writer = kNever;
+        std::int64_t reader = kNever;
+    };
+
+    const ExprInstruction& At(std::size_t p) const {
+        return code_.instructions[entries_[p].instruction];
+    }
 
     bool IsRegister(std::uint32_t slot) const { return slot < code_.registers; }
 
     // Which operands of each step read a register that no later step reads before writing it
-    // again (the program's result counts as read at the end): bit k for operand k.
+    // again (the program's result counts as read at the end).
     void FindLastReads() {
-        std::vector<bool> live(code_.registers, false);
         if (IsRegister(code_.resultSlot))
-            live[code_.resultSlot] = true;
-        lastReads_.assign(order_.size(), 0);
-        for (std::size_t p = order_.size(); p-- > 0;) {
+            registers_[code_.resultSlot].live = true;
+        for (std::size_t p = entries_.size(); p-- > 0;) {
             const ExprInstruction& in = At(p);
-            live[in.result] = false;
+            registers_[in.result].live = false;
             for (std::size_t k = 0; k < in.operands; ++k) {
-                if (IsRegister(in.a[k]) && !live[in.a[k]])
-                    lastReads_[p] = static_cast<std::uint8_t>(lastReads_[p] | (1u << k));
+                if (IsRegister(in.a[k]) && !registers_[in.a[k]].live)
+                    entries_[p].lastReads |= static_cast<std::uint8_t>(1u << k);
             }
             for (std::size_t k = 0; k < in.operands; ++k) {
                 if (IsRegister(in.a[k]))
-                    live[in.a[k]] = true;
+                    registers_[in.a[k]].live = true;
             }
         }
     }
 
-    bool IsLastRead(std::size_t p, std::size_t k) const { return (lastReads_[p] >> k & 1u) != 0; }
+    bool IsLastRead(std::size_t p, std::size_t k) const {
+        return (entries_[p].lastReads & (1u << k)) != 0;
+    }
 
     ExprBlockStep Single(std::size_t p) const {
         ExprBlockStep step{};
         step.form = ExprBlockForm::kInstruction;
-        step.instruction = order_[p];
+        step.instruction = entries_[p].instruction;
         step.result = At(p).result;
         return step;
     }
 
-    static bool IsSingle(const std::vector<ExprBlockStep>& steps, const std::vector<bool>& kept,
-                         std::size_t p) {
-        return kept[p] && steps[p].form == ExprBlockForm::kInstruction;
+    bool IsSingle(const std::vector<ExprBlockStep>& steps, std::size_t p) const {
+        return entries_[p].kept && steps[p].form == ExprBlockForm::kInstruction;
     }
 
     // Step p as (x inner y) outer (z other w), steps p - 2 and p - 1 computing its operands: only
@@ -199,15 +213,14 @@ private:
 
     // The select at p with the relation at q that computed its condition, when only the select
     // reads that condition and the relation's operands still hold what it read.
-    bool FuseChoice(std::size_t q, std::size_t p, const std::vector<std::int64_t>& writer,
-                    ExprBlockStep* step) const {
+    bool FuseChoice(std::size_t q, std::size_t p, ExprBlockStep* step) const {
         const ExprInstruction& relation = At(q);
         const ExprInstruction& select = At(p);
         if (!IsRelation(relation) || !IsLastRead(p, 0))
             return false;
         for (std::size_t k = 0; k < 2; ++k) {
             const std::uint32_t slot = relation.a[k];
-            if (IsRegister(slot) && writer[slot] > static_cast<std::int64_t>(q))
+            if (IsRegister(slot) && registers_[slot].writer > static_cast<std::int64_t>(q))
                 return false;
         }
         step->form = ExprBlockForm::kChoice;
@@ -220,14 +233,14 @@ private:
     }
 
     const Code& code_;
-    std::vector<std::uint32_t> order_;     // the instructions that run over blocks
-    std::vector<std::uint8_t> lastReads_;  // per entry of order_
+    std::vector<Entry> entries_;  // the instructions that run over blocks, in order
+    std::vector<Use> registers_;
 };
 
 }  // namespace
 
 void ExprPlanBlockSteps(Code& code) {
-    code.blockSteps = Planner(code).Run();
+    Planner(code).Run(&code.blockSteps);
 }
 
 }  // namespace lvrutl::internal
