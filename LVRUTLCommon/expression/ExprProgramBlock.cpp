@@ -1,5 +1,6 @@
-// The block executor of compiled programs: each instruction as one loop over a block of records,
-// both branches of a conditional included, with the reports held back. It is the fast path only:
+// The block executor of compiled programs: each step of the program's block plan (an instruction,
+// or a few fused by ExprProgramBlockPlan.cpp) as one loop over a block of records, both branches
+// of a conditional included, with the reports held back. It is the fast path only:
 // whenever a record of the block fails, or an untaken branch does, the block answers false and
 // the caller redoes it record by record with the exact executor, which decides what fails and
 // reports it. The plain IEEE operations run in line and the mathematics-library routines run
