@@ -7,7 +7,6 @@
 #include "LVRUTLCommon/platform/internal/ThreadSlot.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace in = lvrutl::internal;
 
@@ -20,6 +19,22 @@ void PointColumns(const LVRUTLExprProgram::Code& code, LVRUTLExprProgramState::R
                   const double* const* columns, std::size_t first) {
     for (int c = 0; c < code.columns; ++c)
         state.slots[code.ColumnSlot(c)] = columns[c] + first;
+}
+
+// Asks the cache for the records of the block after first, which the block executor reads in
+// bursts that the hardware's own prefetching is slow to follow, and for out's lines there.
+void PrefetchNextBlock(const LVRUTLExprProgram::Code& code, const double* const* columns,
+                       const double* out, std::size_t first, std::size_t count) {
+    const std::size_t next = first + kBlock;
+    if (next >= count)
+        return;
+    const std::size_t last = std::min(next + kBlock, count);
+    constexpr std::size_t kLine = 64 / sizeof(double);
+    for (std::size_t i = next; i < last; i += kLine) {
+        for (int c = 0; c < code.columns; ++c)
+            __builtin_prefetch(columns[c] + i);
+        __builtin_prefetch(out + i, 1);
+    }
 }
 
 // Whether the block executor may run now: the program calls no walker, and no record can reach
@@ -51,6 +66,8 @@ std::unique_ptr<LVRUTLExprProgram> LVRUTLExprProgram::Compile(LVRUTL_EXPR_HOOKS*
     }
     if (!in::ExprCompileProgram(*code, reason))
         return nullptr;
+    if (!code->callsWalker)
+        in::ExprPlanBlockSteps(*code);
     return std::unique_ptr<LVRUTLExprProgram>(new LVRUTLExprProgram(std::move(code)));
 }
 
@@ -85,8 +102,9 @@ std::size_t LVRUTLExprProgram::EvalColumns(LVRUTLExprProgramState& state,
     for (std::size_t first = 0; first < count; first += kBlock) {
         const std::size_t n = std::min(kBlock, count - first);
         PointColumns(*code_, registers, columns, first);
-        if (blocks && in::ExprRunBlock(*code_, registers, n)) {
-            std::memcpy(out + first, registers.slots[code_->resultSlot], n * sizeof(double));
+        if (blocks)
+            PrefetchNextBlock(*code_, columns, out, first, count);
+        if (blocks && in::ExprRunBlock(*code_, registers, n, out + first)) {
             if (failed != nullptr)
                 std::fill(failed + first, failed + first + n, false);
             continue;

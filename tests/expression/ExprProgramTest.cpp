@@ -481,4 +481,78 @@ TEST(ExprProgram, OneProgramEvaluatesOnEightThreadsAtOnce) {
     LVR::ExprDestroy(host.hooks(), host.ctx(), tree);
 }
 
+// Records for the block executor's fused loops: at the edges of the blocks of 256 (and once in
+// the middle) a + b, a - b and c are zero and c is negative, so that quotients by an intermediate
+// and square roots fail there; NaN and the infinities come in between.
+std::vector<std::vector<double>> FusedBlockRecords() {
+    std::vector<std::vector<double>> records;
+    for (int r = 0; r < 600; ++r) {
+        const bool edge =
+            r == 0 || r == 255 || r == 256 || r == 300 || r == 511 || r == 512 || r == 599;
+        const double a = r * 0.75 - 200.0;
+        if (edge) {
+            records.push_back({a, r % 2 == 0 ? -a : a, r == 300 ? -0.0 : 0.0});
+            continue;
+        }
+        const double special[] = {kNaN, kInf, -kInf};
+        const double b = r % 50 == 7 ? special[r % 3] : 3.0 - r * 0.125;
+        records.push_back({a, b, r % 9 == 0 ? -2.0 : r * 0.01 + 0.5});
+    }
+    return records;
+}
+
+// Every pair of arithmetic steps with its intermediate on either side of the second, every
+// step joining two sums, differences or products, every relation deciding a select, and the
+// benchmark formulas, over blocks whose failures the exact executor must redo: the column path
+// answers as the walker does.
+TEST(ExprProgram, FusedBlockStepsAnswerAsTheWalker) {
+    const std::string inner[] = {"a + b", "a - b", "a * b", "min(a, b)", "max(a, b)"};
+    const std::string outerLeft[] = {"(X) + c", "(X) - c",   "(X) * c",
+                                     "(X) / c", "min(X, c)", "max(X, c)"};
+    const std::string outerRight[] = {"c + (X)", "c - (X)",   "c * (X)",
+                                      "c / (X)", "min(c, X)", "max(c, X)"};
+    std::vector<std::string> texts;
+    for (const std::string& x : inner) {
+        for (const auto* outer : {&outerLeft, &outerRight}) {
+            for (std::string text : *outer)
+                texts.push_back(text.replace(text.find('X'), 1, x));
+        }
+    }
+    for (const char* left : {"+", "-", "*"}) {
+        for (const char* right : {"+", "-", "*"}) {
+            for (const char* outer : {"+", "-", "*", "/"})
+                texts.push_back(std::string("(a ") + left + " b) " + outer + " (c " + right +
+                                " a)");
+        }
+    }
+    for (const char* relation : {"<", ">", "<=", ">=", "==", "!="})
+        texts.push_back(std::string("iif(a ") + relation + " b, a * 2, b - 1)");
+    texts.insert(texts.end(), {
+                                  "iif(a <= c, c / (a + b), a)",
+                                  "iif(a + 1 != b * 2, a - c, sqrt(c))",
+                                  "iif(a * 2 > b, (a - b) * 3, c)",
+                                  "iif(a * 2 > b * 3, a - b, c)",
+                                  "iif(a > b, a, b) + iif(c < a, c, a)",
+                                  "((a + 1) * (b + 2) * (c + 3)) / (a + b + c + 1)",
+                                  "(a - b) / (a + b) + c / (a - b)",
+                                  "a + b * 2.5 - c / 4",
+                                  "max(a, 2) * 3 - min(a, b, c)",
+                                  "sqrt(a * a + b * b) + sqrt(c) * cos(a)",
+                                  "-(a * b) + abs(a - c) * 0.5",
+                              });
+    ColumnHost host;
+    host.SetRecords(FusedBlockRecords());
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        LVRUTL_EXPR* tree = lvrutltest::ParseOrFail(host.hooks(), host.ctx(), text.c_str());
+        std::unique_ptr<Program> program =
+            Program::Compile(host.hooks(), host.ctx(), tree, host.binder, nullptr);
+        ASSERT_NE(program, nullptr);
+        EXPECT_FALSE(program->CallsWalker());
+        ExpectSameAsWalker(host, tree, *program);
+        program.reset();
+        LVR::ExprDestroy(host.hooks(), host.ctx(), tree);
+    }
+}
+
 }  // namespace

@@ -55,6 +55,31 @@ struct ExprInstruction {
     ExprValueOperation valueOp;  // kValue
 };
 
+// How the block executor runs one entry of its own list: an instruction as it stands, or two
+// or three of them in one loop over the block, whose intermediate values no other instruction
+// reads (ExprProgramBlockPlan.cpp builds the list).
+enum class ExprBlockForm : std::uint8_t {
+    kInstruction,  // code.instructions[instruction]
+    kTwoSteps,     // (x inner y) outer z, or z outer (x inner y) when innerRight
+    kBothSides,    // (x inner y) outer (z other w); inner and other are + - *
+    kChoice,       // x relation y ? then : otherwise
+};
+
+// The arithmetic of the fused forms: every one but the quotient inside, every one outside.
+enum class ExprBlockOp : std::uint8_t { kAdd, kSub, kMul, kMin, kMax, kDiv };
+
+struct ExprBlockStep {
+    ExprBlockForm form;
+    ExprBlockOp inner;          // kTwoSteps, kBothSides
+    ExprBlockOp outer;          // kTwoSteps, kBothSides
+    ExprBlockOp other;          // kBothSides
+    bool innerRight;            // kTwoSteps
+    LVRUTL_EXPR_OP relation;    // kChoice: lt ... ne
+    std::uint32_t instruction;  // kInstruction
+    std::uint32_t result;       // the fused forms' register
+    std::uint32_t a[4];         // x, y, z and w in that order; kChoice: x, y, then, otherwise
+};
+
 }  // namespace lvrutl::internal
 
 // Slots number the registers first, then the constants, then the columns.
@@ -64,6 +89,7 @@ struct LVRUTLExprProgram::Code {
     LVRUTL_EXPR* tree;
     LVRUTL_EXPR_BINDER binder;
     std::vector<lvrutl::internal::ExprInstruction> instructions;
+    std::vector<lvrutl::internal::ExprBlockStep> blockSteps;  // what the block executor runs
     std::uint32_t registers = 0;
     std::vector<double> constants;
     int columns = 0;
@@ -177,10 +203,10 @@ inline bool ExprPlainStep(const ExprInstruction& in, const double* x, double* ou
 
 // The executors (ExprProgramBlock.cpp, ExprProgramExact.cpp). Slots of the columns must point at
 // the block's first record.
-// Every instruction but the one-record ones over records [0, n) of the slots' blocks, reports
-// held back: false when any record failed or might have.
+// The block steps over records [0, n) of the slots' blocks, reports held back: false when any
+// record failed or might have, with out untouched; otherwise out[0, n) holds the results.
 bool ExprRunBlock(const LVRUTLExprProgram::Code& code, LVRUTLExprProgramState::Registers& state,
-                  std::size_t n);
+                  std::size_t n, double* out);
 // One record, every slot's value in values (the columns' included), in the walker's order but
 // with its reports held back: false when it fails or might have, and the caller redoes it with
 // ExprRunExact. *out receives the result.
@@ -202,5 +228,9 @@ namespace lvrutl::internal {
 // Fills code's instructions from code.tree (ExprProgramCompile.cpp); false, with the reason in
 // *reason when non-null, for a tree that cannot be compiled.
 bool ExprCompileProgram(LVRUTLExprProgram::Code& code, std::string* reason);
+
+// Fills code's blockSteps from its instructions (ExprProgramBlockPlan.cpp): each instruction the
+// block executor runs, with the pairs that it may run as one loop fused.
+void ExprPlanBlockSteps(LVRUTLExprProgram::Code& code);
 
 }  // namespace lvrutl::internal
