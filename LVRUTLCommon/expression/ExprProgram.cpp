@@ -65,12 +65,8 @@ bool LVRUTLExprProgram::CallsWalker() const {
 bool LVRUTLExprProgram::EvalRecord(LVRUTLExprProgramState& state, const double* record,
                                    double* out) const {
     LVRUTLExprProgramState::Registers& registers = *state.registers_;
-    if (BlocksAllowed(*code_)) {
-        double* values = registers.record.data();
-        std::copy(record, record + code_->columns, values + code_->ColumnSlot(0));
-        if (in::ExprRunRecord(*code_, values, out))
-            return true;
-    }
+    if (BlocksAllowed(*code_) && in::ExprRunRecord(*code_, registers.record.data(), record, out))
+        return true;
     for (int c = 0; c < code_->columns; ++c)
         registers.slots[code_->ColumnSlot(c)] = record + c;
     return in::ExprRunExact(*code_, registers, state.ctx_, 0, out);

@@ -587,7 +587,11 @@ bool ExprCompileProgram(LVRUTLExprProgram::Code& code, std::string* reason) {
         return false;
     }
     Compiler compiler(code, reason);
-    return compiler.Run();
+    if (!compiler.Run())
+        return false;
+    if (!code.callsWalker)
+        ExprTranslateRecord(code);
+    return true;
 }
 
 }  // namespace lvrutl::internal
