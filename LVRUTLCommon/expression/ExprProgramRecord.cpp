@@ -63,6 +63,23 @@ ExprRecordOp ValueOp(const ExprInstruction& in) {
     return in.op == LVRUTL_OP_NOT ? ExprRecordOp::kNot : ExprRecordOp::kHandler;
 }
 
+// The accumulating form of op, which reads its first operand from the step before; op itself
+// when it has none.
+ExprRecordOp HeldForm(ExprRecordOp op) {
+    switch (op) {
+        case ExprRecordOp::kAdd:
+            return ExprRecordOp::kAddHeld;
+        case ExprRecordOp::kSub:
+            return ExprRecordOp::kSubHeld;
+        case ExprRecordOp::kMul:
+            return ExprRecordOp::kMulHeld;
+        case ExprRecordOp::kDiv:
+            return ExprRecordOp::kDivHeld;
+        default:
+            return op;
+    }
+}
+
 ExprRecordOp OpOf(const ExprInstruction& in, ExprRecordStep* step) {
     switch (in.step) {
         case ExprStep::kNormalize:
@@ -105,97 +122,115 @@ bool IsBlockOnly(ExprStep step) {
 }
 
 // Every step from first on, in line but a handler's (there are none without a scope), until
-// the end step: false as soon as a step cannot be finished here. errno is clear when they start;
-// a handler may clear it, so a routine's failure is looked for before each.
-bool RunSteps(const ExprRecordStep* first, double* v, const ExprEvalScope* scope) {
+// the end step: false as soon as a step cannot be finished here. The value a step computes is
+// kept at hand for the next, which the accumulating forms read instead of its slot. errno is
+// clear when they start; a handler may clear it, so a routine's failure is looked for before
+// each.
+[[gnu::always_inline]] inline bool RunSteps(const ExprRecordStep* first, double* v,
+                                            const ExprEvalScope* scope) {
     const ExprRecordStep* next = first;
+    double held = 0.0;
     for (;;) {
         const ExprRecordStep& s = *next++;
-        double& result = v[s.result];
+        double r = 0.0;
         switch (s.op) {
             case ExprRecordOp::kAdd:
-                result = v[s.a[0]] + v[s.a[1]];
+                r = v[s.a[0]] + v[s.a[1]];
+                break;
+            case ExprRecordOp::kAddHeld:
+                r = held + v[s.a[1]];
                 break;
             case ExprRecordOp::kSub:
-                result = v[s.a[0]] - v[s.a[1]];
+                r = v[s.a[0]] - v[s.a[1]];
+                break;
+            case ExprRecordOp::kSubHeld:
+                r = held - v[s.a[1]];
                 break;
             case ExprRecordOp::kMul:
-                result = v[s.a[0]] * v[s.a[1]];
+                r = v[s.a[0]] * v[s.a[1]];
+                break;
+            case ExprRecordOp::kMulHeld:
+                r = held * v[s.a[1]];
                 break;
             case ExprRecordOp::kDiv:
                 if (v[s.a[1]] == 0.0)
                     return false;
-                result = v[s.a[0]] / v[s.a[1]];
+                r = v[s.a[0]] / v[s.a[1]];
+                break;
+            case ExprRecordOp::kDivHeld:
+                if (v[s.a[1]] == 0.0)
+                    return false;
+                r = held / v[s.a[1]];
                 break;
             case ExprRecordOp::kMod:
                 if (v[s.a[1]] == 0.0)
                     return false;
-                result = std::fmod(v[s.a[0]], v[s.a[1]]);
+                r = std::fmod(v[s.a[0]], v[s.a[1]]);
                 break;
             case ExprRecordOp::kPow:
-                result = std::pow(v[s.a[0]], v[s.a[1]]);
+                r = std::pow(v[s.a[0]], v[s.a[1]]);
                 break;
             case ExprRecordOp::kNegate:
-                result = -v[s.a[0]];
+                r = -v[s.a[0]];
                 break;
             case ExprRecordOp::kAbs:
-                result = std::fabs(v[s.a[0]]);
+                r = std::fabs(v[s.a[0]]);
                 break;
             case ExprRecordOp::kMin:
-                result = ExprMinStep(v[s.a[0]], v[s.a[1]]);
+                r = ExprMinStep(v[s.a[0]], v[s.a[1]]);
                 break;
             case ExprRecordOp::kMax:
-                result = ExprMaxStep(v[s.a[0]], v[s.a[1]]);
+                r = ExprMaxStep(v[s.a[0]], v[s.a[1]]);
                 break;
             case ExprRecordOp::kLt:
-                result = v[s.a[0]] < v[s.a[1]] ? 1.0 : 0.0;
+                r = v[s.a[0]] < v[s.a[1]] ? 1.0 : 0.0;
                 break;
             case ExprRecordOp::kGt:
-                result = v[s.a[0]] > v[s.a[1]] ? 1.0 : 0.0;
+                r = v[s.a[0]] > v[s.a[1]] ? 1.0 : 0.0;
                 break;
             case ExprRecordOp::kLe:
-                result = v[s.a[0]] <= v[s.a[1]] ? 1.0 : 0.0;
+                r = v[s.a[0]] <= v[s.a[1]] ? 1.0 : 0.0;
                 break;
             case ExprRecordOp::kGe:
-                result = v[s.a[0]] >= v[s.a[1]] ? 1.0 : 0.0;
+                r = v[s.a[0]] >= v[s.a[1]] ? 1.0 : 0.0;
                 break;
             case ExprRecordOp::kEq:
-                result = v[s.a[0]] == v[s.a[1]] ? 1.0 : 0.0;
+                r = v[s.a[0]] == v[s.a[1]] ? 1.0 : 0.0;
                 break;
             case ExprRecordOp::kNe:
-                result = v[s.a[0]] == v[s.a[1]] ? 0.0 : 1.0;
+                r = v[s.a[0]] == v[s.a[1]] ? 0.0 : 1.0;
                 break;
             case ExprRecordOp::kTruth:
-                result = v[s.a[0]] != 0.0 ? 1.0 : 0.0;
+                r = v[s.a[0]] != 0.0 ? 1.0 : 0.0;
                 break;
             case ExprRecordOp::kNot:
-                result = v[s.a[0]] != 0.0 ? 0.0 : 1.0;
+                r = v[s.a[0]] != 0.0 ? 0.0 : 1.0;
                 break;
             case ExprRecordOp::kReadInt:
-                result = ExprReadRealAs(LVRUTL_TYPE_INT, v[s.a[0]]);
+                r = ExprReadRealAs(LVRUTL_TYPE_INT, v[s.a[0]]);
                 break;
             case ExprRecordOp::kMove:
-                result = v[s.a[0]];
+                r = v[s.a[0]];
                 break;
             case ExprRecordOp::kMath:
-                result = s.routine(v[s.a[0]]);
+                r = s.routine(v[s.a[0]]);
                 break;
             case ExprRecordOp::kJump:
                 next += s.skip;
-                break;
+                continue;
             case ExprRecordOp::kJumpIfTrue:
                 if (v[s.a[0]] != 0.0)
                     next += s.skip;
-                break;
+                continue;
             case ExprRecordOp::kJumpIfFalse:
                 if (v[s.a[0]] == 0.0)
                     next += s.skip;
-                break;
+                continue;
             case ExprRecordOp::kHandler: {
                 if (errno != 0)
                     return false;
                 const double x[3] = {v[s.a[0]], v[s.a[1]], v[s.a[2]]};
-                if (!ExprComputeStep(*s.instruction, *scope, x, 0, &result))
+                if (!ExprComputeStep(*s.instruction, *scope, x, 0, &r))
                     return false;
                 break;
             }
@@ -204,16 +239,22 @@ bool RunSteps(const ExprRecordStep* first, double* v, const ExprEvalScope* scope
             case ExprRecordOp::kEndTestingErrno:
                 return errno == 0;
         }
+        v[s.result] = r;
+        held = r;
     }
 }
 
-// With the walker's handlers: their reports held back, and any report fails the record.
-bool RunHeld(const Code& code, double* values) {
+// With the walker's handlers: their reports held back, and any report fails the record. Out of
+// line, so that the plain path keeps a small frame.
+[[gnu::noinline]] bool RunHeld(const Code& code, double* values, double* out) {
     const ExprReportHold hold;
     LVRUTLExprValue* noChain = nullptr;
     const ExprEvalScope scope{code.hooks, code.ctx, &noChain, &ThreadSlot<ExprEvalDepth>()};
     errno = 0;
-    return RunSteps(code.record.steps.data(), values, &scope) && !hold.Held();
+    if (!RunSteps(code.record.steps.data(), values, &scope) || hold.Held())
+        return false;
+    *out = values[code.resultSlot];
+    return true;
 }
 
 }  // namespace
@@ -221,14 +262,21 @@ bool RunHeld(const Code& code, double* values) {
 void ExprTranslateRecord(Code& code) {
     const std::vector<ExprInstruction>& instructions = code.instructions;
     ExprRecordCode& record = code.record;
-    // Where each instruction's step lands once the block-only ones are left out, and the end.
+    // Where each instruction's step lands once the block-only ones are left out, and the end;
+    // then whether a jump lands there, where the step before need not have run.
     std::vector<std::uint32_t> landing(instructions.size() + 1);
+    std::vector<bool> landedOn(instructions.size() + 1, false);
     std::uint32_t steps = 0;
     for (std::size_t i = 0; i < instructions.size(); ++i) {
         landing[i] = steps;
         steps += IsBlockOnly(instructions[i].step) ? 0u : 1u;
     }
     landing[instructions.size()] = steps;
+    for (const ExprInstruction& in : instructions) {
+        if (in.step == ExprStep::kJump || in.step == ExprStep::kJumpIfTrue ||
+            in.step == ExprStep::kJumpIfFalse)
+            landedOn[landing[in.target]] = true;
+    }
     record.firstColumn = code.ColumnSlot(0);
     record.steps.reserve(steps + 1);
     for (std::size_t i = 0; i < instructions.size(); ++i) {
@@ -244,6 +292,9 @@ void ExprTranslateRecord(Code& code) {
             step.skip = landing[in.target] - landing[i] - 1;
         if (step.op == ExprRecordOp::kHandler)
             step.instruction = &in;
+        if (!record.steps.empty() && !landedOn[landing[i]] && !IsJump(record.steps.back().op) &&
+            record.steps.back().result == step.a[0])
+            step.op = HeldForm(step.op);
         record.testsErrno = record.testsErrno || step.op == ExprRecordOp::kMath ||
                             step.op == ExprRecordOp::kPow || step.op == ExprRecordOp::kMod;
         record.callsHandlers = record.callsHandlers || step.op == ExprRecordOp::kHandler;
@@ -259,15 +310,11 @@ bool ExprRunRecord(const Code& code, double* values, const double* record, doubl
     double* columns = values + code.record.firstColumn;
     for (int c = 0; c < code.columns; ++c)
         columns[c] = record[c];
-    bool ran = false;
-    if (code.record.callsHandlers) {
-        ran = RunHeld(code, values);
-    } else {
-        if (code.record.testsErrno)
-            errno = 0;
-        ran = RunSteps(code.record.steps.data(), values, nullptr);
-    }
-    if (!ran)
+    if (code.record.callsHandlers)
+        return RunHeld(code, values, out);
+    if (code.record.testsErrno)
+        errno = 0;
+    if (!RunSteps(code.record.steps.data(), values, nullptr))
         return false;
     *out = values[code.resultSlot];
     return true;

@@ -63,7 +63,11 @@ enum class ExprRecordOp : std::uint8_t {
     kAdd,  // a[0] + a[1]
     kSub,
     kMul,
-    kDiv,  // not here when the divisor is zero
+    kDiv,      // not here when the divisor is zero
+    kAddHeld,  // add ... div with a[0] the value of the step before, which wrote it
+    kSubHeld,
+    kMulHeld,
+    kDivHeld,
     kMod,  // fmod, not here when the divisor is zero; errno tested at the end
     kPow,  // pow; errno tested at the end
     kNegate,
