@@ -4,7 +4,6 @@
 
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 #include "LVRUTLCommon/expression/internal/ExprProgramCode.h"
-#include "LVRUTLCommon/platform/internal/ThreadSlot.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,13 +19,6 @@ void PointColumns(const LVRUTLExprProgram::Code& code, LVRUTLExprProgramState::R
                   const double* const* columns, std::size_t first) {
     for (int c = 0; c < code.columns; ++c)
         state.slots[code.ColumnSlot(c)] = columns[c] + first;
-}
-
-// Whether the block executor may run now: the program calls no walker, and no record can reach
-// the depth limit (evaluations from inside a hook start deeper).
-bool BlocksAllowed(const LVRUTLExprProgram::Code& code) {
-    return !code.callsWalker &&
-           in::ThreadSlot<in::ExprEvalDepth>().levels + code.depth <= in::kExprMaxTreeDepth;
 }
 
 }  // namespace
@@ -64,19 +56,14 @@ bool LVRUTLExprProgram::CallsWalker() const {
 
 bool LVRUTLExprProgram::EvalRecord(LVRUTLExprProgramState& state, const double* record,
                                    double* out) const {
-    LVRUTLExprProgramState::Registers& registers = *state.registers_;
-    if (BlocksAllowed(*code_) && in::ExprRunRecord(*code_, registers.record.data(), record, out))
-        return true;
-    for (int c = 0; c < code_->columns; ++c)
-        registers.slots[code_->ColumnSlot(c)] = record + c;
-    return in::ExprRunExact(*code_, registers, state.ctx_, 0, out);
+    return in::ExprRunRecord(*code_, *state.registers_, state.ctx_, record, out);
 }
 
 std::size_t LVRUTLExprProgram::EvalColumns(LVRUTLExprProgramState& state,
                                            const double* const* columns, std::size_t count,
                                            double* out, bool* failed) const {
     LVRUTLExprProgramState::Registers& registers = *state.registers_;
-    const bool blocks = BlocksAllowed(*code_);
+    const bool blocks = in::ExprFastPathsAllowed(*code_);
     std::size_t failures = 0;
     for (std::size_t first = 0; first < count; first += kBlock) {
         const std::size_t n = std::min(kBlock, count - first);

@@ -3,13 +3,12 @@
 // on slot indices; the plain IEEE operations, the relations and the jumps run in line, the
 // mathematics-library routines are called directly with errno tested once at the end, and what
 // is left calls the walker's handler with the reports held back. It is the fast try only:
-// whenever a step fails or might have, the record answers false and the caller redoes it with the
-// exact executor, which decides what fails and reports it.
+// whenever a step fails or might have, the record is redone with the exact executor, which
+// decides what fails and reports it.
 #include "LVRUTLCommon/expression/internal/ExprProgramCode.h"
 
 #include "LVRUTLCommon/platform/internal/ThreadSlot.h"
 
-#include <cassert>
 #include <cerrno>
 #include <cmath>
 
@@ -257,6 +256,29 @@ bool IsBlockOnly(ExprStep step) {
     return true;
 }
 
+// One try over the record code, the columns copied into their slots first.
+bool RunFast(const Code& code, double* values, const double* record, double* out) {
+    double* columns = values + code.record.firstColumn;
+    for (int c = 0; c < code.columns; ++c)
+        columns[c] = record[c];
+    if (code.record.callsHandlers)
+        return RunHeld(code, values, out);
+    if (code.record.testsErrno)
+        errno = 0;
+    if (!RunSteps(code.record.steps.data(), values, nullptr))
+        return false;
+    *out = values[code.resultSlot];
+    return true;
+}
+
+// The record as the walker evaluates it, with the reports, the columns' slots pointing into it.
+[[gnu::noinline]] bool RunExact(const Code& code, LVRUTLExprProgramState::Registers& state,
+                                void* ctx, const double* record, double* out) {
+    for (int c = 0; c < code.columns; ++c)
+        state.slots[code.ColumnSlot(c)] = record + c;
+    return ExprRunExact(code, state, ctx, 0, out);
+}
+
 }  // namespace
 
 void ExprTranslateRecord(Code& code) {
@@ -305,19 +327,11 @@ void ExprTranslateRecord(Code& code) {
     record.steps.push_back(end);
 }
 
-bool ExprRunRecord(const Code& code, double* values, const double* record, double* out) {
-    assert(!code.callsWalker && "a program that calls the walker runs exactly");
-    double* columns = values + code.record.firstColumn;
-    for (int c = 0; c < code.columns; ++c)
-        columns[c] = record[c];
-    if (code.record.callsHandlers)
-        return RunHeld(code, values, out);
-    if (code.record.testsErrno)
-        errno = 0;
-    if (!RunSteps(code.record.steps.data(), values, nullptr))
-        return false;
-    *out = values[code.resultSlot];
-    return true;
+bool ExprRunRecord(const Code& code, LVRUTLExprProgramState::Registers& state, void* ctx,
+                   const double* record, double* out) {
+    if (ExprFastPathsAllowed(code) && RunFast(code, state.record.data(), record, out))
+        return true;
+    return RunExact(code, state, ctx, record, out);
 }
 
 }  // namespace lvrutl::internal

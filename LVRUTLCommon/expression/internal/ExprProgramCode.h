@@ -9,6 +9,7 @@
 #include "LVRUTLCommon/expression/LVRUTLExprProgram.h"
 #include "LVRUTLCommon/expression/internal/ExprEvalInternal.h"
 #include "LVRUTLCommon/expression/internal/ExprNumericFunctions.h"
+#include "LVRUTLCommon/platform/internal/ThreadSlot.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -187,11 +188,19 @@ inline double ExprMaxStep(double held, double x) {
 // held back: false when any record failed or might have.
 bool ExprRunBlock(const LVRUTLExprProgram::Code& code, LVRUTLExprProgramState::Registers& state,
                   std::size_t n);
-// One record over code.record: values holds every slot's value, the columns' taken from record
-// here. In the walker's order but with its reports held back: false when it fails or might have,
-// and the caller redoes it with ExprRunExact. *out receives the result.
-bool ExprRunRecord(const LVRUTLExprProgram::Code& code, double* values, const double* record,
-                   double* out);
+// Whether the block and record executors may run now: the program calls no walker, and no
+// record can reach the depth limit (evaluations from inside a hook start deeper).
+inline bool ExprFastPathsAllowed(const LVRUTLExprProgram::Code& code) {
+    return !code.callsWalker &&
+           ThreadSlot<ExprEvalDepth>().levels + code.depth <= kExprMaxTreeDepth;
+}
+
+// One record as EvalRecord answers it (record[i] is column i's value): over code.record, in the
+// walker's order with its reports held back, where the fast paths may run; redone with
+// ExprRunExact, which reports, when that is not allowed or could not finish. *out receives the
+// result on success.
+bool ExprRunRecord(const LVRUTLExprProgram::Code& code, LVRUTLExprProgramState::Registers& state,
+                   void* ctx, const double* record, double* out);
 // Record first of the slots' blocks as the walker evaluates it, with its reports: false when it
 // fails. *out receives the result.
 bool ExprRunExact(const LVRUTLExprProgram::Code& code, LVRUTLExprProgramState::Registers& state,
