@@ -62,9 +62,24 @@ ExprRecordOp ValueOp(const ExprInstruction& in) {
     return in.op == LVRUTL_OP_NOT ? ExprRecordOp::kNot : ExprRecordOp::kHandler;
 }
 
-// The accumulating form of op, which reads its first operand from the step before; op itself
-// when it has none.
-ExprRecordOp HeldForm(ExprRecordOp op) {
+// The accumulating forms of op, which read their first (second) operand from the step before;
+// op itself when it has none.
+ExprRecordOp HeldFirstForm(ExprRecordOp op) {
+    switch (op) {
+        case ExprRecordOp::kAdd:
+            return ExprRecordOp::kHeldAdd;
+        case ExprRecordOp::kSub:
+            return ExprRecordOp::kHeldSub;
+        case ExprRecordOp::kMul:
+            return ExprRecordOp::kHeldMul;
+        case ExprRecordOp::kDiv:
+            return ExprRecordOp::kHeldDiv;
+        default:
+            return op;
+    }
+}
+
+ExprRecordOp HeldSecondForm(ExprRecordOp op) {
     switch (op) {
         case ExprRecordOp::kAdd:
             return ExprRecordOp::kAddHeld;
@@ -110,6 +125,30 @@ ExprRecordOp OpOf(const ExprInstruction& in, ExprRecordStep* step) {
     }
 }
 
+// The step that tests relation op and jumps when it does not hold; op itself for any other.
+ExprRecordOp RelationJumpOf(ExprRecordOp op) {
+    switch (op) {
+        case ExprRecordOp::kLt:
+            return ExprRecordOp::kJumpUnlessLt;
+        case ExprRecordOp::kGt:
+            return ExprRecordOp::kJumpUnlessGt;
+        case ExprRecordOp::kLe:
+            return ExprRecordOp::kJumpUnlessLe;
+        case ExprRecordOp::kGe:
+            return ExprRecordOp::kJumpUnlessGe;
+        case ExprRecordOp::kEq:
+            return ExprRecordOp::kJumpUnlessEq;
+        case ExprRecordOp::kNe:
+            return ExprRecordOp::kJumpUnlessNe;
+        default:
+            return op;
+    }
+}
+
+bool IsRelationJump(ExprRecordOp op) {
+    return op >= ExprRecordOp::kJumpUnlessLt && op <= ExprRecordOp::kJumpUnlessNe;
+}
+
 bool IsJump(ExprRecordOp op) {
     return op == ExprRecordOp::kJump || op == ExprRecordOp::kJumpIfTrue ||
            op == ExprRecordOp::kJumpIfFalse;
@@ -118,6 +157,15 @@ bool IsJump(ExprRecordOp op) {
 // select, and, or compute nothing on one record: the branch taken already wrote the slot.
 bool IsBlockOnly(ExprStep step) {
     return step == ExprStep::kSelect || step == ExprStep::kAnd || step == ExprStep::kOr;
+}
+
+// A relation that also steers: its value into its slot, as the relation alone writes it, and
+// on past the skipped steps when it does not hold.
+inline void RelationJump(const ExprRecordStep& s, double* v, bool holds,
+                         const ExprRecordStep** next) {
+    v[s.result] = holds ? 1.0 : 0.0;
+    if (!holds)
+        *next += s.skip;
 }
 
 // Every step from first on, in line but a handler's (there are none without a scope), until
@@ -136,30 +184,44 @@ bool IsBlockOnly(ExprStep step) {
             case ExprRecordOp::kAdd:
                 r = v[s.a[0]] + v[s.a[1]];
                 break;
-            case ExprRecordOp::kAddHeld:
+            case ExprRecordOp::kHeldAdd:
                 r = held + v[s.a[1]];
+                break;
+            case ExprRecordOp::kAddHeld:
+                r = v[s.a[0]] + held;
                 break;
             case ExprRecordOp::kSub:
                 r = v[s.a[0]] - v[s.a[1]];
                 break;
-            case ExprRecordOp::kSubHeld:
+            case ExprRecordOp::kHeldSub:
                 r = held - v[s.a[1]];
+                break;
+            case ExprRecordOp::kSubHeld:
+                r = v[s.a[0]] - held;
                 break;
             case ExprRecordOp::kMul:
                 r = v[s.a[0]] * v[s.a[1]];
                 break;
-            case ExprRecordOp::kMulHeld:
+            case ExprRecordOp::kHeldMul:
                 r = held * v[s.a[1]];
+                break;
+            case ExprRecordOp::kMulHeld:
+                r = v[s.a[0]] * held;
                 break;
             case ExprRecordOp::kDiv:
                 if (v[s.a[1]] == 0.0)
                     return false;
                 r = v[s.a[0]] / v[s.a[1]];
                 break;
-            case ExprRecordOp::kDivHeld:
+            case ExprRecordOp::kHeldDiv:
                 if (v[s.a[1]] == 0.0)
                     return false;
                 r = held / v[s.a[1]];
+                break;
+            case ExprRecordOp::kDivHeld:
+                if (held == 0.0)
+                    return false;
+                r = v[s.a[0]] / held;
                 break;
             case ExprRecordOp::kMod:
                 if (v[s.a[1]] == 0.0)
@@ -225,6 +287,24 @@ bool IsBlockOnly(ExprStep step) {
                 if (v[s.a[0]] == 0.0)
                     next += s.skip;
                 continue;
+            case ExprRecordOp::kJumpUnlessLt:
+                RelationJump(s, v, v[s.a[0]] < v[s.a[1]], &next);
+                continue;
+            case ExprRecordOp::kJumpUnlessGt:
+                RelationJump(s, v, v[s.a[0]] > v[s.a[1]], &next);
+                continue;
+            case ExprRecordOp::kJumpUnlessLe:
+                RelationJump(s, v, v[s.a[0]] <= v[s.a[1]], &next);
+                continue;
+            case ExprRecordOp::kJumpUnlessGe:
+                RelationJump(s, v, v[s.a[0]] >= v[s.a[1]], &next);
+                continue;
+            case ExprRecordOp::kJumpUnlessEq:
+                RelationJump(s, v, v[s.a[0]] == v[s.a[1]], &next);
+                continue;
+            case ExprRecordOp::kJumpUnlessNe:
+                RelationJump(s, v, v[s.a[0]] != v[s.a[1]], &next);
+                continue;
             case ExprRecordOp::kHandler: {
                 if (errno != 0)
                     return false;
@@ -279,52 +359,104 @@ bool RunFast(const Code& code, double* values, const double* record, double* out
     return ExprRunExact(code, state, ctx, 0, out);
 }
 
-}  // namespace
+// The translation, in one pass over the instructions: a step for each but the block-only ones,
+// where three shapes of one record's path shrink when nothing jumps between their two steps. A
+// move of the value the step before computed becomes that step writing the move's slot; a
+// jump-if-false on the relation the step before computed becomes one step that tests and jumps;
+// and add ... div read the value the step before computed from a register.
+class RecordTranslator {
+public:
+    explicit RecordTranslator(Code& code)
+        : code_(code),
+          record_(code.record),
+          landing_(code.instructions.size() + 1),
+          targeted_(code.instructions.size() + 1, false) {}
 
-void ExprTranslateRecord(Code& code) {
-    const std::vector<ExprInstruction>& instructions = code.instructions;
-    ExprRecordCode& record = code.record;
-    // Where each instruction's step lands once the block-only ones are left out, and the end;
-    // then whether a jump lands there, where the step before need not have run.
-    std::vector<std::uint32_t> landing(instructions.size() + 1);
-    std::vector<bool> landedOn(instructions.size() + 1, false);
-    std::uint32_t steps = 0;
-    for (std::size_t i = 0; i < instructions.size(); ++i) {
-        landing[i] = steps;
-        steps += IsBlockOnly(instructions[i].step) ? 0u : 1u;
+    void Run() {
+        const std::vector<ExprInstruction>& instructions = code_.instructions;
+        for (const ExprInstruction& in : instructions) {
+            if (in.step == ExprStep::kJump || in.step == ExprStep::kJumpIfTrue ||
+                in.step == ExprStep::kJumpIfFalse)
+                targeted_[in.target] = true;
+        }
+        record_.firstColumn = code_.ColumnSlot(0);
+        record_.steps.reserve(instructions.size() + 1);
+        for (std::size_t i = 0; i < instructions.size(); ++i)
+            Translate(i);
+        landing_[instructions.size()] = Steps();
+        ExprRecordStep end{};
+        end.op = record_.testsErrno ? ExprRecordOp::kEndTestingErrno : ExprRecordOp::kEnd;
+        record_.steps.push_back(end);
+        // The jumps, which went forward, now know where they land.
+        for (ExprRecordStep& step : record_.steps) {
+            if (IsJump(step.op) || IsRelationJump(step.op))
+                step.skip =
+                    landing_[step.skip] - static_cast<std::uint32_t>(&step - &record_.steps[0]) - 1;
+        }
     }
-    landing[instructions.size()] = steps;
-    for (const ExprInstruction& in : instructions) {
-        if (in.step == ExprStep::kJump || in.step == ExprStep::kJumpIfTrue ||
-            in.step == ExprStep::kJumpIfFalse)
-            landedOn[landing[in.target]] = true;
-    }
-    record.firstColumn = code.ColumnSlot(0);
-    record.steps.reserve(steps + 1);
-    for (std::size_t i = 0; i < instructions.size(); ++i) {
-        const ExprInstruction& in = instructions[i];
+
+private:
+    std::uint32_t Steps() const { return static_cast<std::uint32_t>(record_.steps.size()); }
+
+    void Translate(std::size_t i) {
+        const ExprInstruction& in = code_.instructions[i];
+        landing_[i] = Steps();
+        landedOn_ = landedOn_ || targeted_[i];
         if (IsBlockOnly(in.step))
-            continue;
+            return;
         ExprRecordStep step{};
         step.op = OpOf(in, &step);
         step.result = in.result;
         for (std::size_t k = 0; k < 3; ++k)
             step.a[k] = in.a[k];
-        if (IsJump(step.op))
-            step.skip = landing[in.target] - landing[i] - 1;
+        step.skip = in.target;  // an instruction until Run's last pass
         if (step.op == ExprRecordOp::kHandler)
             step.instruction = &in;
-        if (!record.steps.empty() && !landedOn[landing[i]] && !IsJump(record.steps.back().op) &&
-            record.steps.back().result == step.a[0])
-            step.op = HeldForm(step.op);
-        record.testsErrno = record.testsErrno || step.op == ExprRecordOp::kMath ||
-                            step.op == ExprRecordOp::kPow || step.op == ExprRecordOp::kMod;
-        record.callsHandlers = record.callsHandlers || step.op == ExprRecordOp::kHandler;
-        record.steps.push_back(step);
+        ExprRecordStep* before = FollowedStep();
+        const bool first = before != nullptr && before->result == step.a[0];
+        if (first && step.op == ExprRecordOp::kMove) {
+            before->result = step.result;
+            return;
+        }
+        if (first && step.op == ExprRecordOp::kJumpIfFalse &&
+            RelationJumpOf(before->op) != before->op) {
+            before->op = RelationJumpOf(before->op);
+            before->skip = step.skip;
+            return;
+        }
+        if (first)
+            step.op = HeldFirstForm(step.op);
+        else if (before != nullptr && before->result == step.a[1])
+            step.op = HeldSecondForm(step.op);
+        record_.testsErrno = record_.testsErrno || step.op == ExprRecordOp::kMath ||
+                             step.op == ExprRecordOp::kPow || step.op == ExprRecordOp::kMod;
+        record_.callsHandlers = record_.callsHandlers || step.op == ExprRecordOp::kHandler;
+        record_.steps.push_back(step);
+        landedOn_ = false;
     }
-    ExprRecordStep end{};
-    end.op = record.testsErrno ? ExprRecordOp::kEndTestingErrno : ExprRecordOp::kEnd;
-    record.steps.push_back(end);
+
+    // The step before, when it computes a value and always runs right before the next one (no
+    // jump lands between them); otherwise null.
+    ExprRecordStep* FollowedStep() {
+        if (record_.steps.empty() || landedOn_)
+            return nullptr;
+        ExprRecordStep& before = record_.steps.back();
+        if (IsJump(before.op) || IsRelationJump(before.op))
+            return nullptr;
+        return &before;
+    }
+
+    Code& code_;
+    ExprRecordCode& record_;
+    std::vector<std::uint32_t> landing_;  // each instruction's step, and the end's
+    std::vector<bool> targeted_;          // the instructions that jumps go to
+    bool landedOn_ = false;               // a jump lands on the next step
+};
+
+}  // namespace
+
+void ExprTranslateRecord(Code& code) {
+    RecordTranslator(code).Run();
 }
 
 bool ExprRunRecord(const Code& code, LVRUTLExprProgramState::Registers& state, void* ctx,

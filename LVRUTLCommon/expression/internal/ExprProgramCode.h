@@ -65,7 +65,11 @@ enum class ExprRecordOp : std::uint8_t {
     kSub,
     kMul,
     kDiv,      // not here when the divisor is zero
-    kAddHeld,  // add ... div with a[0] the value of the step before, which wrote it
+    kHeldAdd,  // add ... div with a[0] the value of the step before, which wrote it
+    kHeldSub,
+    kHeldMul,
+    kHeldDiv,
+    kAddHeld,  // add ... div with a[1] the value of the step before
     kSubHeld,
     kMulHeld,
     kDivHeld,
@@ -89,6 +93,12 @@ enum class ExprRecordOp : std::uint8_t {
     kJump,  // over the next skip steps
     kJumpIfTrue,
     kJumpIfFalse,
+    kJumpUnlessLt,  // lt ... ne into the result, then a jump when it does not hold
+    kJumpUnlessGt,
+    kJumpUnlessLe,
+    kJumpUnlessGe,
+    kJumpUnlessEq,
+    kJumpUnlessNe,
     kHandler,  // instruction computed by the walker's handler, its reports held back
     kEnd,
     kEndTestingErrno,  // the end of a code whose steps leave their failures in errno
