@@ -359,7 +359,8 @@ bool RunFast(const Code& code, double* values, const double* record, double* out
     return ExprRunExact(code, state, ctx, 0, out);
 }
 
-// The translation, in one pass over the instructions: a step for each but the block-only ones,
+// The translation, in one pass over the instructions once the jumps' targets are marked, and one
+// over the steps that tells each jump how far it goes: a step for each but the block-only ones,
 // where three shapes of one record's path shrink when nothing jumps between their two steps. A
 // move of the value the step before computed becomes that step writing the move's slot; a
 // jump-if-false on the relation the step before computed becomes one step that tests and jumps;
