@@ -17,21 +17,61 @@ namespace {
 
 using Code = LVRUTLExprProgram::Code;
 
+// Each relation's code, its step, and the step that tests it and jumps when it does not hold.
+struct RelationForms {
+    LVRUTL_EXPR_OP op;
+    ExprRecordOp relation;
+    ExprRecordOp jumpUnless;
+};
+
+constexpr RelationForms kRelationForms[] = {
+    {LVRUTL_OP_LT, ExprRecordOp::kLt, ExprRecordOp::kJumpUnlessLt},
+    {LVRUTL_OP_GT, ExprRecordOp::kGt, ExprRecordOp::kJumpUnlessGt},
+    {LVRUTL_OP_LE, ExprRecordOp::kLe, ExprRecordOp::kJumpUnlessLe},
+    {LVRUTL_OP_GE, ExprRecordOp::kGe, ExprRecordOp::kJumpUnlessGe},
+    {LVRUTL_OP_EQ, ExprRecordOp::kEq, ExprRecordOp::kJumpUnlessEq},
+    {LVRUTL_OP_NE, ExprRecordOp::kNe, ExprRecordOp::kJumpUnlessNe},
+};
+
+// The four operations whose first or second operand may be the value of the step before.
+struct HeldForms {
+    ExprRecordOp plain;
+    ExprRecordOp heldFirst;
+    ExprRecordOp heldSecond;
+};
+
+constexpr HeldForms kHeldForms[] = {
+    {ExprRecordOp::kAdd, ExprRecordOp::kHeldAdd, ExprRecordOp::kAddHeld},
+    {ExprRecordOp::kSub, ExprRecordOp::kHeldSub, ExprRecordOp::kSubHeld},
+    {ExprRecordOp::kMul, ExprRecordOp::kHeldMul, ExprRecordOp::kMulHeld},
+    {ExprRecordOp::kDiv, ExprRecordOp::kHeldDiv, ExprRecordOp::kDivHeld},
+};
+
 ExprRecordOp RelationOp(LVRUTL_EXPR_OP op) {
-    switch (op) {
-        case LVRUTL_OP_LT:
-            return ExprRecordOp::kLt;
-        case LVRUTL_OP_GT:
-            return ExprRecordOp::kGt;
-        case LVRUTL_OP_LE:
-            return ExprRecordOp::kLe;
-        case LVRUTL_OP_GE:
-            return ExprRecordOp::kGe;
-        case LVRUTL_OP_EQ:
-            return ExprRecordOp::kEq;
-        default:
-            return ExprRecordOp::kNe;
+    for (const RelationForms& forms : kRelationForms) {
+        if (forms.op == op)
+            return forms.relation;
     }
+    return ExprRecordOp::kHandler;
+}
+
+// The step that tests relation op and jumps when it does not hold; op itself for any other.
+ExprRecordOp RelationJumpOf(ExprRecordOp op) {
+    for (const RelationForms& forms : kRelationForms) {
+        if (forms.relation == op)
+            return forms.jumpUnless;
+    }
+    return op;
+}
+
+// The form of op that reads its first (second) operand from the step before; op itself when it
+// has none.
+ExprRecordOp HeldForm(ExprRecordOp op, bool first) {
+    for (const HeldForms& forms : kHeldForms) {
+        if (forms.plain == op)
+            return first ? forms.heldFirst : forms.heldSecond;
+    }
+    return op;
 }
 
 // A numeric built-in of the walker in line where it has a form here, else its handler.
@@ -57,41 +97,7 @@ ExprRecordOp RealOp(const ExprInstruction& in, ExprRecordStep* step) {
 }
 
 ExprRecordOp ValueOp(const ExprInstruction& in) {
-    if (ExprIsRelation(in.op))
-        return RelationOp(in.op);
-    return in.op == LVRUTL_OP_NOT ? ExprRecordOp::kNot : ExprRecordOp::kHandler;
-}
-
-// The accumulating forms of op, which read their first (second) operand from the step before;
-// op itself when it has none.
-ExprRecordOp HeldFirstForm(ExprRecordOp op) {
-    switch (op) {
-        case ExprRecordOp::kAdd:
-            return ExprRecordOp::kHeldAdd;
-        case ExprRecordOp::kSub:
-            return ExprRecordOp::kHeldSub;
-        case ExprRecordOp::kMul:
-            return ExprRecordOp::kHeldMul;
-        case ExprRecordOp::kDiv:
-            return ExprRecordOp::kHeldDiv;
-        default:
-            return op;
-    }
-}
-
-ExprRecordOp HeldSecondForm(ExprRecordOp op) {
-    switch (op) {
-        case ExprRecordOp::kAdd:
-            return ExprRecordOp::kAddHeld;
-        case ExprRecordOp::kSub:
-            return ExprRecordOp::kSubHeld;
-        case ExprRecordOp::kMul:
-            return ExprRecordOp::kMulHeld;
-        case ExprRecordOp::kDiv:
-            return ExprRecordOp::kDivHeld;
-        default:
-            return op;
-    }
+    return in.op == LVRUTL_OP_NOT ? ExprRecordOp::kNot : RelationOp(in.op);
 }
 
 ExprRecordOp OpOf(const ExprInstruction& in, ExprRecordStep* step) {
@@ -122,26 +128,6 @@ ExprRecordOp OpOf(const ExprInstruction& in, ExprRecordStep* step) {
             return ExprRecordOp::kJumpIfFalse;
         default:
             return ExprRecordOp::kHandler;
-    }
-}
-
-// The step that tests relation op and jumps when it does not hold; op itself for any other.
-ExprRecordOp RelationJumpOf(ExprRecordOp op) {
-    switch (op) {
-        case ExprRecordOp::kLt:
-            return ExprRecordOp::kJumpUnlessLt;
-        case ExprRecordOp::kGt:
-            return ExprRecordOp::kJumpUnlessGt;
-        case ExprRecordOp::kLe:
-            return ExprRecordOp::kJumpUnlessLe;
-        case ExprRecordOp::kGe:
-            return ExprRecordOp::kJumpUnlessGe;
-        case ExprRecordOp::kEq:
-            return ExprRecordOp::kJumpUnlessEq;
-        case ExprRecordOp::kNe:
-            return ExprRecordOp::kJumpUnlessNe;
-        default:
-            return op;
     }
 }
 
@@ -425,10 +411,8 @@ private:
             before->skip = step.skip;
             return;
         }
-        if (first)
-            step.op = HeldFirstForm(step.op);
-        else if (before != nullptr && before->result == step.a[1])
-            step.op = HeldSecondForm(step.op);
+        if (first || (before != nullptr && before->result == step.a[1]))
+            step.op = HeldForm(step.op, first);
         record_.testsErrno = record_.testsErrno || step.op == ExprRecordOp::kMath ||
                              step.op == ExprRecordOp::kPow || step.op == ExprRecordOp::kMod;
         record_.callsHandlers = record_.callsHandlers || step.op == ExprRecordOp::kHandler;
