@@ -353,42 +353,61 @@ bool RunFast(const Code& code, double* values, const double* record, double* out
 // and add ... div read the value the step before computed from a register.
 class RecordTranslator {
 public:
-    explicit RecordTranslator(Code& code)
-        : code_(code),
-          record_(code.record),
-          landing_(code.instructions.size() + 1),
-          targeted_(code.instructions.size() + 1, false) {}
+    explicit RecordTranslator(Code& code) : code_(code), record_(code.record) {}
 
     void Run() {
         const std::vector<ExprInstruction>& instructions = code_.instructions;
-        for (const ExprInstruction& in : instructions) {
-            if (in.step == ExprStep::kJump || in.step == ExprStep::kJumpIfTrue ||
-                in.step == ExprStep::kJumpIfFalse)
-                targeted_[in.target] = true;
-        }
+        MarkTargets();
         record_.firstColumn = code_.ColumnSlot(0);
         record_.steps.reserve(instructions.size() + 1);
         for (std::size_t i = 0; i < instructions.size(); ++i)
             Translate(i);
-        landing_[instructions.size()] = Steps();
         ExprRecordStep end{};
         end.op = record_.testsErrno ? ExprRecordOp::kEndTestingErrno : ExprRecordOp::kEnd;
         record_.steps.push_back(end);
-        // The jumps, which went forward, now know where they land.
-        for (ExprRecordStep& step : record_.steps) {
+        if (landings_.empty())
+            return;
+        // The jumps, which go forward, now know where they land.
+        landings_.back().landing = Steps() - 1;
+        for (std::uint32_t k = 0; k < Steps(); ++k) {
+            ExprRecordStep& step = record_.steps[k];
             if (IsJump(step.op) || IsRelationJump(step.op))
-                step.skip =
-                    landing_[step.skip] - static_cast<std::uint32_t>(&step - &record_.steps[0]) - 1;
+                step.skip = landings_[step.skip].landing - k - 1;
         }
     }
 
 private:
+    // Per instruction, and the end: its step, and whether a jump goes to it.
+    struct Landing {
+        std::uint32_t landing;
+        bool targeted;
+    };
+
+    // Only a program with jumps needs them marked: one without has no step that a jump lands on.
+    void MarkTargets() {
+        const std::vector<ExprInstruction>& instructions = code_.instructions;
+        for (const ExprInstruction& in : instructions) {
+            if (!IsInstructionJump(in.step))
+                continue;
+            if (landings_.empty())
+                landings_.assign(instructions.size() + 1, Landing{0, false});
+            landings_[in.target].targeted = true;
+        }
+    }
+
+    static bool IsInstructionJump(ExprStep step) {
+        return step == ExprStep::kJump || step == ExprStep::kJumpIfTrue ||
+               step == ExprStep::kJumpIfFalse;
+    }
+
     std::uint32_t Steps() const { return static_cast<std::uint32_t>(record_.steps.size()); }
 
     void Translate(std::size_t i) {
         const ExprInstruction& in = code_.instructions[i];
-        landing_[i] = Steps();
-        landedOn_ = landedOn_ || targeted_[i];
+        if (!landings_.empty()) {
+            landings_[i].landing = Steps();
+            landedOn_ = landedOn_ || landings_[i].targeted;
+        }
         if (IsBlockOnly(in.step))
             return;
         ExprRecordStep step{};
@@ -433,9 +452,8 @@ private:
 
     Code& code_;
     ExprRecordCode& record_;
-    std::vector<std::uint32_t> landing_;  // each instruction's step, and the end's
-    std::vector<bool> targeted_;          // the instructions that jumps go to
-    bool landedOn_ = false;               // a jump lands on the next step
+    std::vector<Landing> landings_;  // empty when the program has no jump
+    bool landedOn_ = false;          // a jump lands on the next step
 };
 
 }  // namespace
