@@ -4,7 +4,6 @@
 
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 #include "LVRUTLCommon/expression/internal/ExprProgramCode.h"
-#include "LVRUTLCommon/platform/internal/ThreadSlot.h"
 
 #include <algorithm>
 
@@ -37,13 +36,6 @@ void PrefetchNextBlock(const LVRUTLExprProgram::Code& code, const double* const*
     }
 }
 
-// Whether the block executor may run now: the program calls no walker, and no record can reach
-// the depth limit (evaluations from inside a hook start deeper).
-bool BlocksAllowed(const LVRUTLExprProgram::Code& code) {
-    return !code.callsWalker &&
-           in::ThreadSlot<in::ExprEvalDepth>().levels + code.depth <= in::kExprMaxTreeDepth;
-}
-
 }  // namespace
 
 LVRUTLExprProgram::LVRUTLExprProgram(std::unique_ptr<Code> code) : code_(std::move(code)) {}
@@ -66,8 +58,6 @@ std::unique_ptr<LVRUTLExprProgram> LVRUTLExprProgram::Compile(LVRUTL_EXPR_HOOKS*
     }
     if (!in::ExprCompileProgram(*code, reason))
         return nullptr;
-    if (!code->callsWalker)
-        in::ExprPlanBlockSteps(*code);
     return std::unique_ptr<LVRUTLExprProgram>(new LVRUTLExprProgram(std::move(code)));
 }
 
@@ -81,23 +71,14 @@ bool LVRUTLExprProgram::CallsWalker() const {
 
 bool LVRUTLExprProgram::EvalRecord(LVRUTLExprProgramState& state, const double* record,
                                    double* out) const {
-    LVRUTLExprProgramState::Registers& registers = *state.registers_;
-    if (BlocksAllowed(*code_)) {
-        double* values = registers.record.data();
-        std::copy(record, record + code_->columns, values + code_->ColumnSlot(0));
-        if (in::ExprRunRecord(*code_, values, out))
-            return true;
-    }
-    for (int c = 0; c < code_->columns; ++c)
-        registers.slots[code_->ColumnSlot(c)] = record + c;
-    return in::ExprRunExact(*code_, registers, state.ctx_, 0, out);
+    return in::ExprRunRecord(*code_, *state.registers_, state.ctx_, record, out);
 }
 
 std::size_t LVRUTLExprProgram::EvalColumns(LVRUTLExprProgramState& state,
                                            const double* const* columns, std::size_t count,
                                            double* out, bool* failed) const {
     LVRUTLExprProgramState::Registers& registers = *state.registers_;
-    const bool blocks = BlocksAllowed(*code_);
+    const bool blocks = in::ExprFastPathsAllowed(*code_);
     std::size_t failures = 0;
     for (std::size_t first = 0; first < count; first += kBlock) {
         const std::size_t n = std::min(kBlock, count - first);

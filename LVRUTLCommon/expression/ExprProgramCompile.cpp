@@ -179,7 +179,10 @@ private:
 // measured safely: every node exists and passes the evaluator's checks of code and children, and
 // the depth. Empty when the tree is fit, the reason otherwise.
 std::string Unfit(LVRUTL_EXPR* tree, LVRUTL_EXPR_HOOKS* hooks, int* depth) {
-    std::vector<std::pair<LVRUTL_EXPR*, int>> pending{{tree, 1}};
+    // Room for the usual formula at once, so that the list grows rarely.
+    std::vector<std::pair<LVRUTL_EXPR*, int>> pending;
+    pending.reserve(16);
+    pending.emplace_back(tree, 1);
     *depth = 0;
     while (!pending.empty()) {
         const auto [node, level] = pending.back();
@@ -237,6 +240,7 @@ public:
     bool Run() {
         code_.instructions.reserve(32);
         code_.constants.reserve(16);
+        freeRegisters_.reserve(16);
         const Operand root = Read(code_.tree, 1, LVRUTL_TYPE_REAL);
         if (failed_)
             return false;
@@ -587,7 +591,14 @@ bool ExprCompileProgram(LVRUTLExprProgram::Code& code, std::string* reason) {
         return false;
     }
     Compiler compiler(code, reason);
-    return compiler.Run();
+    if (!compiler.Run())
+        return false;
+    // A program that calls the walker runs record by record through the exact executor alone.
+    if (!code.callsWalker) {
+        ExprTranslateRecord(code);
+        ExprPlanBlockSteps(code);
+    }
+    return true;
 }
 
 }  // namespace lvrutl::internal

@@ -7,9 +7,6 @@
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 #include "LVRUTLCommon/platform/internal/ThreadSlot.h"
 
-#include <cassert>
-#include <optional>
-
 namespace lvrutl::internal {
 namespace {
 
@@ -31,16 +28,6 @@ LVRUTLExprValue TypedValue(LVRUTL_EXPR_TYPE type, double x) {
             break;
     }
     return value;
-}
-
-// A real read as type, by the value table.
-double ReadRealAs(LVRUTL_EXPR_TYPE type, double x) {
-    LVRUTLExprValue value = TypedValue(LVRUTL_TYPE_REAL, x);
-    if (type == LVRUTL_TYPE_INT)
-        return ExprIntOf(&value);
-    if (type == LVRUTL_TYPE_BOOL)
-        return ExprBoolOf(&value) ? 1.0 : 0.0;
-    return x;
 }
 
 // The walker's value of the instruction's subtree, as its consumer reads it.
@@ -98,6 +85,15 @@ bool ControlStep(const ExprInstruction& in, const double* x, std::size_t* pc) {
 
 }  // namespace
 
+double ExprReadRealAs(LVRUTL_EXPR_TYPE type, double x) {
+    LVRUTLExprValue value = TypedValue(LVRUTL_TYPE_REAL, x);
+    if (type == LVRUTL_TYPE_INT)
+        return ExprIntOf(&value);
+    if (type == LVRUTL_TYPE_BOOL)
+        return ExprBoolOf(&value) ? 1.0 : 0.0;
+    return x;
+}
+
 bool ExprComputeStep(const ExprInstruction& in, const ExprEvalScope& scope, const double* x,
                      int outer, double* out) {
     const int level = outer + in.level;
@@ -105,19 +101,30 @@ bool ExprComputeStep(const ExprInstruction& in, const ExprEvalScope& scope, cons
         case ExprStep::kWalk:
             return Walk(in, scope, level, out);
         case ExprStep::kNormalize:
-            *out = ReadRealAs(in.type, x[0]);
+            *out = ExprReadRealAs(in.type, x[0]);
             return true;
         case ExprStep::kReal:
             return in.realOp(in.op, x, out);
         case ExprStep::kValue:
             return ValueStep(in, scope, x, level, out);
         case ExprStep::kAdd:
+            *out = x[0] + x[1];
+            return true;
         case ExprStep::kMul:
+            *out = x[0] * x[1];
+            return true;
         case ExprStep::kMin:
+            *out = ExprMinStep(x[0], x[1]);
+            return true;
         case ExprStep::kMax:
+            *out = ExprMaxStep(x[0], x[1]);
+            return true;
         case ExprStep::kTruth:
+            *out = x[0] != 0.0 ? 1.0 : 0.0;
+            return true;
         case ExprStep::kMove:
-            return ExprPlainStep(in, x, out);
+            *out = x[0];
+            return true;
         case ExprStep::kSelect:
             *out = x[0] != 0.0 ? x[1] : x[2];
             return true;
@@ -130,29 +137,6 @@ bool ExprComputeStep(const ExprInstruction& in, const ExprEvalScope& scope, cons
         default:
             return true;
     }
-}
-
-bool ExprRunRecord(const LVRUTLExprProgram::Code& code, double* values, double* out) {
-    assert(!code.callsWalker && "a program that calls the walker runs exactly");
-    // Held from the first step that a handler of the walker computes: the plain steps report
-    // nothing.
-    std::optional<ExprReportHold> hold;
-    LVRUTLExprValue* noChain = nullptr;
-    const ExprEvalScope scope{code.hooks, code.ctx, &noChain, &ThreadSlot<ExprEvalDepth>()};
-    const std::vector<ExprInstruction>& instructions = code.instructions;
-    for (std::size_t pc = 0; pc < instructions.size(); ++pc) {
-        const ExprInstruction& in = instructions[pc];
-        const double x[3] = {values[in.a[0]], values[in.a[1]], values[in.a[2]]};
-        double& result = values[in.result];
-        if (ControlStep(in, x, &pc) || ExprPlainStep(in, x, &result))
-            continue;
-        if (!hold)
-            hold.emplace();
-        if (!ExprComputeStep(in, scope, x, 0, &result))
-            return false;
-    }
-    *out = values[code.resultSlot];
-    return !hold || !hold->Held();
 }
 
 bool ExprRunExact(const LVRUTLExprProgram::Code& code, LVRUTLExprProgramState::Registers& state,

@@ -285,6 +285,29 @@ TEST(ExprProgram, EveryNumericFormAnswersAsTheWalker) {
     });
 }
 
+// The record path's own forms: routines whose errno failure meets a handler that clears errno
+// (before or after it), failures in the branches a record does not take, conditionals nested so
+// that their jumps land on one another's ends, the int and bool readings feeding them, each
+// relation steering a branch (NaN included), and steps that take the value of the step before on
+// either side, zero divisors among them.
+TEST(ExprProgram, RecordPathFormsAnswerAsTheWalker) {
+    RunCases({
+        {"sqrt(a) + atan2(b, c)", false},
+        {"atan2(b, c) + log(a)", false},
+        {"cut(a, b, c) * exp(a) + (i & 3)", false},
+        {"a ** b + c % a", false},
+        {"iif(a > 0, sqrt(a), b / c)", false},
+        {"a > 0 && log(a) > 1 || b % c > 0", false},
+        {"iif(a > b, iif(b > c, a / c, b), iif(f, c ** a, i))", false},
+        {"(a < b || b < c) && !f", false},
+        {"iif(i, a, b) + i * 2 + !i", false},
+        {"max(i, f) - min(a, b, i) + abs(-c)", false},
+        {"iif(a < b, a + 1, b) + iif(a <= b, 1, c * 2) + iif(a >= c, a - b, 4)", false},
+        {"iif(a == b, 5, a / b) * iif(a != b, b * c, 8)", false},
+        {"a / (b - c) + c - a * b + a * (b + c) + 1 / (a * b)", false},
+    });
+}
+
 TEST(ExprProgram, WhatHasNoNumericFormCallsTheWalker) {
     RunCases({
         {"strlen(s) + a", true},

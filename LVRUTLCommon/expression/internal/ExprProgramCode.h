@@ -1,13 +1,15 @@
 // A compiled expression program's instructions, shared by the compiler and the three executors:
 // the block executor (every instruction over a block of records, both branches included, without
-// reports), the record executor (one record in the walker's order, without reports) and the
-// exact executor (one record, the walker's own handlers and order, with the reports), which
-// redoes whatever the other two could not finish. Built once by the compiler, then only read;
-// not installed.
+// reports), the record executor (one record in the walker's order, without reports, over a
+// compact record code translated from the instructions) and the exact executor (one record, the
+// walker's own handlers and order, with the reports), which redoes whatever the other two could
+// not finish. Built once by the compiler, then only read; not installed.
 #pragma once
 
 #include "LVRUTLCommon/expression/LVRUTLExprProgram.h"
 #include "LVRUTLCommon/expression/internal/ExprEvalInternal.h"
+#include "LVRUTLCommon/expression/internal/ExprNumericFunctions.h"
+#include "LVRUTLCommon/platform/internal/ThreadSlot.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -80,6 +82,69 @@ struct ExprBlockStep {
     std::uint32_t a[4];         // x, y, z and w in that order; kChoice: x, y, then, otherwise
 };
 
+// What one step of the record code does: the instructions of one record's path, each a single
+// operation on slots, then an end step. Operands and results are read and written as the
+// instructions' are.
+enum class ExprRecordOp : std::uint8_t {
+    kAdd,  // a[0] + a[1]
+    kSub,
+    kMul,
+    kDiv,      // not here when the divisor is zero
+    kHeldAdd,  // add ... div with a[0] the value of the step before, which wrote it
+    kHeldSub,
+    kHeldMul,
+    kHeldDiv,
+    kAddHeld,  // add ... div with a[1] the value of the step before
+    kSubHeld,
+    kMulHeld,
+    kDivHeld,
+    kMod,  // fmod, not here when the divisor is zero; errno tested at the end
+    kPow,  // pow; errno tested at the end
+    kNegate,
+    kAbs,
+    kMin,  // one step of min or max
+    kMax,
+    kLt,  // lt ... ne as 1.0 or 0.0
+    kGt,
+    kLe,
+    kGe,
+    kEq,
+    kNe,
+    kTruth,    // the bool of a[0]
+    kNot,      // the bool of a[0], negated
+    kReadInt,  // a[0] read as an int
+    kMove,
+    kMath,  // routine on a[0]; errno tested at the end
+    kJump,  // over the next skip steps
+    kJumpIfTrue,
+    kJumpIfFalse,
+    kJumpUnlessLt,  // lt ... ne into the result, then a jump when it does not hold
+    kJumpUnlessGt,
+    kJumpUnlessLe,
+    kJumpUnlessGe,
+    kJumpUnlessEq,
+    kJumpUnlessNe,
+    kHandler,  // instruction computed by the walker's handler, its reports held back
+    kEnd,
+    kEndTestingErrno,  // the end of a code whose steps leave their failures in errno
+};
+
+struct ExprRecordStep {
+    ExprRecordOp op;
+    std::uint32_t result;
+    std::uint32_t a[3];
+    std::uint32_t skip;                  // jumps
+    ExprMathRoutine routine;             // kMath
+    const ExprInstruction* instruction;  // kHandler: one of the program's instructions
+};
+
+struct ExprRecordCode {
+    std::vector<ExprRecordStep> steps;
+    std::uint32_t firstColumn = 0;  // column 0's slot
+    bool testsErrno = false;        // some step leaves its failure in errno
+    bool callsHandlers = false;     // some step is kHandler
+};
+
 }  // namespace lvrutl::internal
 
 // Slots number the registers first, then the constants, then the columns.
@@ -90,6 +155,7 @@ struct LVRUTLExprProgram::Code {
     LVRUTL_EXPR_BINDER binder;
     std::vector<lvrutl::internal::ExprInstruction> instructions;
     std::vector<lvrutl::internal::ExprBlockStep> blockSteps;  // what the block executor runs
+    lvrutl::internal::ExprRecordCode record;  // for the record path, when no walker is called
     std::uint32_t registers = 0;
     std::vector<double> constants;
     int columns = 0;
@@ -152,69 +218,32 @@ inline double ExprMaxStep(double held, double x) {
     return x > held ? x : held;
 }
 
-// The plain IEEE steps, which the fast paths compute in line: true with *out set, false for
-// every other step and for a quotient by zero, which the walker's handler then decides.
-inline bool ExprPlainStep(const ExprInstruction& in, const double* x, double* out) {
-    switch (in.step) {
-        case ExprStep::kAdd:
-            *out = x[0] + x[1];
-            return true;
-        case ExprStep::kMul:
-            *out = x[0] * x[1];
-            return true;
-        case ExprStep::kMin:
-            *out = ExprMinStep(x[0], x[1]);
-            return true;
-        case ExprStep::kMax:
-            *out = ExprMaxStep(x[0], x[1]);
-            return true;
-        case ExprStep::kTruth:
-            *out = x[0] != 0.0 ? 1.0 : 0.0;
-            return true;
-        case ExprStep::kMove:
-            *out = x[0];
-            return true;
-        case ExprStep::kValue:
-            if (!ExprIsRelation(in.op))
-                return false;
-            *out = ExprRelationOf(in.op, x[0], x[1]);
-            return true;
-        case ExprStep::kReal:
-            break;
-        default:
-            return false;
-    }
-    switch (in.op) {
-        case LVRUTL_OP_NEGATE:
-            *out = -x[0];
-            return true;
-        case LVRUTL_OP_SUB:
-            *out = x[0] - x[1];
-            return true;
-        case LVRUTL_OP_DIV:
-            if (x[1] == 0.0)
-                return false;
-            *out = x[0] / x[1];
-            return true;
-        default:
-            return false;
-    }
-}
-
 // The executors (ExprProgramBlock.cpp, ExprProgramExact.cpp). Slots of the columns must point at
 // the block's first record.
 // The block steps over records [0, n) of the slots' blocks, reports held back: false when any
 // record failed or might have, with out untouched; otherwise out[0, n) holds the results.
 bool ExprRunBlock(const LVRUTLExprProgram::Code& code, LVRUTLExprProgramState::Registers& state,
                   std::size_t n, double* out);
-// One record, every slot's value in values (the columns' included), in the walker's order but
-// with its reports held back: false when it fails or might have, and the caller redoes it with
-// ExprRunExact. *out receives the result.
-bool ExprRunRecord(const LVRUTLExprProgram::Code& code, double* values, double* out);
+// Whether the block and record executors may run now: the program calls no walker, and no
+// record can reach the depth limit (evaluations from inside a hook start deeper).
+inline bool ExprFastPathsAllowed(const LVRUTLExprProgram::Code& code) {
+    return !code.callsWalker &&
+           ThreadSlot<ExprEvalDepth>().levels + code.depth <= kExprMaxTreeDepth;
+}
+
+// One record as EvalRecord answers it (record[i] is column i's value): over code.record, in the
+// walker's order with its reports held back, where the fast paths may run; redone with
+// ExprRunExact, which reports, when that is not allowed or could not finish. *out receives the
+// result on success.
+bool ExprRunRecord(const LVRUTLExprProgram::Code& code, LVRUTLExprProgramState::Registers& state,
+                   void* ctx, const double* record, double* out);
 // Record first of the slots' blocks as the walker evaluates it, with its reports: false when it
 // fails. *out receives the result.
 bool ExprRunExact(const LVRUTLExprProgram::Code& code, LVRUTLExprProgramState::Registers& state,
                   void* ctx, std::size_t first, double* out);
+
+// A real read as type (bool, int or real), by the value table.
+double ExprReadRealAs(LVRUTL_EXPR_TYPE type, double x);
 
 // One instruction's value for one record, the walker's handlers doing the work: false when it
 // fails (after their report). x holds the operands.
@@ -225,12 +254,15 @@ bool ExprComputeStep(const ExprInstruction& in, const ExprEvalScope& scope, cons
 
 namespace lvrutl::internal {
 
-// Fills code's instructions from code.tree (ExprProgramCompile.cpp); false, with the reason in
-// *reason when non-null, for a tree that cannot be compiled.
+// Fills code's instructions from code.tree (ExprProgramCompile.cpp), and then, for a program
+// that calls no walker, its record code and block steps; false, with the reason in *reason when
+// non-null, for a tree that cannot be compiled.
 bool ExprCompileProgram(LVRUTLExprProgram::Code& code, std::string* reason);
 
 // Fills code's blockSteps from its instructions (ExprProgramBlockPlan.cpp): each instruction the
 // block executor runs, with the pairs that it may run as one loop fused.
 void ExprPlanBlockSteps(LVRUTLExprProgram::Code& code);
+// Fills code.record from code.instructions (ExprProgramRecord.cpp), in one pass.
+void ExprTranslateRecord(LVRUTLExprProgram::Code& code);
 
 }  // namespace lvrutl::internal
