@@ -7,8 +7,6 @@
 // they are for the record and exact executors.
 #include "LVRUTLCommon/expression/internal/ExprProgramCode.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 
 namespace lvrutl::internal {
@@ -66,7 +64,8 @@ public:
         entries_.reserve(code.instructions.size());
         for (std::size_t i = 0; i < code.instructions.size(); ++i) {
             if (RunsInBlocks(code.instructions[i].step))
-                entries_.push_back(Entry{static_cast<std::uint32_t>(i), 0, true});
+                entries_.push_back(Entry{static_cast<std::uint32_t>(i), 0, true,
+                                         ArithmeticOf(code.instructions[i])});
         }
         FindLastReads();
     }
@@ -109,6 +108,7 @@ private:
         std::uint32_t instruction;
         std::uint8_t lastReads;  // bit k: operand k's register is read by nothing later
         bool kept;               // not fused into a later step
+        std::optional<ExprBlockOp> arithmetic;  // what a fused loop computes of it
     };
     // A register: live while planning backwards, then the steps that last wrote and read it.
     struct Use {
@@ -164,9 +164,9 @@ private:
         const ExprInstruction& left = At(p - 2);
         const ExprInstruction& right = At(p - 1);
         const ExprInstruction& join = At(p);
-        const std::optional<ExprBlockOp> inner = ArithmeticOf(left);
-        const std::optional<ExprBlockOp> other = ArithmeticOf(right);
-        const std::optional<ExprBlockOp> outer = ArithmeticOf(join);
+        const std::optional<ExprBlockOp> inner = entries_[p - 2].arithmetic;
+        const std::optional<ExprBlockOp> other = entries_[p - 1].arithmetic;
+        const std::optional<ExprBlockOp> outer = entries_[p].arithmetic;
         if (!inner || !other || !outer || !IsSideOp(*inner) || !IsSideOp(*other) ||
             (!IsSideOp(*outer) && *outer != ExprBlockOp::kDiv))
             return false;
@@ -192,8 +192,8 @@ private:
     bool FuseTwoSteps(std::size_t p, ExprBlockStep* step) const {
         const ExprInstruction& first = At(p - 1);
         const ExprInstruction& second = At(p);
-        const std::optional<ExprBlockOp> inner = ArithmeticOf(first);
-        const std::optional<ExprBlockOp> outer = ArithmeticOf(second);
+        const std::optional<ExprBlockOp> inner = entries_[p - 1].arithmetic;
+        const std::optional<ExprBlockOp> outer = entries_[p].arithmetic;
         if (!inner || !outer || *inner == ExprBlockOp::kDiv)
             return false;
         const bool left = second.a[0] == first.result;

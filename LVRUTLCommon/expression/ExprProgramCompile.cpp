@@ -175,34 +175,28 @@ private:
     std::size_t size_ = 0;
 };
 
-// The checks that come before compiling, made without recursion so that a tree of any depth is
-// measured safely: every node exists and passes the evaluator's checks of code and children, and
-// the depth. Empty when the tree is fit, the reason otherwise.
-std::string Unfit(LVRUTL_EXPR* tree, LVRUTL_EXPR_HOOKS* hooks, int* depth) {
-    // Room for the usual formula at once, so that the list grows rarely.
-    std::vector<std::pair<LVRUTL_EXPR*, int>> pending;
-    pending.reserve(16);
-    pending.emplace_back(tree, 1);
-    *depth = 0;
-    while (!pending.empty()) {
-        const auto [node, level] = pending.back();
-        pending.pop_back();
-        if (node == nullptr)
-            return "the tree holds a null node";
-        if (level > kExprMaxTreeDepth)
-            return "the tree is deeper than the evaluator's limit";
-        *depth = level > *depth ? level : *depth;
-        const auto code = static_cast<std::uint32_t>(node->op);
-        if (code >= kExprCodeCount || !ExprChildCountFits(kExprCodes[code], node->args.size()))
-            return "the tree holds a node that the evaluator rejects";
-        if (node->op == LVRUTL_OP_EXTERNAL_CALL && hooks == nullptr)
-            return "the tree calls a host function but there are no hooks";
-        if (kExprCodes[code].childrenIgnored)
-            continue;
-        for (LVRUTL_EXPR* child : node->args)
-            pending.emplace_back(child, level + 1);
+// The checks that come before compiling: every node exists and passes the evaluator's checks of
+// code and children, and the tree is no deeper than the evaluator's limit, which also bounds the
+// recursion here. Null when the subtree at node, at level, is fit; the reason otherwise. *depth
+// becomes the deepest level seen.
+const char* Unfit(const LVRUTL_EXPR* node, const LVRUTL_EXPR_HOOKS* hooks, int level, int* depth) {
+    if (node == nullptr)
+        return "the tree holds a null node";
+    if (level > kExprMaxTreeDepth)
+        return "the tree is deeper than the evaluator's limit";
+    *depth = level > *depth ? level : *depth;
+    const auto code = static_cast<std::uint32_t>(node->op);
+    if (code >= kExprCodeCount || !ExprChildCountFits(kExprCodes[code], node->args.size()))
+        return "the tree holds a node that the evaluator rejects";
+    if (node->op == LVRUTL_OP_EXTERNAL_CALL && hooks == nullptr)
+        return "the tree calls a host function but there are no hooks";
+    if (kExprCodes[code].childrenIgnored)
+        return nullptr;
+    for (const LVRUTL_EXPR* child : node->args) {
+        if (const char* why = Unfit(child, hooks, level + 1, depth))
+            return why;
     }
-    return {};
+    return nullptr;
 }
 
 // 1 / divisor when divisor is a power of two whose reciprocal is a normal double: then x / divisor
@@ -584,10 +578,10 @@ private:
 }  // namespace
 
 bool ExprCompileProgram(LVRUTLExprProgram::Code& code, std::string* reason) {
-    std::string unfit = Unfit(code.tree, code.hooks, &code.depth);
-    if (!unfit.empty()) {
+    code.depth = 0;
+    if (const char* unfit = Unfit(code.tree, code.hooks, 1, &code.depth)) {
         if (reason != nullptr)
-            *reason = std::move(unfit);
+            *reason = unfit;
         return false;
     }
     Compiler compiler(code, reason);
