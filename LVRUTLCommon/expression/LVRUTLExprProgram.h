@@ -1,8 +1,9 @@
 // LVRUTLExprProgram: compiled evaluation, this library's own extension of the expression
 // language. A parsed tree is compiled once into an immutable program that answers exactly what
 // ExprEvalReal answers on the tree (success or failure, the value bit for bit, the same reports
-// in the same order), evaluated for one record at a time or over columns of doubles, blocks of
-// kBlockRecords records at once.
+// in the same order; a NaN where the walker gives one, whose sign and payload may differ),
+// evaluated for one record at a time or over columns of doubles, blocks of kBlockRecords records
+// at once.
 //
 // Ownership: the caller owns the program (a unique_ptr) and each evaluation state. A program
 // keeps the tree, the hooks record and the context it was compiled with, and reads the tree
