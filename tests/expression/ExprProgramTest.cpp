@@ -217,21 +217,25 @@ struct Case {
     bool callsWalker;
 };
 
+// text compiled with the host's binder, against the walker on the host's records.
+void ExpectCompiledAsTheWalker(ColumnHost& host, const Case& c) {
+    SCOPED_TRACE(c.text);
+    LVRUTL_EXPR* tree = lvrutltest::ParseOrFail(host.hooks(), host.ctx(), c.text);
+    std::string why;
+    std::unique_ptr<Program> program =
+        Program::Compile(host.hooks(), host.ctx(), tree, host.binder, &why);
+    ASSERT_NE(program, nullptr) << why;
+    EXPECT_EQ(program->CallsWalker(), c.callsWalker);
+    ExpectSameAsWalker(host, tree, *program);
+    program.reset();
+    LVR::ExprDestroy(host.hooks(), host.ctx(), tree);
+}
+
 void RunCases(const std::vector<Case>& cases) {
     ColumnHost host;
     host.SetRecords(EdgeRecords());
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        LVRUTL_EXPR* tree = lvrutltest::ParseOrFail(host.hooks(), host.ctx(), c.text);
-        std::string why;
-        std::unique_ptr<Program> program =
-            Program::Compile(host.hooks(), host.ctx(), tree, host.binder, &why);
-        ASSERT_NE(program, nullptr) << why;
-        EXPECT_EQ(program->CallsWalker(), c.callsWalker);
-        ExpectSameAsWalker(host, tree, *program);
-        program.reset();
-        LVR::ExprDestroy(host.hooks(), host.ctx(), tree);
-    }
+    for (const Case& c : cases)
+        ExpectCompiledAsTheWalker(host, c);
 }
 
 TEST(ExprProgram, EveryNumericFormAnswersAsTheWalker) {
@@ -399,17 +403,8 @@ TEST(ExprProgram, FailuresInsideBlocksAreRedoneRecordByRecord) {
         "iif(b == 0, 1 / b, 2)",
         "max(a, 1 / b)",
     };
-    for (const char* text : texts) {
-        SCOPED_TRACE(text);
-        LVRUTL_EXPR* tree = lvrutltest::ParseOrFail(host.hooks(), host.ctx(), text);
-        std::unique_ptr<Program> program =
-            Program::Compile(host.hooks(), host.ctx(), tree, host.binder, nullptr);
-        ASSERT_NE(program, nullptr);
-        EXPECT_FALSE(program->CallsWalker());
-        ExpectSameAsWalker(host, tree, *program);
-        program.reset();
-        LVR::ExprDestroy(host.hooks(), host.ctx(), tree);
-    }
+    for (const char* text : texts)
+        ExpectCompiledAsTheWalker(host, {text, false});
 }
 
 // The deepest tree the walker takes compiles; evaluated from inside a host function, where the
@@ -565,17 +560,8 @@ TEST(ExprProgram, FusedBlockStepsAnswerAsTheWalker) {
                               });
     ColumnHost host;
     host.SetRecords(FusedBlockRecords());
-    for (const std::string& text : texts) {
-        SCOPED_TRACE(text);
-        LVRUTL_EXPR* tree = lvrutltest::ParseOrFail(host.hooks(), host.ctx(), text.c_str());
-        std::unique_ptr<Program> program =
-            Program::Compile(host.hooks(), host.ctx(), tree, host.binder, nullptr);
-        ASSERT_NE(program, nullptr);
-        EXPECT_FALSE(program->CallsWalker());
-        ExpectSameAsWalker(host, tree, *program);
-        program.reset();
-        LVR::ExprDestroy(host.hooks(), host.ctx(), tree);
-    }
+    for (const std::string& text : texts)
+        ExpectCompiledAsTheWalker(host, {text.c_str(), false});
 }
 
 }  // namespace
