@@ -154,11 +154,12 @@ inline void RelationJump(const ExprRecordStep& s, double* v, bool holds,
         *next += s.skip;
 }
 
-// Every step from first on, in line but a handler's (there are none without a scope), until
-// the end step: false as soon as a step cannot be finished here. The value a step computes is
-// kept at hand for the next, which the accumulating forms read instead of its slot. errno is
-// clear when they start; a handler may clear it, so a routine's failure is looked for before
-// each.
+// Every step from first on, in line but a handler's (only with kHandlers, and then with a
+// scope), until the end step: false as soon as a step cannot be finished here. The value a step
+// computes is kept at hand for the next, which the accumulating forms read instead of its slot.
+// errno is clear when they start; a handler may clear it, so a routine's failure is looked for
+// before each.
+template <bool kHandlers>
 [[gnu::always_inline]] inline bool RunSteps(const ExprRecordStep* first, double* v,
                                             const ExprEvalScope* scope) {
     const ExprRecordStep* next = first;
@@ -292,11 +293,13 @@ inline void RelationJump(const ExprRecordStep& s, double* v, bool holds,
                 RelationJump(s, v, v[s.a[0]] != v[s.a[1]], &next);
                 continue;
             case ExprRecordOp::kHandler: {
-                if (errno != 0)
+                if (!kHandlers || errno != 0)
                     return false;
                 const double x[3] = {v[s.a[0]], v[s.a[1]], v[s.a[2]]};
-                if (!ExprComputeStep(*s.instruction, *scope, x, 0, &r))
+                double computed = 0.0;
+                if (!ExprComputeStep(*s.instruction, *scope, x, 0, &computed))
                     return false;
+                r = computed;
                 break;
             }
             case ExprRecordOp::kEnd:
@@ -316,22 +319,42 @@ inline void RelationJump(const ExprRecordStep& s, double* v, bool holds,
     LVRUTLExprValue* noChain = nullptr;
     const ExprEvalScope scope{code.hooks, code.ctx, &noChain, &ThreadSlot<ExprEvalDepth>()};
     errno = 0;
-    if (!RunSteps(code.record.steps.data(), values, &scope) || hold.Held())
+    if (!RunSteps<true>(code.record.steps.data(), values, &scope) || hold.Held())
         return false;
     *out = values[code.resultSlot];
     return true;
 }
 
-// One try over the record code, the columns copied into their slots first.
-bool RunFast(const Code& code, double* values, const double* record, double* out) {
-    double* columns = values + code.record.firstColumn;
-    for (int c = 0; c < code.columns; ++c)
+// The columns into their slots: the first three, which most programs read at most, one by one,
+// as a loop over so few costs more than the copying.
+inline void CopyColumns(int count, const double* record, double* columns) {
+    switch (count) {
+        case 3:
+            columns[2] = record[2];
+            [[fallthrough]];
+        case 2:
+            columns[1] = record[1];
+            [[fallthrough]];
+        case 1:
+            columns[0] = record[0];
+            [[fallthrough]];
+        case 0:
+            return;
+        default:
+            break;
+    }
+    for (int c = 0; c < count; ++c)
         columns[c] = record[c];
+}
+
+// One try over the record code, the columns copied into their slots first.
+inline bool RunFast(const Code& code, double* values, const double* record, double* out) {
+    CopyColumns(code.columns, record, values + code.record.firstColumn);
     if (code.record.callsHandlers)
         return RunHeld(code, values, out);
     if (code.record.testsErrno)
         errno = 0;
-    if (!RunSteps(code.record.steps.data(), values, nullptr))
+    if (!RunSteps<false>(code.record.steps.data(), values, nullptr))
         return false;
     *out = values[code.resultSlot];
     return true;
@@ -462,11 +485,15 @@ void ExprTranslateRecord(Code& code) {
     RecordTranslator(code).Run();
 }
 
-bool ExprRunRecord(const Code& code, LVRUTLExprProgramState::Registers& state, void* ctx,
-                   const double* record, double* out) {
-    if (ExprFastPathsAllowed(code) && RunFast(code, state.record.data(), record, out))
-        return true;
-    return RunExact(code, state, ctx, record, out);
-}
-
 }  // namespace lvrutl::internal
+
+// Here rather than with the other evaluations, so that the fast try runs in this one call.
+bool LVRUTLExprProgram::EvalRecord(LVRUTLExprProgramState& state, const double* record,
+                                   double* out) const {
+    namespace in = lvrutl::internal;
+    const Code& code = *code_;
+    LVRUTLExprProgramState::Registers& registers = *state.registers_;
+    if (in::ExprFastPathsAllowed(code) && in::RunFast(code, registers.record.data(), record, out))
+        return true;
+    return in::RunExact(code, registers, state.ctx_, record, out);
+}
