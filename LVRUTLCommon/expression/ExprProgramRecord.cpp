@@ -161,7 +161,7 @@ inline void RelationJump(const ExprRecordStep& s, double* v, bool holds,
 // before each.
 template <bool kHandlers>
 [[gnu::always_inline]] inline bool RunSteps(const ExprRecordStep* first, double* v,
-                                            const ExprEvalScope* scope) {
+                                            const ExprEvalScope* scope, double* out) {
     const ExprRecordStep* next = first;
     double held = 0.0;
     for (;;) {
@@ -303,9 +303,16 @@ template <bool kHandlers>
                 break;
             }
             case ExprRecordOp::kEnd:
+                *out = v[s.a[0]];
+                return true;
+            case ExprRecordOp::kEndHeld:
+                *out = held;
                 return true;
             case ExprRecordOp::kEndTestingErrno:
-                return errno == 0;
+                if (errno != 0)
+                    return false;
+                *out = v[s.a[0]];
+                return true;
         }
         v[s.result] = r;
         held = r;
@@ -319,9 +326,10 @@ template <bool kHandlers>
     LVRUTLExprValue* noChain = nullptr;
     const ExprEvalScope scope{code.hooks, code.ctx, &noChain, &ThreadSlot<ExprEvalDepth>()};
     errno = 0;
-    if (!RunSteps<true>(code.record.steps.data(), values, &scope) || hold.Held())
+    double value = 0.0;
+    if (!RunSteps<true>(code.record.steps.data(), values, &scope, &value) || hold.Held())
         return false;
-    *out = values[code.resultSlot];
+    *out = value;
     return true;
 }
 
@@ -354,10 +362,7 @@ inline bool RunFast(const Code& code, double* values, const double* record, doub
         return RunHeld(code, values, out);
     if (code.record.testsErrno)
         errno = 0;
-    if (!RunSteps<false>(code.record.steps.data(), values, nullptr))
-        return false;
-    *out = values[code.resultSlot];
-    return true;
+    return RunSteps<false>(code.record.steps.data(), values, nullptr, out);
 }
 
 // The record as the walker evaluates it, with the reports, the columns' slots pointing into it.
@@ -387,15 +392,23 @@ public:
             Translate(i);
         ExprRecordStep end{};
         end.op = record_.testsErrno ? ExprRecordOp::kEndTestingErrno : ExprRecordOp::kEnd;
+        end.a[0] = code_.resultSlot;
+        const ExprRecordOp last = LastOp(end.op);
         record_.steps.push_back(end);
+        record_.steps.back().op = last;
         if (landings_.empty())
             return;
-        // The jumps, which go forward, now know where they land.
-        landings_.back().landing = Steps() - 1;
+        // The jumps, which go forward, now know where they land; one that always lands on the
+        // end step is that step.
+        const std::uint32_t endStep = Steps() - 1;
+        landings_.back().landing = endStep;
         for (std::uint32_t k = 0; k < Steps(); ++k) {
             ExprRecordStep& step = record_.steps[k];
-            if (IsJump(step.op) || IsRelationJump(step.op))
-                step.skip = landings_[step.skip].landing - k - 1;
+            if (!IsJump(step.op) && !IsRelationJump(step.op))
+                continue;
+            step.skip = landings_[step.skip].landing - k - 1;
+            if (step.op == ExprRecordOp::kJump && k + 1 + step.skip == endStep)
+                step = end;
         }
     }
 
@@ -460,6 +473,17 @@ private:
         record_.callsHandlers = record_.callsHandlers || step.op == ExprRecordOp::kHandler;
         record_.steps.push_back(step);
         landedOn_ = false;
+    }
+
+    // The last step's: end, or the end that answers the value the step before computed when
+    // that is the result and no jump lands on the end.
+    ExprRecordOp LastOp(ExprRecordOp end) {
+        const bool landed = !landings_.empty() && landings_.back().targeted;
+        const ExprRecordStep* before = FollowedStep();
+        if (end != ExprRecordOp::kEnd || landed || before == nullptr ||
+            before->result != code_.resultSlot)
+            return end;
+        return ExprRecordOp::kEndHeld;
     }
 
     // The step before, when it computes a value and always runs right before the next one (no

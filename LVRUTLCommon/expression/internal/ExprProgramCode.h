@@ -124,8 +124,9 @@ enum class ExprRecordOp : std::uint8_t {
     kJumpUnlessGe,
     kJumpUnlessEq,
     kJumpUnlessNe,
-    kHandler,  // instruction computed by the walker's handler, its reports held back
-    kEnd,
+    kHandler,          // instruction computed by the walker's handler, its reports held back
+    kEnd,              // a[0] is the result
+    kEndHeld,          // the result is the value of the step before, which wrote it
     kEndTestingErrno,  // the end of a code whose steps leave their failures in errno
 };
 
