@@ -69,11 +69,6 @@ bool LVRUTLExprProgram::CallsWalker() const {
     return code_->callsWalker;
 }
 
-bool LVRUTLExprProgram::EvalRecord(LVRUTLExprProgramState& state, const double* record,
-                                   double* out) const {
-    return in::ExprRunRecord(*code_, *state.registers_, state.ctx_, record, out);
-}
-
 std::size_t LVRUTLExprProgram::EvalColumns(LVRUTLExprProgramState& state,
                                            const double* const* columns, std::size_t count,
                                            double* out, bool* failed) const {

@@ -154,13 +154,14 @@ inline void RelationJump(const ExprRecordStep& s, double* v, bool holds,
         *next += s.skip;
 }
 
-// Every step from first on, in line but a handler's (there are none without a scope), until
-// the end step: false as soon as a step cannot be finished here. The value a step computes is
-// kept at hand for the next, which the accumulating forms read instead of its slot. errno is
-// clear when they start; a handler may clear it, so a routine's failure is looked for before
-// each.
+// Every step from first on, in line but a handler's (only with kHandlers, and then with a
+// scope), until the end step: false as soon as a step cannot be finished here. The value a step
+// computes is kept at hand for the next, which the accumulating forms read instead of its slot.
+// errno is clear when they start; a handler may clear it, so a routine's failure is looked for
+// before each.
+template <bool kHandlers>
 [[gnu::always_inline]] inline bool RunSteps(const ExprRecordStep* first, double* v,
-                                            const ExprEvalScope* scope) {
+                                            const ExprEvalScope* scope, double* out) {
     const ExprRecordStep* next = first;
     double held = 0.0;
     for (;;) {
@@ -292,17 +293,26 @@ inline void RelationJump(const ExprRecordStep& s, double* v, bool holds,
                 RelationJump(s, v, v[s.a[0]] != v[s.a[1]], &next);
                 continue;
             case ExprRecordOp::kHandler: {
-                if (errno != 0)
+                if (!kHandlers || errno != 0)
                     return false;
                 const double x[3] = {v[s.a[0]], v[s.a[1]], v[s.a[2]]};
-                if (!ExprComputeStep(*s.instruction, *scope, x, 0, &r))
+                double computed = 0.0;
+                if (!ExprComputeStep(*s.instruction, *scope, x, 0, &computed))
                     return false;
+                r = computed;
                 break;
             }
             case ExprRecordOp::kEnd:
+                *out = v[s.a[0]];
+                return true;
+            case ExprRecordOp::kEndHeld:
+                *out = held;
                 return true;
             case ExprRecordOp::kEndTestingErrno:
-                return errno == 0;
+                if (errno != 0)
+                    return false;
+                *out = v[s.a[0]];
+                return true;
         }
         v[s.result] = r;
         held = r;
@@ -316,25 +326,43 @@ inline void RelationJump(const ExprRecordStep& s, double* v, bool holds,
     LVRUTLExprValue* noChain = nullptr;
     const ExprEvalScope scope{code.hooks, code.ctx, &noChain, &ThreadSlot<ExprEvalDepth>()};
     errno = 0;
-    if (!RunSteps(code.record.steps.data(), values, &scope) || hold.Held())
+    double value = 0.0;
+    if (!RunSteps<true>(code.record.steps.data(), values, &scope, &value) || hold.Held())
         return false;
-    *out = values[code.resultSlot];
+    *out = value;
     return true;
 }
 
-// One try over the record code, the columns copied into their slots first.
-bool RunFast(const Code& code, double* values, const double* record, double* out) {
-    double* columns = values + code.record.firstColumn;
-    for (int c = 0; c < code.columns; ++c)
+// The columns into their slots: the first three, which most programs read at most, one by one,
+// as a loop over so few costs more than the copying.
+inline void CopyColumns(int count, const double* record, double* columns) {
+    switch (count) {
+        case 3:
+            columns[2] = record[2];
+            [[fallthrough]];
+        case 2:
+            columns[1] = record[1];
+            [[fallthrough]];
+        case 1:
+            columns[0] = record[0];
+            [[fallthrough]];
+        case 0:
+            return;
+        default:
+            break;
+    }
+    for (int c = 0; c < count; ++c)
         columns[c] = record[c];
+}
+
+// One try over the record code, the columns copied into their slots first.
+inline bool RunFast(const Code& code, double* values, const double* record, double* out) {
+    CopyColumns(code.columns, record, values + code.record.firstColumn);
     if (code.record.callsHandlers)
         return RunHeld(code, values, out);
     if (code.record.testsErrno)
         errno = 0;
-    if (!RunSteps(code.record.steps.data(), values, nullptr))
-        return false;
-    *out = values[code.resultSlot];
-    return true;
+    return RunSteps<false>(code.record.steps.data(), values, nullptr, out);
 }
 
 // The record as the walker evaluates it, with the reports, the columns' slots pointing into it.
@@ -364,15 +392,23 @@ public:
             Translate(i);
         ExprRecordStep end{};
         end.op = record_.testsErrno ? ExprRecordOp::kEndTestingErrno : ExprRecordOp::kEnd;
+        end.a[0] = code_.resultSlot;
+        const ExprRecordOp last = LastOp(end.op);
         record_.steps.push_back(end);
+        record_.steps.back().op = last;
         if (landings_.empty())
             return;
-        // The jumps, which go forward, now know where they land.
-        landings_.back().landing = Steps() - 1;
+        // The jumps, which go forward, now know where they land; one that always lands on the
+        // end step is that step.
+        const std::uint32_t endStep = Steps() - 1;
+        landings_.back().landing = endStep;
         for (std::uint32_t k = 0; k < Steps(); ++k) {
             ExprRecordStep& step = record_.steps[k];
-            if (IsJump(step.op) || IsRelationJump(step.op))
-                step.skip = landings_[step.skip].landing - k - 1;
+            if (!IsJump(step.op) && !IsRelationJump(step.op))
+                continue;
+            step.skip = landings_[step.skip].landing - k - 1;
+            if (step.op == ExprRecordOp::kJump && k + 1 + step.skip == endStep)
+                step = end;
         }
     }
 
@@ -439,6 +475,17 @@ private:
         landedOn_ = false;
     }
 
+    // The last step's: end, or the end that answers the value the step before computed when
+    // that is the result and no jump lands on the end.
+    ExprRecordOp LastOp(ExprRecordOp end) {
+        const bool landed = !landings_.empty() && landings_.back().targeted;
+        const ExprRecordStep* before = FollowedStep();
+        if (end != ExprRecordOp::kEnd || landed || before == nullptr ||
+            before->result != code_.resultSlot)
+            return end;
+        return ExprRecordOp::kEndHeld;
+    }
+
     // The step before, when it computes a value and always runs right before the next one (no
     // jump lands between them); otherwise null.
     ExprRecordStep* FollowedStep() {
@@ -462,11 +509,15 @@ void ExprTranslateRecord(Code& code) {
     RecordTranslator(code).Run();
 }
 
-bool ExprRunRecord(const Code& code, LVRUTLExprProgramState::Registers& state, void* ctx,
-                   const double* record, double* out) {
-    if (ExprFastPathsAllowed(code) && RunFast(code, state.record.data(), record, out))
-        return true;
-    return RunExact(code, state, ctx, record, out);
-}
-
 }  // namespace lvrutl::internal
+
+// Here rather than with the other evaluations, so that the fast try runs in this one call.
+bool LVRUTLExprProgram::EvalRecord(LVRUTLExprProgramState& state, const double* record,
+                                   double* out) const {
+    namespace in = lvrutl::internal;
+    const Code& code = *code_;
+    LVRUTLExprProgramState::Registers& registers = *state.registers_;
+    if (in::ExprFastPathsAllowed(code) && in::RunFast(code, registers.record.data(), record, out))
+        return true;
+    return in::RunExact(code, registers, state.ctx_, record, out);
+}

@@ -124,8 +124,9 @@ enum class ExprRecordOp : std::uint8_t {
     kJumpUnlessGe,
     kJumpUnlessEq,
     kJumpUnlessNe,
-    kHandler,  // instruction computed by the walker's handler, its reports held back
-    kEnd,
+    kHandler,          // instruction computed by the walker's handler, its reports held back
+    kEnd,              // a[0] is the result
+    kEndHeld,          // the result is the value of the step before, which wrote it
     kEndTestingErrno,  // the end of a code whose steps leave their failures in errno
 };
 
@@ -231,12 +232,6 @@ inline bool ExprFastPathsAllowed(const LVRUTLExprProgram::Code& code) {
            ThreadSlot<ExprEvalDepth>().levels + code.depth <= kExprMaxTreeDepth;
 }
 
-// One record as EvalRecord answers it (record[i] is column i's value): over code.record, in the
-// walker's order with its reports held back, where the fast paths may run; redone with
-// ExprRunExact, which reports, when that is not allowed or could not finish. *out receives the
-// result on success.
-bool ExprRunRecord(const LVRUTLExprProgram::Code& code, LVRUTLExprProgramState::Registers& state,
-                   void* ctx, const double* record, double* out);
 // Record first of the slots' blocks as the walker evaluates it, with its reports: false when it
 // fails. *out receives the result.
 bool ExprRunExact(const LVRUTLExprProgram::Code& code, LVRUTLExprProgramState::Registers& state,
