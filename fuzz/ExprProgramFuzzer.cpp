@@ -12,6 +12,7 @@
 
 #include "LVRUTLCommon/expression/LVRUTLExprProgram.h"
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
+#include "LVRUTLCommon/expression/internal/ExprEvalInternal.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
 
 #include <cmath>
@@ -100,19 +101,9 @@ void Seek(void* ctx, std::size_t i) {
     Self(ctx).record = i;
 }
 
-// Codes whose answers change from one evaluation to the next, or that reach the world.
+// A tree with one of these answers otherwise at each run, or reaches the world.
 bool VariesBetweenRuns(const LVRUTL_EXPR* node) {
-    switch (node->op) {
-        case LVRUTL_OP_FRANDOM:
-        case LVRUTL_OP_SRANDOM:
-        case LVRUTL_OP_CPUTIME:
-        case LVRUTL_OP_ELAPSEDTIME:
-        case LVRUTL_OP_TIME:
-        case LVRUTL_OP_SYSTEM:
-            return true;
-        default:
-            return false;
-    }
+    return lvrutl::internal::ExprVariesBetweenEvaluations(node->op);
 }
 
 // The setup after the NUL: one byte of types (two bits a column), one of the record count, then

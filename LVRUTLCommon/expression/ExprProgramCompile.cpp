@@ -123,23 +123,10 @@ bool IsNumber(LVRUTL_EXPR_TYPE type) {
     return type == LVRUTL_TYPE_BOOL || type == LVRUTL_TYPE_INT || type == LVRUTL_TYPE_REAL;
 }
 
-// Codes whose value may differ between two evaluations, or that touch the world: a subtree with
-// none of them, nor variables or host calls, is a constant.
+// A subtree without variables, host calls or codes that vary between evaluations is a constant.
 bool VariesOrActs(LVRUTL_EXPR_OP op) {
-    switch (op) {
-        case LVRUTL_OP_VAR:
-        case LVRUTL_OP_EXTERNAL_CALL:
-        case LVRUTL_OP_PRODUCT_CALL:
-        case LVRUTL_OP_FRANDOM:
-        case LVRUTL_OP_SRANDOM:
-        case LVRUTL_OP_CPUTIME:
-        case LVRUTL_OP_ELAPSEDTIME:
-        case LVRUTL_OP_TIME:
-        case LVRUTL_OP_SYSTEM:
-            return true;
-        default:
-            return false;
-    }
+    return op == LVRUTL_OP_VAR || op == LVRUTL_OP_EXTERNAL_CALL || op == LVRUTL_OP_PRODUCT_CALL ||
+           ExprVariesBetweenEvaluations(op);
 }
 
 // Slots while compiling: the kind in the top bits, until the counts are known.

@@ -7,6 +7,8 @@
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 #include "LVRUTLCommon/platform/internal/ThreadSlot.h"
 
+#include <cassert>
+
 namespace lvrutl::internal {
 namespace {
 
@@ -125,16 +127,10 @@ bool ExprComputeStep(const ExprInstruction& in, const ExprEvalScope& scope, cons
         case ExprStep::kMove:
             *out = x[0];
             return true;
-        case ExprStep::kSelect:
-            *out = x[0] != 0.0 ? x[1] : x[2];
-            return true;
-        case ExprStep::kAnd:
-            *out = x[0] != 0.0 && x[1] != 0.0 ? 1.0 : 0.0;
-            return true;
-        case ExprStep::kOr:
-            *out = x[0] != 0.0 || x[1] != 0.0 ? 1.0 : 0.0;
-            return true;
         default:
+            // The jumps, select, and, or: every executor steers or chooses with them itself, and
+            // the compiler never folds them.
+            assert(false && "a steering step reached the step computation");
             return true;
     }
 }

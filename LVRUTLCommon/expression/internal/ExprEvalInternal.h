@@ -68,6 +68,22 @@ struct ExprCodeRow {
     ExprRealComputation computeReal;  // the value read as a real
 };
 
+// Codes whose value may differ between two evaluations of one tree, or that act on the world:
+// random numbers, the clocks and system.
+inline bool ExprVariesBetweenEvaluations(LVRUTL_EXPR_OP op) {
+    switch (op) {
+        case LVRUTL_OP_FRANDOM:
+        case LVRUTL_OP_SRANDOM:
+        case LVRUTL_OP_CPUTIME:
+        case LVRUTL_OP_ELAPSEDTIME:
+        case LVRUTL_OP_TIME:
+        case LVRUTL_OP_SYSTEM:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // One row per code, row i for code i (ExprEval.cpp).
 inline constexpr std::size_t kExprCodeCount = LVRUTL_OP_INTEGER_LITERAL + 1;
 extern const ExprCodeRow kExprCodes[kExprCodeCount];
