@@ -62,9 +62,9 @@ double Interpolate(const double* x, const double* y, const double* m, double sca
            ((b * b * b - b) * (h * h) / 6.0) * m[i];
 }
 
-// The power of two that brings the largest magnitude among the n ascending values near 1: the
-// scale of the abscissae when the spline's coefficients over- or underflow in their own. Kept
-// within 2^-1024 .. 2^1022, so that it is a double itself.
+// The power of two that brings the largest magnitude among ascending values (that of one of the
+// two ends) near 1: the scale of the abscissae when the spline's coefficients over- or underflow
+// in their own. Kept within 2^-1024 .. 2^1022, so that it is a double itself.
 double ScaleNearOne(const std::vector<double>& values) {
     const double largest = std::max(std::fabs(values.front()), std::fabs(values.back()));
     int exponent = 0;
