@@ -113,7 +113,7 @@ bool LongKeptSeries(double min, double max, double step) {
     if (!std::isfinite(min) || !std::isfinite(max) || !std::isfinite(step) || !(step > 0.0)) {
         return false;
     }
-    const double estimate = (max - min) / step;
+    const double estimate = max / step - min / step;  // as the generator estimates it
     return estimate > kSmallSeries && estimate < kSurelyRefused;
 }
 

@@ -8,11 +8,15 @@
 
 namespace {
 
-// Whether CreateFromIncrementSize can make a series at all: ordered finite bounds and a finite
-// positive step.
+// Whether CreateFromIncrementSize can make a series at all: ordered finite bounds, a finite step,
+// and sums that grow at both ends. A sum that stops growing at min stops the first step; one that
+// stops at max stops them all before the end, since rounding is monotone: a sum a <= max gives
+// a + step no larger than max + step rounds to, which is max itself. So a hopeless step is
+// refused before any storage is asked for (sums may still stop in between, by a tie in the
+// rounding, and are refused on the way).
 bool IsIncrementSeries(double min, double max, double step) {
     return max >= min && std::isfinite(min) && std::isfinite(max) && std::isfinite(step) &&
-           step > 0.0;
+           min + step > min && max + step > max;
 }
 
 }  // namespace
@@ -66,7 +70,9 @@ bool LVRUTLIntervalList::ReserveMore(double count) {
 // to grow on the way. A sum that stops growing, or storage that runs out, takes the intervals of
 // this call away again.
 void LVRUTLIntervalList::CreateFromIncrementSize(double min, double max, double step) {
-    if (!IsIncrementSeries(min, max, step) || !ReserveMore(std::floor((max - min) / step) + 1.0)) {
+    // max - min itself may overflow where the series is short (-2^1023 to 2^1023 by 2^1022).
+    if (!IsIncrementSeries(min, max, step) ||
+        !ReserveMore(std::floor(max / step - min / step) + 1.0)) {
         return;
     }
     const std::size_t before = intervals_.size();

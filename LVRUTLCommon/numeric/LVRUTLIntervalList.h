@@ -29,9 +29,10 @@ public:
     // one ended (the sum is carried), up to and including the first whose upper bound exceeds
     // max; so max lies in the last one. Never clears. The series is appended whole or not at
     // all: nothing is appended when max >= min does not hold, when a bound or the step is not
-    // finite, when the step is not positive, when a sum stops growing (a + step == a), or when
-    // the memory for the series cannot be had (room for about (max - min) / step + 1 intervals,
-    // 24 bytes each, is reserved before the first is made).
+    // finite, when the step is not positive, when a sum stops growing (a + step == a; known
+    // before anything is made when it does so at min or at max), or when the memory for the
+    // series cannot be had (room for about (max - min) / step + 1 intervals, 24 bytes each, is
+    // reserved before the first is made).
     void CreateFromIncrementSize(double min, double max, double step);
     // Appends count intervals (min + i * step, min + (i + 1) * step), step = (max - min) / count,
     // each bound computed as the integer times step, plus min; max itself lies in none of them.

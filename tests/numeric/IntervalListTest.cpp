@@ -71,6 +71,15 @@ TEST(LVRUTLIntervalList, CreateFromIncrementSizeCarriesTheSum) {
         {"max on a bound", 0.0, 9.0, 3.0, {{0, 3}, {3, 6}, {6, 9}, {9, 12}}},
         {"single point", 5.0, 5.0, 1.0, {{5, 6}}},
         {"step wider than the range", -1.0, 1.0, 5.0, {{-1, 4}}},
+        {"range wider than the largest double",
+         -0x1p1023,
+         0x1p1023,
+         0x1p1022,
+         {{-0x1p1023, -0x1p1022},
+          {-0x1p1022, 0},
+          {0, 0x1p1022},
+          {0x1p1022, 0x1p1023},
+          {0x1p1023, 0x1.8p1023}}},
         {"reversed bounds", 10.0, 0.0, 3.0, {}},
         {"NaN min", kNaN, 1.0, 1.0, {}},
         {"NaN max", 0.0, kNaN, 1.0, {}},
@@ -108,8 +117,8 @@ TEST(LVRUTLIntervalList, CreateFromIncrementSizeRefusesEndlessOrHugeSeries) {
         {"step lost in the first sum", 1e17, 2e17, 1.0, {}},
         {"step lost once the sum reaches 2^53", 9007199254740988.0, 9007199255740988.0, 1.0, {}},
         {"denormal step", 0.0, 1.0, 5e-324, {}},
-        {"more intervals than a vector can count", 0.0, 1e300, 1.0, {}},
-        {"a range that overflows", -1e308, 1e308, 1.0, {}},
+        {"step lost at the end", 0.0, 1e300, 1.0, {}},
+        {"step lost at the start", -1e300, 0.0, 1.0, {}},
     };
     for (const IncrementCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,14 +146,14 @@ TEST(LVRUTLIntervalList, GeneratorsAppendLongSeriesWhole) {
     EXPECT_EQ(counted.FindIndex(0.9999999, false), 9'999'999u);
 }
 
-// A series that no memory can hold (2.4 EB of intervals) is refused whole, before any interval
+// A series that no memory can hold (24 PB of intervals) is refused whole, before any interval
 // is made, and what the list held stays.
 TEST(LVRUTLIntervalList, ASeriesBeyondMemoryLeavesTheListAsItWas) {
     if (const auto why = lvrutltest::WhyNotImpossibleAllocation())
         GTEST_SKIP() << *why;
     LVRUTLIntervalList list;
     list.AddInterval(-7.0, -6.0);
-    list.CreateFromIncrementSize(0.0, 1e17, 1.0);
+    list.CreateFromIncrementSize(0.0, 1e15, 1.0);
     EXPECT_EQ(BoundsOf(list), (Bounds{{-7.0, -6.0}}));
 }
 
