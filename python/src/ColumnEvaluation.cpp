@@ -249,9 +249,8 @@ std::string FailureReason(const Formula& formula, const ColumnSet& columns, std:
         LVR::ExprValueDelete(value, &cursor.chain);
         return "the evaluation failed once and succeeded when repeated";
     }
-    const std::string subjects = sink.Subjects();
-    return subjects.empty() ? "the evaluation failed, with no report"
-                            : "the evaluation failed, reporting " + subjects;
+    const std::string causes = sink.Causes();
+    return causes.empty() ? "the evaluation failed, with no report" : causes;
 }
 
 }  // namespace lvrpy

@@ -20,8 +20,9 @@ struct ReportSinkListener {
         // A listener must not throw; a report that finds no memory is lost.
         try {
             sink->reports_.push_back(
-                {severity, std::string(subject.ConvertToChar(),
-                                       static_cast<std::size_t>(subject.GetLengthInByte()))});
+                {severity, LVRUTLMessage::ReportReason(),
+                 std::string(subject.ConvertToChar(),
+                             static_cast<std::size_t>(subject.GetLengthInByte()))});
         } catch (...) {
         }
     }
@@ -35,16 +36,19 @@ ReportSink::~ReportSink() {
     tCurrentSink = outer_;
 }
 
-std::string ReportSink::Subjects() const {
+std::string ReportSink::Causes() const {
     std::string line;
     for (const Report& report : reports_) {
-        if (report.subject.empty()) {
+        std::string cause = report.subject;
+        if (report.reason != LVRUTLMessage::LVRMESSAGE_REASON_NONE) {
+            const std::string reason = LVRUTLMessage::ReasonText(
+                static_cast<LVRUTLMessage::LVRMESSAGE_REASON>(report.reason));
+            cause = cause.empty() ? reason : reason + " (" + cause + ")";
+        }
+        if (cause.empty() || line.find(cause) != std::string::npos) {
             continue;
         }
-        if (!line.empty()) {
-            line += "; ";
-        }
-        line += report.subject;
+        line += (line.empty() ? "" : "; ") + cause;
     }
     return line;
 }

@@ -18,6 +18,7 @@ public:
 
     struct Report {
         int severity;
+        int reason;  // an LVRUTLMessage::LVRMESSAGE_REASON
         // The report's subject (remaining input, a name); may be empty.
         std::string subject;
     };
@@ -25,8 +26,10 @@ public:
     // The reports received so far, oldest first.
     const std::vector<Report>& reports() const { return reports_; }
 
-    // The subjects that are not empty, joined by "; "; empty when there are none.
-    std::string Subjects() const;
+    // What the reports say went wrong: each reason's text ("division by zero") with its
+    // subject in parentheses, or the subject alone for a report without a reason, each once,
+    // joined by "; "; empty when no report tells anything.
+    std::string Causes() const;
 
     // Makes the sinks hear the library's reports; once per process.
     static void InstallListener();
