@@ -107,10 +107,10 @@ def _evaluate_with_failures(expression, frame, errors, threads, dtype, meta):
     return series, dask.delayed(_merge_failures)([piece[1] for piece in pieces])
 
 
-def _evaluate_blocks(*blocks, names, scalars, expression, errors, threads, dtype):
+def _evaluate_blocks(*blocks, names, scalars, expression, errors, threads, result_dtype):
     data = dict(zip(names, blocks), **scalars)
     return np.asarray(lvrutl.evaluate(expression, data, errors=errors, threads=threads),
-                      dtype=dtype)
+                      dtype=result_dtype)
 
 
 def _evaluate_arrays(expression, data, errors, threads):
@@ -125,7 +125,7 @@ def _evaluate_arrays(expression, data, errors, threads):
     dtype = _result_dtype(expression, {name: a.dtype for name, a in arrays.items()}, errors)
     return da.map_blocks(_evaluate_blocks, *arrays.values(), names=list(arrays),
                          scalars=scalars, expression=expression, errors=errors, threads=threads,
-                         dtype=dtype, meta=np.empty((0,), dtype=dtype))
+                         result_dtype=dtype, dtype=dtype, meta=np.empty((0,), dtype=dtype))
 
 
 def evaluate(expression, data, *, errors="raise", threads=None, return_failures=False):
