@@ -1,9 +1,10 @@
 #include "Formula.h"
 
 #include "ColumnHooks.h"
-#include "ReportSink.h"
 
 #include "LVRUTLCommon/diagnostics/LVRUTLMessage.h"
+#include "LVRUTLCommon/diagnostics/LVRUTLReportCapture.h"
+#include "LVRUTLCommon/expression/LVRUTLExprAnalysis.h"
 
 #include <algorithm>
 
@@ -11,28 +12,10 @@ namespace lvrpy {
 namespace {
 
 using LVR = LVRUTLExpression;
-using Report = ReportSink::Report;
+using Report = LVRUTLReportCapture::Report;
 
 bool IsLiteralName(const LVRUTL_EXPR* child) {
     return child != nullptr && child->op == LVRUTL_OP_STRING_LITERAL;
-}
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-// Where a reported remaining input begins in text, blanks skipped; npos when subject is no tail
-// of text (it is then a function's name).
-std::size_t TailOffset(const std::string& text, const std::string& subject) {
-    if (subject.size() > text.size() ||
-        text.compare(text.size() - subject.size(), subject.size(), subject) != 0) {
-        return std::string::npos;
-    }
-    std::size_t offset = text.size() - subject.size();
-    while (offset < text.size() && IsBlank(text[offset])) {
-        ++offset;
-    }
-    return offset;
 }
 
 // The first report of reason; null when there is none.
@@ -47,25 +30,12 @@ std::string ReasonText(LVRUTLMessage::LVRMESSAGE_REASON reason) {
     return LVRUTLMessage::ReasonText(reason);
 }
 
-// Parsing stopped at the furthest of the cursor and the remaining inputs that were reported.
-std::size_t StopOffset(const std::string& text, std::size_t cursor,
-                       const std::vector<Report>& reports) {
-    std::size_t stop = cursor;
-    for (const Report& report : reports) {
-        const std::size_t tail = TailOffset(text, report.subject);
-        if (tail != std::string::npos) {
-            stop = std::max(stop, tail);
-        }
-    }
-    return stop;
-}
-
 // What went wrong, from the reasons of the parser's reports, and where: a call's problem is
 // marked at the function's name.
-SyntaxProblem DescribeProblem(const std::string& text, std::size_t cursor,
+SyntaxProblem DescribeProblem(const std::string& text, const char* cursor,
                               const std::vector<Report>& reports) {
     using M = LVRUTLMessage;
-    SyntaxProblem problem{StopOffset(text, cursor, reports), ""};
+    SyntaxProblem problem{LVRUTLExprAnalysis::ParseStopOffset(text.c_str(), cursor, reports), ""};
     if (text.find_first_not_of(" \t") == std::string::npos) {
         return {0, "the expression is empty"};
     }
@@ -89,11 +59,11 @@ SyntaxProblem DescribeProblem(const std::string& text, std::size_t cursor,
         if (report == nullptr) {
             continue;
         }
-        const std::size_t at = text.find(report->subject);
+        const std::size_t at = text.find(report->subject());
         if (call.reason == M::LVRMESSAGE_REASON_UNKNOWN_FUNCTION && at != std::string::npos) {
             problem.offset = at;
         }
-        problem.message = ReasonText(call.reason) + call.before + report->subject;
+        problem.message = ReasonText(call.reason) + call.before + report->subject();
         return problem;
     }
     for (const auto reason :
@@ -113,32 +83,11 @@ SyntaxProblem DescribeProblem(const std::string& text, std::size_t cursor,
     return problem;
 }
 
-// The first ^ of a text that parsed: the report names the text after it.
+// The first ^ of a text that parsed.
 SyntaxProblem CaretProblem(const std::string& text, const Report& caret) {
-    const std::size_t after = text.size() - std::min(text.size(), caret.subject.size());
-    return {after == 0 ? 0 : after - 1,
+    const std::size_t at = LVRUTLExprAnalysis::ReportOffset(text.c_str(), caret);
+    return {at == LVRUTLExprAnalysis::kNoOffset ? 0 : at,
             "^ is bitwise exclusive or; a power is written ** (allow_xor=True accepts ^)"};
-}
-
-// The codes that convert each of their operands to a real before anything else.
-bool ReadsReals(LVRUTL_EXPR_OP op) {
-    switch (op) {
-        case LVRUTL_OP_NEGATE:
-        case LVRUTL_OP_POW:
-        case LVRUTL_OP_MUL:
-        case LVRUTL_OP_DIV:
-        case LVRUTL_OP_MOD:
-        case LVRUTL_OP_ADD:
-        case LVRUTL_OP_SUB:
-        case LVRUTL_OP_REAL:
-        case LVRUTL_OP_SQRT:
-        case LVRUTL_OP_EXP:
-        case LVRUTL_OP_LOG:
-        case LVRUTL_OP_LOG10:
-            return true;
-        default:
-            return false;
-    }
 }
 
 }  // namespace
@@ -149,22 +98,28 @@ std::unique_ptr<Formula> Formula::Parse(const std::string& text, bool allowXor,
         *problem = {text.find('\0'), "the text holds a NUL character"};
         return nullptr;
     }
-    ReportSink sink;
+    LVRUTLReportCapture capture;
     const char* cursor = text.c_str();
     LVRUTL_EXPR* tree = nullptr;
     if (!LVR::ExprValidate(ColumnHooks(), nullptr, &cursor, &tree)) {
         LVR::ExprDestroy(ColumnHooks(), nullptr, tree);
-        *problem =
-            DescribeProblem(text, static_cast<std::size_t>(cursor - text.c_str()), sink.reports());
+        *problem = DescribeProblem(text, cursor, capture.reports());
         return nullptr;
     }
     std::unique_ptr<Formula> formula(new Formula(text, tree));
-    const Report* caret = FindReason(sink.reports(), LVRUTLMessage::LVRMESSAGE_REASON_CARET_IS_XOR);
+    const Report* caret =
+        FindReason(capture.reports(), LVRUTLMessage::LVRMESSAGE_REASON_CARET_IS_XOR);
     if (caret != nullptr && !allowXor) {
         *problem = CaretProblem(text, *caret);
         return nullptr;
     }
-    formula->MarkVariables(tree, nullptr);
+    formula->MarkVariables(tree);
+    // The tree's value is not read as a real here: the columns decide its type.
+    for (const auto& read : LVRUTLExprAnalysis::VariableReads(tree, false)) {
+        const auto slot = std::find(formula->names_.begin(), formula->names_.end(), read.name);
+        formula->readsAsReal_[static_cast<std::size_t>(slot - formula->names_.begin())] =
+            read.onlyAsReal;
+    }
     return formula;
 }
 
@@ -175,32 +130,26 @@ Formula::~Formula() {
 }
 
 // Gives every literal-named variable node its slot, so that the hooks find its column without
-// looking up the name, and collects the names and how they are read. reader is the code that
-// takes node's value, parentheses looked through; null at the root.
-void Formula::MarkVariables(LVRUTL_EXPR* node, const LVRUTL_EXPR* reader) {
+// looking up the name, and collects the names.
+void Formula::MarkVariables(LVRUTL_EXPR* node) {
     if (node == nullptr) {
         return;
     }
     if (node->op == LVRUTL_OP_VAR && node->args.size() == 1 && IsLiteralName(node->args[0])) {
         const std::string name = LVR::ExprSimpleString(node->args[0]);
         const auto found = std::find(names_.begin(), names_.end(), name);
-        const auto slot = static_cast<std::size_t>(found - names_.begin());
-        node->data = SlotWord(slot);
-        const bool asReal = reader != nullptr && ReadsReals(reader->op);
+        node->data = SlotWord(static_cast<std::size_t>(found - names_.begin()));
         if (found == names_.end()) {
             names_.push_back(name);
-            readsAsReal_.push_back(asReal);
-        } else {
-            readsAsReal_[slot] = readsAsReal_[slot] && asReal;
+            readsAsReal_.push_back(false);
         }
         return;
     }
     if (node->op == LVRUTL_OP_VAR) {
         readsComputedNames_ = true;
     }
-    const LVRUTL_EXPR* childReader = node->op == LVRUTL_OP_IDENTITY ? reader : node;
     for (LVRUTL_EXPR* child : node->args) {
-        MarkVariables(child, childReader);
+        MarkVariables(child);
     }
 }
 

@@ -49,7 +49,7 @@ public:
 
 private:
     Formula(std::string text, LVRUTL_EXPR* tree);
-    void MarkVariables(LVRUTL_EXPR* node, const LVRUTL_EXPR* reader);
+    void MarkVariables(LVRUTL_EXPR* node);
 
     std::string text_;
     LVRUTL_EXPR* tree_;

@@ -4,7 +4,8 @@
 #include "ColumnEvaluation.h"
 #include "Formula.h"
 #include "PythonColumns.h"
-#include "ReportSink.h"
+
+#include "LVRUTLCommon/expression/LVRUTLExprAnalysis.h"
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -40,10 +41,6 @@ LVRUTL_EXPR_TYPE TypeOf(const Formula& formula, const py::dict& types) {
     }
     columns.BindSlots(formula.names());
     return formula.Type(columns);
-}
-
-bool IsNumericType(LVRUTL_EXPR_TYPE type) {
-    return type == LVRUTL_TYPE_BOOL || type == LVRUTL_TYPE_INT || type == LVRUTL_TYPE_REAL;
 }
 
 // The numbers as the result's dtype: int64 or bool for int and bool formulas, unless some
@@ -86,7 +83,7 @@ OutArray CheckedOut(const py::object& out, LVRUTL_EXPR_TYPE type, std::size_t re
         throw py::value_error("out has " + std::to_string(array.shape(0)) + " elements, the data " +
                               std::to_string(records) + " records");
     }
-    if (!IsNumericType(type)) {
+    if (!LVRUTLExprAnalysis::IsNumberType(type)) {
         throw py::type_error("out takes the values of a formula of numbers, not of type " +
                              TypeName(type));
     }
@@ -107,7 +104,7 @@ py::tuple Evaluate(const Formula& formula, PythonColumns& data, unsigned threads
     const LVRUTL_EXPR_TYPE type = formula.Type(columns);
     FailureCount failures;
     py::array result;
-    if (!out.is_none() || IsNumericType(type)) {
+    if (!out.is_none() || LVRUTLExprAnalysis::IsNumberType(type)) {
         OutArray numbers = out.is_none() ? OutArray(static_cast<py::ssize_t>(options.records))
                                          : CheckedOut(out, type, options.records);
         double* target = numbers.mutable_data();
@@ -138,7 +135,6 @@ PYBIND11_MODULE(_lvrutl, module) {
     namespace py = pybind11;
     using lvrpy::Formula;
     using lvrpy::PythonColumns;
-    lvrpy::ReportSink::InstallListener();
     module.attr("__version__") = LVRUTL_VERSION;
 
     py::enum_<LVRUTL_EXPR_TYPE>(module, "Type", "The expression language's types of values.")

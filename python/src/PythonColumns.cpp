@@ -1,5 +1,6 @@
 #include "PythonColumns.h"
 
+#include "LVRUTLCommon/expression/LVRUTLExprAnalysis.h"
 #include "LVRUTLCommon/text/LVRUTLConversionFunctions.h"
 
 #include <pybind11/numpy.h>
@@ -22,10 +23,6 @@ constexpr std::int64_t kExactIntegers = std::int64_t{1} << 53;
 
 bool FitsInt(double value) {
     return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
-}
-
-bool IsNumber(LVRUTL_EXPR_TYPE type) {
-    return type == LVRUTL_TYPE_BOOL || type == LVRUTL_TYPE_INT || type == LVRUTL_TYPE_REAL;
 }
 
 [[noreturn]] void RaiseOverflow(const std::string& name, const std::string& value) {
@@ -91,7 +88,7 @@ double NumberOfText(const std::string& text) {
 
 // A cell read as a real: numbers as they are, number text as its number, the rest missing.
 double RealOfCell(const Cell& cell) {
-    if (IsNumber(cell.type)) {
+    if (LVRUTLExprAnalysis::IsNumberType(cell.type)) {
         return cell.number;
     }
     return cell.type == LVRUTL_TYPE_STRING ? NumberOfText(cell.text) : kMissing;
@@ -105,7 +102,7 @@ bool IsNumbersWithGaps(const std::vector<Cell>& cells) {
         if (cell.type == LVRUTL_TYPE_STRING) {
             return false;
         }
-        number |= IsNumber(cell.type);
+        number |= LVRUTLExprAnalysis::IsNumberType(cell.type);
         missing |= cell.type == LVRUTL_TYPE_NULL;
     }
     return number && missing;
@@ -255,10 +252,12 @@ std::shared_ptr<Column> PythonColumns::Convert(const std::string& name, py::hand
     }
     column->type = CommonType(column->cells);
     if (reading == Reading::Reals || IsNumbersWithGaps(column->cells) ||
-        (column->scalar && IsNumber(column->type))) {
+        (column->scalar && LVRUTLExprAnalysis::IsNumberType(column->type))) {
         const LVRUTL_EXPR_TYPE type = column->type;
         MakeReals(*column);
-        column->type = reading == Reading::Reals || !IsNumber(type) ? LVRUTL_TYPE_REAL : type;
+        column->type = reading == Reading::Reals || !LVRUTLExprAnalysis::IsNumberType(type)
+                           ? LVRUTL_TYPE_REAL
+                           : type;
     }
     return column;
 }
