@@ -143,6 +143,10 @@ class Expression:
     def __reduce__(self):
         return Expression, (self.text, self._allow_xor)
 
+    def __dask_tokenize__(self):
+        # Equal expressions give equal Dask keys, so that Dask may share their results.
+        return "lvrutl.Expression", self.text, self._allow_xor
+
     def __eq__(self, other):
         if not isinstance(other, Expression):
             return NotImplemented
