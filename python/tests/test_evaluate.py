@@ -182,7 +182,8 @@ def test_failing_int_and_object_results():
 
 @pytest.mark.parametrize("call, error, match", [
     (lambda: lvrutl.evaluate("a + z", {"a": [1.0]}), NameError, "'z'"),
-    (lambda: lvrutl.evaluate("a + b", {"a": [1.0], "b": [1.0, 2.0]}), ValueError, "records"),
+    (lambda: lvrutl.evaluate("a + b", {"a": [1.0], "b": [1.0, 2.0]}), ValueError,
+     "^column 'b' has 2 records, column 'a' 1$"),
     (lambda: lvrutl.evaluate("a", {"a": np.zeros((2, 2))}), ValueError, "one-dimensional"),
     (lambda: lvrutl.evaluate("a", {"a": np.array(["2020-01-01"], dtype="datetime64[D]")}),
      TypeError, "dtype"),
