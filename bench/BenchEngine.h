@@ -66,6 +66,8 @@ struct EngineKind {
 std::unique_ptr<BenchEngine> MakeLvrutlEngine();
 std::unique_ptr<BenchEngine> MakeMuparserEngine();
 std::unique_ptr<BenchEngine> MakeMuparserxEngine();
+std::unique_ptr<BenchEngine> MakeExprtkEngine();
+std::unique_ptr<BenchEngine> MakeTinyexprEngine();
 std::unique_ptr<BenchEngine> MakeCompiledEngine();
 // An engine that refuses every formula with why: the stand-in for a peer not built in.
 std::unique_ptr<BenchEngine> MakeAbsentEngine(const char* why);

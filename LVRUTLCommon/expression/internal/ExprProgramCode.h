@@ -9,6 +9,7 @@
 #include "LVRUTLCommon/expression/LVRUTLExprProgram.h"
 #include "LVRUTLCommon/expression/internal/ExprEvalInternal.h"
 #include "LVRUTLCommon/expression/internal/ExprNumericFunctions.h"
+#include "LVRUTLCommon/platform/internal/ExecutablePages.h"
 #include "LVRUTLCommon/platform/internal/ThreadSlot.h"
 
 #include <cstddef>
@@ -139,6 +140,11 @@ struct ExprRecordStep {
     const ExprInstruction* instruction;  // kHandler: one of the program's instructions
 };
 
+// A program's record code as machine code: true with *out set, or false when the record must
+// be redone by the exact executor (the code cannot finish it, or might not give the walker's
+// answer). errno is the caller's to clear and test, as for the record code.
+using ExprNativeEntry = bool (*)(const double* record, double* out);
+
 struct ExprRecordCode {
     std::vector<ExprRecordStep> steps;
     std::uint32_t firstColumn = 0;  // column 0's slot
@@ -164,6 +170,8 @@ struct LVRUTLExprProgram::Code {
     int depth = 0;             // the tree's levels
     bool callsWalker = false;  // then the column path runs record by record
     bool byWalker = false;     // the whole tree is one call back into the walker
+    lvrutl::internal::ExecutablePages nativePages;       // the record code as machine code
+    lvrutl::internal::ExprNativeEntry native = nullptr;  // its entry, when translated
 
     std::uint32_t ConstantSlot(std::size_t k) const {
         return registers + static_cast<std::uint32_t>(k);
@@ -260,5 +268,10 @@ bool ExprCompileProgram(LVRUTLExprProgram::Code& code, std::string* reason);
 void ExprPlanBlockSteps(LVRUTLExprProgram::Code& code);
 // Fills code.record from code.instructions (ExprProgramRecord.cpp), in one pass.
 void ExprTranslateRecord(LVRUTLExprProgram::Code& code);
+// Translates code.record into machine code (ExprNativeX64.cpp), filling code.nativePages and
+// code.native; false, with both left empty, for a program that has no record code, has a step
+// the translation has no form for, or runs where no machine code is written (a build without
+// LVRUTL_NATIVE_CODE: ExprNativeAbsent.cpp; a processor other than x86-64).
+bool ExprTranslateNative(LVRUTLExprProgram::Code& code);
 
 }  // namespace lvrutl::internal
