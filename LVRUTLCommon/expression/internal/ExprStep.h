@@ -1,0 +1,124 @@
+// What one step of a compiled expression program does: the one enumeration that the compiler's
+// instructions, the block executor's plan and the record executor's code share, each step
+// decoded from its node's code once, when compiling. Constants only; any thread. Not installed.
+#pragma once
+
+#include "LVRUTLCommon/expression/LVRUTL_EXPR.h"
+
+#include <cstdint>
+
+namespace lvrutl::internal {
+
+// Operands and results are doubles that hold a value of the step's type exactly (a bool as 1.0
+// or 0.0, an int as itself), so that reading one as a real, an int or a bool is the value
+// table's conversion. The steps up to kNot compute by a kernel of ExprKernels.h.
+enum class ExprStep : std::uint8_t {
+    // One operation on a[0] and a[1]; the first six are the arithmetic of the block executor's
+    // fused loops. add and mul are one step per further operand, a[0] the total so far; min and
+    // max likewise.
+    kAdd,
+    kSub,
+    kMul,
+    kDiv,  // fails on a zero divisor
+    kMin,
+    kMax,
+    kMod,  // fails on a zero divisor or by errno
+    kPow,  // fails by errno
+    kNegate,
+    kAbs,
+    // lt ... ne as 1.0 or 0.0, in code order.
+    kLt,
+    kGt,
+    kLe,
+    kGe,
+    kEq,
+    kNe,
+    kTruth,    // the bool of a[0]
+    kNot,      // the bool of a[0], negated
+    kReadInt,  // a[0], a bound column, read as an int
+    kSqrt,     // the routine on a[0]; fails by errno (below zero)
+    kMath,     // routine on a[0]; fails by errno
+    kReal,     // any other numeric built-in: the walker's handler on up to three reals
+    kValue,    // any other built-in on typed operands: the walker's handler
+    kWalk,     // the walker's value of node, read as type (the real, int or bool reading)
+    // One record only.
+    kJump,
+    kJumpIfTrue,
+    kJumpIfFalse,
+    kMove,  // the chosen branch's value
+    // Block only.
+    kSelect,  // a[1] where a[0] is true, else a[2]
+    kAnd,     // both bools
+    kOr,
+    // The record code only: lt ... ne into the result, then a jump when it does not hold (a
+    // relation and the jump-if-false after it); then the end, whose a[0] is the result.
+    kJumpUnlessLt,
+    kJumpUnlessGt,
+    kJumpUnlessLe,
+    kJumpUnlessGe,
+    kJumpUnlessEq,
+    kJumpUnlessNe,
+    kEnd,
+    kEndTestingErrno,  // the end of a code whose steps leave their failures in errno
+};
+
+// add ... max: the arithmetic that the block executor's fused loops compute.
+constexpr bool ExprIsFusedArithmetic(ExprStep step) {
+    return step <= ExprStep::kMax;
+}
+
+constexpr bool ExprIsRelationStep(ExprStep step) {
+    return step >= ExprStep::kLt && step <= ExprStep::kNe;
+}
+
+constexpr bool ExprIsRelationJump(ExprStep step) {
+    return step >= ExprStep::kJumpUnlessLt && step <= ExprStep::kJumpUnlessNe;
+}
+
+// The code of a relation step or of a relation jump.
+constexpr LVRUTL_EXPR_OP ExprRelationOfStep(ExprStep step) {
+    const ExprStep first = ExprIsRelationJump(step) ? ExprStep::kJumpUnlessLt : ExprStep::kLt;
+    return static_cast<LVRUTL_EXPR_OP>(LVRUTL_OP_LT +
+                                       (static_cast<int>(step) - static_cast<int>(first)));
+}
+
+// The relation step that tests the same relation and jumps when it does not hold.
+constexpr ExprStep ExprRelationJumpOf(ExprStep relation) {
+    return static_cast<ExprStep>(static_cast<int>(ExprStep::kJumpUnlessLt) +
+                                 (static_cast<int>(relation) - static_cast<int>(ExprStep::kLt)));
+}
+
+static_assert(ExprRelationOfStep(ExprStep::kNe) == LVRUTL_OP_NE &&
+                  ExprRelationOfStep(ExprStep::kJumpUnlessNe) == LVRUTL_OP_NE,
+              "the relation steps follow the order of the codes");
+
+// The step of a code that the executors compute in line by its kernel, or byHandler for any
+// other code (kReal or kValue, as its row of the code table gives a handler on reals or on
+// values; the mathematics-library routines are found by ExprMathRoutineOf).
+constexpr ExprStep ExprInLineStepOf(LVRUTL_EXPR_OP op, ExprStep byHandler) {
+    switch (op) {
+        case LVRUTL_OP_SUB:
+            return ExprStep::kSub;
+        case LVRUTL_OP_DIV:
+            return ExprStep::kDiv;
+        case LVRUTL_OP_MOD:
+            return ExprStep::kMod;
+        case LVRUTL_OP_POW:
+            return ExprStep::kPow;
+        case LVRUTL_OP_NEGATE:
+            return ExprStep::kNegate;
+        case LVRUTL_OP_ABS:
+            return ExprStep::kAbs;
+        case LVRUTL_OP_NOT:
+            return ExprStep::kNot;
+        case LVRUTL_OP_SQRT:
+            return ExprStep::kSqrt;
+        default:
+            break;
+    }
+    if (op >= LVRUTL_OP_LT && op <= LVRUTL_OP_NE)
+        return static_cast<ExprStep>(static_cast<int>(ExprStep::kLt) + (op - LVRUTL_OP_LT));
+    return byHandler;
+}
+
+}  // namespace lvrutl::internal
