@@ -50,57 +50,29 @@ void Binary(const Code& code, const ExprInstruction& in, const Block& block, dou
         d[i] = operation(a[i], b[i]);
 }
 
-// The one dispatcher of the loops: f called with step as a compile-time constant, one of the
-// steps of the set (the last when step is none of the others), so that each loop is compiled
-// for its own kernel.
-template <ExprStep... kSteps>
-struct StepSet {};
-
-template <ExprStep kFirst, ExprStep... kRest, typename F>
-decltype(auto) Dispatch(StepSet<kFirst, kRest...>, ExprStep step, F&& f) {
-    if constexpr (sizeof...(kRest) == 0) {
-        return f(std::integral_constant<ExprStep, kFirst>{});
-    } else {
-        if (step == kFirst)
-            return f(std::integral_constant<ExprStep, kFirst>{});
-        return Dispatch(StepSet<kRest...>{}, step, std::forward<F>(f));
-    }
-}
-
-constexpr StepSet<ExprStep::kLt, ExprStep::kGt, ExprStep::kLe, ExprStep::kGe, ExprStep::kEq,
-                  ExprStep::kNe>
+// The step sets that the loops are dispatched over: the two-operand steps that cannot fail, the
+// arithmetic of the fused loops (every one but the quotient inside, every one outside), their
+// sides and joins when both sides are fused, and the relations of a choice.
+constexpr ExprStepSet<ExprStep::kAdd, ExprStep::kSub, ExprStep::kMul, ExprStep::kMin,
+                      ExprStep::kMax, ExprStep::kLt, ExprStep::kGt, ExprStep::kLe, ExprStep::kGe,
+                      ExprStep::kEq, ExprStep::kNe>
+    kUnfailingPairs;
+constexpr ExprStepSet<ExprStep::kAdd, ExprStep::kSub, ExprStep::kMul, ExprStep::kMin,
+                      ExprStep::kMax>
+    kInnerSteps;
+constexpr ExprStepSet<ExprStep::kAdd, ExprStep::kSub, ExprStep::kMul, ExprStep::kMin,
+                      ExprStep::kMax, ExprStep::kDiv>
+    kOuterSteps;
+constexpr ExprStepSet<ExprStep::kAdd, ExprStep::kSub, ExprStep::kMul> kSides;
+constexpr ExprStepSet<ExprStep::kAdd, ExprStep::kSub, ExprStep::kMul, ExprStep::kDiv> kJoins;
+constexpr ExprStepSet<ExprStep::kLt, ExprStep::kGt, ExprStep::kLe, ExprStep::kGe, ExprStep::kEq,
+                      ExprStep::kNe>
     kRelations;
-// The two-operand steps that cannot fail, and with the quotient, every arithmetic of the fused
-// loops; the sides of kBothSides take + - * only.
-constexpr StepSet<ExprStep::kAdd, ExprStep::kSub, ExprStep::kMul, ExprStep::kMin, ExprStep::kMax>
-    kUnfailing;
-constexpr StepSet<ExprStep::kAdd, ExprStep::kSub, ExprStep::kMul, ExprStep::kMin, ExprStep::kMax,
-                  ExprStep::kDiv>
-    kArithmetic;
-constexpr StepSet<ExprStep::kAdd, ExprStep::kSub, ExprStep::kMul> kSides;
 
-// The kernel of a two-operand step; a quotient's divisor has been tested.
-template <ExprStep step>
-double Apply(double x, double y) {
-    if constexpr (step == ExprStep::kAdd)
-        return ExprSum(x, y);
-    if constexpr (step == ExprStep::kSub)
-        return ExprDifference(x, y);
-    if constexpr (step == ExprStep::kMul)
-        return ExprProduct(x, y);
-    if constexpr (step == ExprStep::kMin)
-        return ExprMinStep(x, y);
-    if constexpr (step == ExprStep::kMax)
-        return ExprMaxStep(x, y);
-    if constexpr (step == ExprStep::kDiv)
-        return ExprQuotient(x, y);
-    return ExprRealOfTruth(ExprRelationHolds(ExprRelationOfStep(step), x, y));
-}
-
-// Apply as a type of its own, so that each loop over it is compiled for its kernel.
+// A step's kernel as a type of its own, so that each loop over it is compiled for the kernel.
 template <ExprStep step>
 struct Kernel {
-    double operator()(double x, double y) const { return Apply<step>(x, y); }
+    double operator()(double x, double y) const { return ExprApply<step>(x, y); }
 };
 
 template <typename Operation>
@@ -177,17 +149,13 @@ bool RunStep(const Code& code, const ExprInstruction& in, const ExprEvalScope& s
         case ExprStep::kMul:
         case ExprStep::kMin:
         case ExprStep::kMax:
-            Dispatch(kUnfailing, in.step, [&](auto step) {
-                Binary(code, in, block, d, n, Kernel<decltype(step)::value>{});
-            });
-            return true;
         case ExprStep::kLt:
         case ExprStep::kGt:
         case ExprStep::kLe:
         case ExprStep::kGe:
         case ExprStep::kEq:
         case ExprStep::kNe:
-            Dispatch(kRelations, in.step, [&](auto step) {
+            ExprDispatch(kUnfailingPairs, in.step, [&](auto step) {
                 Binary(code, in, block, d, n, Kernel<decltype(step)::value>{});
             });
             return true;
@@ -242,19 +210,19 @@ bool TwoStepsLoop(const ExprBlockStep& step, const Block& block, double* d, std:
     std::uint64_t zero = 0;
 #pragma omp simd reduction(max : zero)
     for (std::size_t i = 0; i < n; ++i) {
-        const double t = Apply<inner>(x[i], y[i]);
+        const double t = ExprApply<inner>(x[i], y[i]);
         const double left = innerRight ? z[i] : t;
         const double right = innerRight ? t : z[i];
         if constexpr (outer == ExprStep::kDiv)
             zero = ExprIsZeroDivisor(right) ? 1 : zero;
-        d[i] = Apply<outer>(left, right);
+        d[i] = ExprApply<outer>(left, right);
     }
     return zero == 0;
 }
 
 bool TwoSteps(const ExprBlockStep& step, const Block& block, double* d, std::size_t n) {
-    return Dispatch(kUnfailing, step.inner, [&](auto inner) {
-        return Dispatch(kArithmetic, step.outer, [&](auto outer) {
+    return ExprDispatch(kInnerSteps, step.inner, [&](auto inner) {
+        return ExprDispatch(kOuterSteps, step.outer, [&](auto outer) {
             constexpr ExprStep kInner = decltype(inner)::value;
             constexpr ExprStep kOuter = decltype(outer)::value;
             if (step.innerRight)
@@ -275,20 +243,19 @@ bool BothSidesLoop(const ExprBlockStep& step, const Block& block, double* d, std
     std::uint64_t zero = 0;
 #pragma omp simd reduction(max : zero)
     for (std::size_t i = 0; i < n; ++i) {
-        const double left = Apply<inner>(x[i], y[i]);
-        const double right = Apply<other>(z[i], w[i]);
+        const double left = ExprApply<inner>(x[i], y[i]);
+        const double right = ExprApply<other>(z[i], w[i]);
         if constexpr (outer == ExprStep::kDiv)
             zero = ExprIsZeroDivisor(right) ? 1 : zero;
-        d[i] = Apply<outer>(left, right);
+        d[i] = ExprApply<outer>(left, right);
     }
     return zero == 0;
 }
 
 bool BothSides(const ExprBlockStep& step, const Block& block, double* d, std::size_t n) {
-    constexpr StepSet<ExprStep::kAdd, ExprStep::kSub, ExprStep::kMul, ExprStep::kDiv> kJoins;
-    return Dispatch(kSides, step.inner, [&](auto inner) {
-        return Dispatch(kSides, step.other, [&](auto other) {
-            return Dispatch(kJoins, step.outer, [&](auto outer) {
+    return ExprDispatch(kSides, step.inner, [&](auto inner) {
+        return ExprDispatch(kSides, step.other, [&](auto other) {
+            return ExprDispatch(kJoins, step.outer, [&](auto outer) {
                 return BothSidesLoop<decltype(inner)::value, decltype(other)::value,
                                      decltype(outer)::value>(step, block, d, n);
             });
@@ -308,13 +275,13 @@ void ChoiceLoop(const ExprBlockStep& step, const Block& block, double* d, std::s
     for (std::size_t i = 0; i < n; ++i) {
         const double chosen = then[i];
         const double other = otherwise[i];
-        d[i] = ExprRelationHolds(ExprRelationOfStep(relation), x[i], y[i]) ? chosen : other;
+        d[i] = ExprTruth(ExprApply<relation>(x[i], y[i])) ? chosen : other;
     }
 }
 
 void Choice(const ExprBlockStep& step, const Block& block, double* d, std::size_t n) {
-    Dispatch(kRelations, step.relation,
-             [&](auto relation) { ChoiceLoop<decltype(relation)::value>(step, block, d, n); });
+    ExprDispatch(kRelations, step.relation,
+                 [&](auto relation) { ChoiceLoop<decltype(relation)::value>(step, block, d, n); });
 }
 
 // Whether step computes every record without a handler of the walker and without a check that

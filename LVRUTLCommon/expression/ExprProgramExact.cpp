@@ -110,17 +110,16 @@ bool ExprComputeStep(const ExprInstruction& in, const ExprEvalScope& scope, cons
             *out = ExprReadRealAs(LVRUTL_TYPE_INT, x[0]);
             return true;
         case ExprStep::kAdd:
-            *out = ExprSum(x[0], x[1]);
-            return true;
         case ExprStep::kMul:
-            *out = ExprProduct(x[0], x[1]);
-            return true;
         case ExprStep::kMin:
-            *out = ExprMinStep(x[0], x[1]);
+        case ExprStep::kMax: {
+            constexpr ExprStepSet<ExprStep::kAdd, ExprStep::kMul, ExprStep::kMin, ExprStep::kMax>
+                kChains;
+            *out = ExprDispatch(kChains, in.step, [x](auto step) {
+                return ExprApply<decltype(step)::value>(x[0], x[1]);
+            });
             return true;
-        case ExprStep::kMax:
-            *out = ExprMaxStep(x[0], x[1]);
-            return true;
+        }
         case ExprStep::kTruth:
             *out = ExprRealOfTruth(ExprTruth(x[0]));
             return true;

@@ -9,6 +9,7 @@
 
 #include "LVRUTLCommon/platform/internal/ThreadSlot.h"
 
+#include <cassert>
 #include <cerrno>
 #include <cmath>
 
@@ -27,18 +28,13 @@ bool IsBlockOnly(ExprStep step) {
     return step == ExprStep::kSelect || step == ExprStep::kAnd || step == ExprStep::kOr;
 }
 
-// relation of the step's two operands, as 1.0 or 0.0.
-template <ExprStep relation>
-[[gnu::always_inline]] inline double Relation(const ExprRecordStep& s, const double* v) {
-    return ExprRealOfTruth(ExprRelationHolds(ExprRelationOfStep(relation), v[s.a[0]], v[s.a[1]]));
-}
-
 // A relation that also steers: its value into its slot, as the relation alone writes it, and
 // on past the skipped steps when it does not hold.
 template <ExprStep jump>
 [[gnu::always_inline]] inline void RelationJump(const ExprRecordStep& s, double* v,
                                                 const ExprRecordStep** next) {
-    const double holds = Relation<jump>(s, v);
+    constexpr ExprStep kRelation = ExprRelationStepOf(jump);
+    const double holds = ExprApply<kRelation>(v[s.a[0]], v[s.a[1]]);
     v[s.result] = holds;
     if (holds == 0.0)
         *next += s.skip;
@@ -57,13 +53,13 @@ template <bool kHandlers>
         double r = 0.0;
         switch (s.step) {
             case ExprStep::kAdd:
-                r = ExprSum(x, v[s.a[1]]);
+                r = ExprApply<ExprStep::kAdd>(x, v[s.a[1]]);
                 break;
             case ExprStep::kSub:
-                r = ExprDifference(x, v[s.a[1]]);
+                r = ExprApply<ExprStep::kSub>(x, v[s.a[1]]);
                 break;
             case ExprStep::kMul:
-                r = ExprProduct(x, v[s.a[1]]);
+                r = ExprApply<ExprStep::kMul>(x, v[s.a[1]]);
                 break;
             case ExprStep::kDiv:
                 if (ExprIsZeroDivisor(v[s.a[1]]))
@@ -71,10 +67,10 @@ template <bool kHandlers>
                 r = ExprQuotient(x, v[s.a[1]]);
                 break;
             case ExprStep::kMin:
-                r = ExprMinStep(x, v[s.a[1]]);
+                r = ExprApply<ExprStep::kMin>(x, v[s.a[1]]);
                 break;
             case ExprStep::kMax:
-                r = ExprMaxStep(x, v[s.a[1]]);
+                r = ExprApply<ExprStep::kMax>(x, v[s.a[1]]);
                 break;
             case ExprStep::kMod:
                 if (ExprIsZeroDivisor(v[s.a[1]]))
@@ -91,22 +87,22 @@ template <bool kHandlers>
                 r = ExprMagnitude(x);
                 break;
             case ExprStep::kLt:
-                r = Relation<ExprStep::kLt>(s, v);
+                r = ExprApply<ExprStep::kLt>(x, v[s.a[1]]);
                 break;
             case ExprStep::kGt:
-                r = Relation<ExprStep::kGt>(s, v);
+                r = ExprApply<ExprStep::kGt>(x, v[s.a[1]]);
                 break;
             case ExprStep::kLe:
-                r = Relation<ExprStep::kLe>(s, v);
+                r = ExprApply<ExprStep::kLe>(x, v[s.a[1]]);
                 break;
             case ExprStep::kGe:
-                r = Relation<ExprStep::kGe>(s, v);
+                r = ExprApply<ExprStep::kGe>(x, v[s.a[1]]);
                 break;
             case ExprStep::kEq:
-                r = Relation<ExprStep::kEq>(s, v);
+                r = ExprApply<ExprStep::kEq>(x, v[s.a[1]]);
                 break;
             case ExprStep::kNe:
-                r = Relation<ExprStep::kNe>(s, v);
+                r = ExprApply<ExprStep::kNe>(x, v[s.a[1]]);
                 break;
             case ExprStep::kTruth:
                 r = ExprRealOfTruth(ExprTruth(x));
@@ -173,8 +169,10 @@ template <bool kHandlers>
                 *out = x;
                 return true;
             default:
-                // The steps of the other executors never reach the record code.
-                return false;
+                // The translation writes no other step (the block's are left out, and a program
+                // that walks has no record code), which lets the switch go without a range test.
+                assert(false && "a step of another executor reached the record code");
+                __builtin_unreachable();
         }
         v[s.result] = r;
     }

@@ -4,8 +4,11 @@
 #pragma once
 
 #include "LVRUTLCommon/expression/LVRUTL_EXPR.h"
+#include "LVRUTLCommon/expression/internal/ExprKernels.h"
 
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 
 namespace lvrutl::internal {
 
@@ -82,7 +85,14 @@ constexpr LVRUTL_EXPR_OP ExprRelationOfStep(ExprStep step) {
                                        (static_cast<int>(step) - static_cast<int>(first)));
 }
 
-// The relation step that tests the same relation and jumps when it does not hold.
+// The relation that a relation jump tests.
+constexpr ExprStep ExprRelationStepOf(ExprStep jump) {
+    return static_cast<ExprStep>(
+        static_cast<int>(ExprStep::kLt) +
+        (static_cast<int>(jump) - static_cast<int>(ExprStep::kJumpUnlessLt)));
+}
+
+// The relation jump that tests relation and jumps when it does not hold.
 constexpr ExprStep ExprRelationJumpOf(ExprStep relation) {
     return static_cast<ExprStep>(static_cast<int>(ExprStep::kJumpUnlessLt) +
                                  (static_cast<int>(relation) - static_cast<int>(ExprStep::kLt)));
@@ -119,6 +129,45 @@ constexpr ExprStep ExprInLineStepOf(LVRUTL_EXPR_OP op, ExprStep byHandler) {
     if (op >= LVRUTL_OP_LT && op <= LVRUTL_OP_NE)
         return static_cast<ExprStep>(static_cast<int>(ExprStep::kLt) + (op - LVRUTL_OP_LT));
     return byHandler;
+}
+
+// The kernel of a two-operand step that the executors run in line: add ... max (a quotient's
+// divisor tested first) and the relations, as 1.0 or 0.0.
+template <ExprStep step>
+inline double ExprApply(double x, double y) {
+    if constexpr (step == ExprStep::kAdd) {
+        return ExprSum(x, y);
+    } else if constexpr (step == ExprStep::kSub) {
+        return ExprDifference(x, y);
+    } else if constexpr (step == ExprStep::kMul) {
+        return ExprProduct(x, y);
+    } else if constexpr (step == ExprStep::kDiv) {
+        return ExprQuotient(x, y);
+    } else if constexpr (step == ExprStep::kMin) {
+        return ExprMinStep(x, y);
+    } else if constexpr (step == ExprStep::kMax) {
+        return ExprMaxStep(x, y);
+    } else {
+        static_assert(ExprIsRelationStep(step), "a two-operand step with a kernel");
+        return ExprRealOfTruth(ExprRelationHolds(ExprRelationOfStep(step), x, y));
+    }
+}
+
+// The one dispatcher of the executors' loops: f called with step as a compile-time constant (a
+// std::integral_constant), one of the steps of the set, the last when step is none of the others;
+// so that a loop over a block is compiled for its own kernel.
+template <ExprStep... kSteps>
+struct ExprStepSet {};
+
+template <ExprStep kFirst, ExprStep... kRest, typename F>
+inline decltype(auto) ExprDispatch(ExprStepSet<kFirst, kRest...>, ExprStep step, F&& f) {
+    if constexpr (sizeof...(kRest) == 0) {
+        return f(std::integral_constant<ExprStep, kFirst>{});
+    } else {
+        if (step == kFirst)
+            return f(std::integral_constant<ExprStep, kFirst>{});
+        return ExprDispatch(ExprStepSet<kRest...>{}, step, std::forward<F>(f));
+    }
 }
 
 }  // namespace lvrutl::internal
