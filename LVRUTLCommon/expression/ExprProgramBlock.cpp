@@ -197,67 +197,65 @@ bool RunStep(const Code& code, const ExprInstruction& in, const ExprEvalScope& s
 
 // --- The fused forms: each step of the walker rounded on its own, one operation a statement.
 
-// (x inner y) outer z, or z outer (x inner y); a quotient by zero refuses the block (the flag
-// set by a select and joined by max, the form that vectorises along with the quotient). The result
-// may be the block of x or y (the register of a value that this step reads for the last time),
+// An operand of a fused loop at record i: a block's value, or a step on two blocks' values.
+struct Value {
+    const double* x;
+    double operator()(std::size_t i) const { return x[i]; }
+};
+
+template <ExprStep step>
+struct Pair {
+    const double* x;
+    const double* y;
+    double operator()(std::size_t i) const { return ExprApply<step>(x[i], y[i]); }
+};
+
+// left outer right at every record; a quotient by zero refuses the block (the flag set by a
+// select and joined by max, the form that vectorises along with the quotient). The result may be
+// the block of an operand (the register of a value that this step reads for the last time),
 // which an element-wise loop allows: the simd pragma vectorises it without the no-alias promise
 // the other loops make.
-template <ExprStep inner, ExprStep outer, bool innerRight>
-bool TwoStepsLoop(const ExprBlockStep& step, const Block& block, double* d, std::size_t n) {
-    const double* x = block.slots[step.a[0]];
-    const double* y = block.slots[step.a[1]];
-    const double* z = block.slots[step.a[2]];
+template <ExprStep outer, typename Left, typename Right>
+bool FusedLoop(Left left, Right right, double* d, std::size_t n) {
     std::uint64_t zero = 0;
 #pragma omp simd reduction(max : zero)
     for (std::size_t i = 0; i < n; ++i) {
-        const double t = ExprApply<inner>(x[i], y[i]);
-        const double left = innerRight ? z[i] : t;
-        const double right = innerRight ? t : z[i];
+        const double l = left(i);
+        const double r = right(i);
         if constexpr (outer == ExprStep::kDiv)
-            zero = ExprIsZeroDivisor(right) ? 1 : zero;
-        d[i] = ExprApply<outer>(left, right);
+            zero = ExprIsZeroDivisor(r) ? 1 : zero;
+        d[i] = ExprApply<outer>(l, r);
     }
     return zero == 0;
 }
 
+// (x inner y) outer z, or z outer (x inner y).
 bool TwoSteps(const ExprBlockStep& step, const Block& block, double* d, std::size_t n) {
+    const double* x = block.slots[step.a[0]];
+    const double* y = block.slots[step.a[1]];
+    const Value z{block.slots[step.a[2]]};
     return ExprDispatch(kInnerSteps, step.inner, [&](auto inner) {
+        const Pair<decltype(inner)::value> pair{x, y};
         return ExprDispatch(kOuterSteps, step.outer, [&](auto outer) {
-            constexpr ExprStep kInner = decltype(inner)::value;
             constexpr ExprStep kOuter = decltype(outer)::value;
             if (step.innerRight)
-                return TwoStepsLoop<kInner, kOuter, true>(step, block, d, n);
-            return TwoStepsLoop<kInner, kOuter, false>(step, block, d, n);
+                return FusedLoop<kOuter>(z, pair, d, n);
+            return FusedLoop<kOuter>(pair, z, d, n);
         });
     });
 }
 
-// (x inner y) outer (z other w); a quotient by zero refuses the block. The result may be the
-// block of any operand, as in the two-step loop.
-template <ExprStep inner, ExprStep other, ExprStep outer>
-bool BothSidesLoop(const ExprBlockStep& step, const Block& block, double* d, std::size_t n) {
+// (x inner y) outer (z other w).
+bool BothSides(const ExprBlockStep& step, const Block& block, double* d, std::size_t n) {
     const double* x = block.slots[step.a[0]];
     const double* y = block.slots[step.a[1]];
     const double* z = block.slots[step.a[2]];
     const double* w = block.slots[step.a[3]];
-    std::uint64_t zero = 0;
-#pragma omp simd reduction(max : zero)
-    for (std::size_t i = 0; i < n; ++i) {
-        const double left = ExprApply<inner>(x[i], y[i]);
-        const double right = ExprApply<other>(z[i], w[i]);
-        if constexpr (outer == ExprStep::kDiv)
-            zero = ExprIsZeroDivisor(right) ? 1 : zero;
-        d[i] = ExprApply<outer>(left, right);
-    }
-    return zero == 0;
-}
-
-bool BothSides(const ExprBlockStep& step, const Block& block, double* d, std::size_t n) {
     return ExprDispatch(kSides, step.inner, [&](auto inner) {
         return ExprDispatch(kSides, step.other, [&](auto other) {
             return ExprDispatch(kJoins, step.outer, [&](auto outer) {
-                return BothSidesLoop<decltype(inner)::value, decltype(other)::value,
-                                     decltype(outer)::value>(step, block, d, n);
+                return FusedLoop<decltype(outer)::value>(Pair<decltype(inner)::value>{x, y},
+                                                         Pair<decltype(other)::value>{z, w}, d, n);
             });
         });
     });

@@ -78,6 +78,13 @@ constexpr bool ExprIsRelationJump(ExprStep step) {
     return step >= ExprStep::kJumpUnlessLt && step <= ExprStep::kJumpUnlessNe;
 }
 
+// The step at the place in the run of steps that starts at to where step stands in the run that
+// starts at from: between the relations and their jumps, which follow the order of the codes.
+constexpr ExprStep ExprStepInRun(ExprStep step, ExprStep from, ExprStep to) {
+    return static_cast<ExprStep>(static_cast<int>(to) +
+                                 (static_cast<int>(step) - static_cast<int>(from)));
+}
+
 // The code of a relation step or of a relation jump.
 constexpr LVRUTL_EXPR_OP ExprRelationOfStep(ExprStep step) {
     const ExprStep first = ExprIsRelationJump(step) ? ExprStep::kJumpUnlessLt : ExprStep::kLt;
@@ -87,47 +94,47 @@ constexpr LVRUTL_EXPR_OP ExprRelationOfStep(ExprStep step) {
 
 // The relation that a relation jump tests.
 constexpr ExprStep ExprRelationStepOf(ExprStep jump) {
-    return static_cast<ExprStep>(
-        static_cast<int>(ExprStep::kLt) +
-        (static_cast<int>(jump) - static_cast<int>(ExprStep::kJumpUnlessLt)));
+    return ExprStepInRun(jump, ExprStep::kJumpUnlessLt, ExprStep::kLt);
 }
 
 // The relation jump that tests relation and jumps when it does not hold.
 constexpr ExprStep ExprRelationJumpOf(ExprStep relation) {
-    return static_cast<ExprStep>(static_cast<int>(ExprStep::kJumpUnlessLt) +
-                                 (static_cast<int>(relation) - static_cast<int>(ExprStep::kLt)));
+    return ExprStepInRun(relation, ExprStep::kLt, ExprStep::kJumpUnlessLt);
 }
 
-static_assert(ExprRelationOfStep(ExprStep::kNe) == LVRUTL_OP_NE &&
-                  ExprRelationOfStep(ExprStep::kJumpUnlessNe) == LVRUTL_OP_NE,
-              "the relation steps follow the order of the codes");
+// The codes that the executors compute in line by their kernels, with their steps.
+struct ExprInLineCode {
+    LVRUTL_EXPR_OP op;
+    ExprStep step;
+};
+
+inline constexpr ExprInLineCode kExprInLineCodes[] = {
+    {LVRUTL_OP_SUB, ExprStep::kSub},       {LVRUTL_OP_DIV, ExprStep::kDiv},
+    {LVRUTL_OP_MOD, ExprStep::kMod},       {LVRUTL_OP_POW, ExprStep::kPow},
+    {LVRUTL_OP_NEGATE, ExprStep::kNegate}, {LVRUTL_OP_ABS, ExprStep::kAbs},
+    {LVRUTL_OP_LT, ExprStep::kLt},         {LVRUTL_OP_GT, ExprStep::kGt},
+    {LVRUTL_OP_LE, ExprStep::kLe},         {LVRUTL_OP_GE, ExprStep::kGe},
+    {LVRUTL_OP_EQ, ExprStep::kEq},         {LVRUTL_OP_NE, ExprStep::kNe},
+    {LVRUTL_OP_NOT, ExprStep::kNot},       {LVRUTL_OP_SQRT, ExprStep::kSqrt},
+};
+
+constexpr bool RelationsFollowTheCodes() {
+    for (const ExprInLineCode& code : kExprInLineCodes) {
+        if (ExprIsRelationStep(code.step) && ExprRelationOfStep(code.step) != code.op)
+            return false;
+    }
+    return ExprRelationOfStep(ExprStep::kJumpUnlessNe) == LVRUTL_OP_NE;
+}
+static_assert(RelationsFollowTheCodes(), "the relation steps follow the order of the codes");
 
 // The step of a code that the executors compute in line by its kernel, or byHandler for any
 // other code (kReal or kValue, as its row of the code table gives a handler on reals or on
 // values; the mathematics-library routines are found by ExprMathRoutineOf).
 constexpr ExprStep ExprInLineStepOf(LVRUTL_EXPR_OP op, ExprStep byHandler) {
-    switch (op) {
-        case LVRUTL_OP_SUB:
-            return ExprStep::kSub;
-        case LVRUTL_OP_DIV:
-            return ExprStep::kDiv;
-        case LVRUTL_OP_MOD:
-            return ExprStep::kMod;
-        case LVRUTL_OP_POW:
-            return ExprStep::kPow;
-        case LVRUTL_OP_NEGATE:
-            return ExprStep::kNegate;
-        case LVRUTL_OP_ABS:
-            return ExprStep::kAbs;
-        case LVRUTL_OP_NOT:
-            return ExprStep::kNot;
-        case LVRUTL_OP_SQRT:
-            return ExprStep::kSqrt;
-        default:
-            break;
+    for (const ExprInLineCode& code : kExprInLineCodes) {
+        if (code.op == op)
+            return code.step;
     }
-    if (op >= LVRUTL_OP_LT && op <= LVRUTL_OP_NE)
-        return static_cast<ExprStep>(static_cast<int>(ExprStep::kLt) + (op - LVRUTL_OP_LT));
     return byHandler;
 }
 
