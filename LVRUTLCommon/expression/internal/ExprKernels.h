@@ -103,8 +103,4 @@ inline bool ExprRelationHolds(LVRUTL_EXPR_OP relation, T x, T y) {
     }
 }
 
-inline bool ExprIsRelation(LVRUTL_EXPR_OP op) {
-    return op >= LVRUTL_OP_LT && op <= LVRUTL_OP_NE;
-}
-
 }  // namespace lvrutl::internal
