@@ -448,6 +448,15 @@ extern constexpr ExprCodeRow kExprCodes[kExprCodeCount] = {
     Row(LVRUTL_OP_INTEGER_LITERAL, kNone, kInt, nullptr),
 };
 
+bool ExprReadsChildrenAsReals(LVRUTL_EXPR_OP op) {
+    const auto code = static_cast<std::uint32_t>(op);
+    if (code >= kExprCodeCount)
+        return false;
+    // A numeric row computes from reals; every other row reads its children as values.
+    const ExprCodeRow& row = kExprCodes[code];
+    return row.type == kReal && row.computeReal != RealOfValue;
+}
+
 namespace {
 
 constexpr bool RowsFollowCodeOrder() {
@@ -481,10 +490,6 @@ constexpr bool BoundsFollowTheFunctionTable() {
 }
 static_assert(BoundsFollowTheFunctionTable(), "each built-in has one set of argument bounds");
 
-constexpr bool IsNumberType(LVRUTL_EXPR_TYPE type) {
-    return type == kBool || type == kInt || type == kReal;
-}
-
 // Compiled programs hold every value as a double, so a code that they compute by its handler has
 // a numeric type and numeric operands. A code that they compute in line by a kernel is redone by
 // the handler of its row when a record must be answered with the walker's reports: the numeric
@@ -494,7 +499,7 @@ constexpr bool CompiledColumnsFitTheRows() {
         if (row.realOperation != nullptr && row.type != kReal)
             return false;
         if (row.valueOperation != nullptr &&
-            (!IsNumberType(row.type) || (row.reads != kUnset && !IsNumberType(row.reads))))
+            (!ExprIsNumberType(row.type) || (row.reads != kUnset && !ExprIsNumberType(row.reads))))
             return false;
         const ExprStep step = ExprInLineStepOf(row.op, ExprStep::kWalk);
         if (step == ExprStep::kWalk)

@@ -82,6 +82,11 @@ struct ExprCodeRow {
     LVRUTL_EXPR_TYPE reads;
 };
 
+// A number: bool, int or real, the types that compiled programs hold as doubles.
+constexpr bool ExprIsNumberType(LVRUTL_EXPR_TYPE type) {
+    return type == LVRUTL_TYPE_BOOL || type == LVRUTL_TYPE_INT || type == LVRUTL_TYPE_REAL;
+}
+
 // Codes whose value may differ between two evaluations of one tree, or that act on the world:
 // random numbers, the clocks and system.
 inline bool ExprVariesBetweenEvaluations(LVRUTL_EXPR_OP op) {
@@ -97,6 +102,10 @@ inline bool ExprVariesBetweenEvaluations(LVRUTL_EXPR_OP op) {
             return false;
     }
 }
+
+// Whether a node of code op reads each of its children as a real, as ExprRealOf reads a value,
+// before anything else: the numeric codes, which compute from reals (ExprEval.cpp).
+bool ExprReadsChildrenAsReals(LVRUTL_EXPR_OP op);
 
 // One row per code, row i for code i (ExprEval.cpp).
 inline constexpr std::size_t kExprCodeCount = LVRUTL_OP_INTEGER_LITERAL + 1;
