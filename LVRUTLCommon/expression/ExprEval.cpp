@@ -300,8 +300,8 @@ constexpr LVRUTL_EXPR_TYPE kString = LVRUTL_TYPE_STRING;
 constexpr ExprCodeRow Row(LVRUTL_EXPR_OP op, Arity arity, LVRUTL_EXPR_TYPE type,
                           ExprComputation compute, ExprRealComputation computeReal = RealOfValue) {
     const std::size_t extra = arity.most - arity.fewest;
-    return {op,      arity.fewest, extra, arity.childrenIgnored, type, compute, computeReal,
-            nullptr, nullptr,      kUnset};
+    return {op,          arity.fewest, extra,   arity.childrenIgnored, type, compute,
+            computeReal, nullptr,      nullptr, LVRUTL_TYPE_NULL};
 }
 
 // A numeric code, whose value is the real it computes.
@@ -319,6 +319,7 @@ constexpr ExprCodeRow RealRow(LVRUTL_EXPR_OP op, Arity arity) {
                       : arity.fewest == 2   ? RealRow<WithRealOperands<2, operation>>(op, arity)
                                             : RealRow<WithRealOperands<3, operation>>(op, arity);
     row.realOperation = operation;
+    row.reads = kReal;
     return row;
 }
 
@@ -493,19 +494,20 @@ static_assert(BoundsFollowTheFunctionTable(), "each built-in has one set of argu
 // Compiled programs hold every value as a double, so a code that they compute by its handler has
 // a numeric type and numeric operands. A code that they compute in line by a kernel is redone by
 // the handler of its row when a record must be answered with the walker's reports: the numeric
-// kernels by the handler on reals, the relations and not by the one on values.
+// kernels by the handler on reals, the relations and not by the one on values. A handler's
+// address is no constant expression under every build (the sanitizers'), so the check reads the
+// reading that the builders above set beside it.
 constexpr bool CompiledColumnsFitTheRows() {
     for (const ExprCodeRow& row : kExprCodes) {
-        if (row.realOperation != nullptr && row.type != kReal)
-            return false;
-        if (row.valueOperation != nullptr &&
-            (!ExprIsNumberType(row.type) || (row.reads != kUnset && !ExprIsNumberType(row.reads))))
+        const bool onReals = row.reads == kReal;
+        const bool onValues = row.reads == kBool || row.reads == kInt || row.reads == kUnset;
+        if ((onReals && row.type != kReal) || (onValues && !ExprIsNumberType(row.type)))
             return false;
         const ExprStep step = ExprInLineStepOf(row.op, ExprStep::kWalk);
         if (step == ExprStep::kWalk)
             continue;
-        const bool onValues = ExprIsRelationStep(step) || step == ExprStep::kNot;
-        if ((onValues ? row.valueOperation == nullptr : row.realOperation == nullptr))
+        const bool relationOrNot = ExprIsRelationStep(step) || step == ExprStep::kNot;
+        if (relationOrNot ? !onValues : !onReals)
             return false;
     }
     return true;

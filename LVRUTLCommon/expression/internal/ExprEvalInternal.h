@@ -75,10 +75,12 @@ struct ExprCodeRow {
     ExprRealComputation computeReal;  // the value read as a real
     // What a compiled program computes the code by, for a code that takes every operand up
     // front: its handler on reals, for a numeric code, or its handler on values, for a code of a
-    // numeric type whose operands are numbers, read as reads (bool or int; UNSET: as they are,
-    // and both must be numbers). Null for every other code, which the walker computes.
+    // numeric type whose operands are numbers. Null for every other code, which the walker
+    // computes.
     ExprRealOperation realOperation;
     ExprValueOperation valueOperation;
+    // How that handler reads the operands: REAL for the one on reals; BOOL or INT, or UNSET (as
+    // they are, and both must be numbers) for the one on values; NULL without a handler.
     LVRUTL_EXPR_TYPE reads;
 };
 
