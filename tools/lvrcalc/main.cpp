@@ -5,11 +5,11 @@
 #include "Definitions.h"
 #include "ExitStatus.h"
 #include "ExpressionCommand.h"
-#include "FieldValue.h"
 #include "Interactive.h"
 #include "Options.h"
-#include "RecordHost.h"
-#include "ReportCollector.h"
+#include "fields/FieldValue.h"
+#include "steps/RecordHost.h"
+#include "steps/ReportCollector.h"
 
 #include <unistd.h>
 
