@@ -237,12 +237,56 @@ TEST_F(LvrcalcCsv, AddedColumnsUseTheOnesBeforeThem) {
     const LvrcalcRun run = runner.Run({"--csv", "in.csv", "--add", "b=a + 1", "--add", "c=b * 10"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "a,b,c\n1,2,20\n2,3,30\n");
+}
 
-    const LvrcalcRun later =
-        runner.Run({"--csv", "in.csv", "--add", "b=c + 1", "--add", "c=a * 10"});
-    EXPECT_EQ(later.status, 2);
-    EXPECT_THAT(later.err, HasSubstr("--add b: unknown variable \"c\""));
-    EXPECT_EQ(later.out, "");
+// --let, --add and --where run in the order given: a record that a --where drops reaches no
+// later step, so nothing fails or is counted for it; a --where after a step reads its column.
+TEST_F(LvrcalcCsv, StepsRunInTheOrderGiven) {
+    runner.Write("d.csv", "x,y\n1,0\n2,2\n3,0\n6,3\n");
+    struct Case {
+        std::vector<std::string> steps;
+        std::string out;
+        std::string errors;  // the --errors file past its header
+    };
+    const Case cases[] = {
+        {{"--where", "y != 0", "--add", "r=x/y"}, "x,y,r\n2,2,1\n6,3,2\n", ""},
+        {{"--add", "r=x/y", "--where", "r > 1"},
+         "x,y,r\n6,3,2\n",
+         "1,2,--add r,division by zero\n3,4,--add r,division by zero\n"},
+        {{"--let", "s=x + y", "--where", "s > 3", "--add", "t=s * 10", "--where", "t < 90"},
+         "x,y,t\n2,2,40\n",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps[1]);
+        std::vector<std::string> args = {"--csv", "d.csv", "--errors", "errors.csv", "--summary"};
+        args.insert(args.end(), c.steps.begin(), c.steps.end());
+        const LvrcalcRun run = runner.Run(args);
+        EXPECT_EQ(run.status, c.errors.empty() ? 0 : 1) << run.err;
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(runner.Read("errors.csv"), "row,line,expression,reason\n" + c.errors);
+        EXPECT_THAT(run.err, HasSubstr(c.errors.empty() ? " 0 failed\n" : " 2 failed\n"));
+    }
+}
+
+// A step may read only the input and the steps before it; one that names a later step's column
+// is refused at start, and says how to fix it.
+TEST_F(LvrcalcCsv, StepsReadOnlyEarlierColumns) {
+    runner.Write("in.csv", "a\n1\n2\n");
+    const std::vector<std::string> cases[] = {
+        {"--add", "b=c + 1", "--add", "c=a * 10"},
+        {"--where", "c > 1", "--let", "c=a * 10"},
+    };
+    for (const std::vector<std::string>& steps : cases) {
+        SCOPED_TRACE(steps[1]);
+        std::vector<std::string> args = {"--csv", "in.csv", "-o", "out.csv"};
+        args.insert(args.end(), steps.begin(), steps.end());
+        const LvrcalcRun run = runner.Run(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_THAT(run.err, HasSubstr(": \"c\" is computed by a later step (" + steps[2] +
+                                       " c); steps run in the order given"));
+        EXPECT_FALSE(runner.Exists("out.csv"));
+    }
 }
 
 TEST_F(LvrcalcCsv, WhereKeepsTheRowsItAccepts) {

@@ -83,7 +83,7 @@ private:
 // that compare both ways).
 bool UsesPrograms(const JobPlan& plan) {
     const char* walker = std::getenv("LVRCALC_WALKER");
-    return (walker == nullptr || *walker == '\0') && plan.ExpressionCount() != 0 &&
+    return (walker == nullptr || *walker == '\0') && plan.steps.size() != 0 &&
            EvaluatesInAnyOrder(plan);
 }
 
@@ -180,7 +180,7 @@ void CsvJob::WriteHeader() {
     std::string text;
     CsvWriter writer(text, plan_.delimiter);
     for (const OutputColumn& column : plan_.outputs) {
-        writer.WriteField(column.computed ? plan_.computed[column.index].name
+        writer.WriteField(column.computed ? plan_.steps[column.index].name
                                           : plan_.columns[column.index]);
     }
     writer.EndRecord();
@@ -217,7 +217,7 @@ void CsvJob::WriteErrors(const BatchResult& result, std::size_t count) {
         }
         writer.WriteField(std::to_string(failure.row));
         writer.WriteField(std::to_string(failure.line));
-        writer.WriteField(plan_.Expression(failure.expression).label);
+        writer.WriteField(plan_.steps[failure.expression].label);
         writer.WriteField(failure.reason);
         writer.EndRecord();
     }

@@ -60,21 +60,26 @@ std::string CheckRealFormat(const std::string& text) {
     return ValueText::WithFormat(text, false) ? "" : "a format of one real: %.3f, %e, %10.4g, ...";
 }
 
-// --add and --let in the order they were given.
-std::vector<ComputedOption> InOrder(const CLI::App& app, const CLI::Option* add,
-                                    const CLI::Option* let, const std::vector<std::string>& adds,
-                                    const std::vector<std::string>& lets) {
-    std::vector<ComputedOption> computed;
-    std::size_t nextAdd = 0;
-    std::size_t nextLet = 0;
+// The values of one step option, taken in turn.
+struct StepSource {
+    const CLI::Option* option;
+    StepOption::Kind kind;
+    const std::vector<std::string>* texts;
+    std::size_t next = 0;
+};
+
+// The steps in the order they were given: CLI11 keeps each option's values apart and the order
+// of the options separately.
+std::vector<StepOption> InOrder(const CLI::App& app, std::vector<StepSource> sources) {
+    std::vector<StepOption> steps;
     for (const CLI::Option* option : app.parse_order()) {
-        if (option == add && nextAdd < adds.size()) {
-            computed.push_back({adds[nextAdd++], true});
-        } else if (option == let && nextLet < lets.size()) {
-            computed.push_back({lets[nextLet++], false});
+        for (StepSource& source : sources) {
+            if (option == source.option && source.next < source.texts->size()) {
+                steps.push_back({source.kind, (*source.texts)[source.next++]});
+            }
         }
     }
-    return computed;
+    return steps;
 }
 
 std::vector<std::string> SplitNames(const std::vector<std::string>& lists) {
@@ -120,6 +125,7 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
             ->excludes(expression);
     std::vector<std::string> adds;
     std::vector<std::string> lets;
+    std::vector<std::string> wheres;
     CLI::Option* add = app.add_option("--add", adds, "add a column computed for every record")
                            ->type_name("NAME=EXPR")
                            ->allow_extra_args(false)
@@ -128,10 +134,11 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
                            ->type_name("NAME=EXPR")
                            ->allow_extra_args(false)
                            ->needs(csv);
-    app.add_option("--where", options.wheres, "keep only the records for which EXPR is true")
-        ->type_name("EXPR")
-        ->allow_extra_args(false)
-        ->needs(csv);
+    CLI::Option* where =
+        app.add_option("--where", wheres, "keep only the records for which EXPR is true")
+            ->type_name("EXPR")
+            ->allow_extra_args(false)
+            ->needs(csv);
     std::vector<std::string> select;
     std::vector<std::string> drop;
     app.add_option("--select", select, "write only these columns, in this order")
@@ -194,7 +201,9 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
                   << "Run lvrcalc --help for the options.\n";
         return kExitUsage;
     }
-    options.computed = InOrder(app, add, let, adds, lets);
+    options.steps = InOrder(app, {{add, StepOption::Kind::Add, &adds},
+                                  {let, StepOption::Kind::Let, &lets},
+                                  {where, StepOption::Kind::Where, &wheres}});
     options.select = SplitNames(select);
     options.drop = SplitNames(drop);
     if (tsv || delimiter == "\\t" || delimiter == "tab") {

@@ -43,8 +43,8 @@ std::string Rows(std::uint64_t count) {
 RunTotals::RunTotals(const JobPlan& plan, bool strict)
     : plan_(plan),
       strict_(strict),
-      failures_(plan.ExpressionCount(), 0),
-      firstFailure_(plan.ExpressionCount()),
+      failures_(plan.steps.size(), 0),
+      firstFailure_(plan.steps.size()),
       tallies_(plan.columns.size()) {}
 
 std::size_t RunTotals::Add(const BatchResult& result) {
@@ -107,7 +107,7 @@ std::string RunTotals::TextNote(std::size_t column) const {
 
 std::string RunTotals::Describe(const Failure& failure) const {
     return "row " + std::to_string(failure.row) + " (line " + std::to_string(failure.line) + "), " +
-           plan_.Expression(failure.expression).label + ": " + failure.reason;
+           plan_.steps[failure.expression].label + ": " + failure.reason;
 }
 
 int RunTotals::Finish(std::ostream& err, bool summary) const {
@@ -129,7 +129,7 @@ int RunTotals::Finish(std::ostream& err, bool summary) const {
     for (std::size_t i = 0; i < failures_.size(); ++i) {
         if (failures_[i] > 0) {
             const Failure& failure = *firstFailure_[i];
-            err << "lvrcalc: " << plan_.Expression(i).label << ": failed on " << Rows(failures_[i])
+            err << "lvrcalc: " << plan_.steps[i].label << ": failed on " << Rows(failures_[i])
                 << ", the first row " << failure.row << " (line " << failure.line
                 << "): " << failure.reason << "\n";
         }

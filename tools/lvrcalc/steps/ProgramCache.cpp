@@ -148,8 +148,8 @@ std::vector<ProgramCache::Read> Merge(std::vector<ProgramCache::Read> reads) {
 }  // namespace
 
 bool EvaluatesInAnyOrder(const JobPlan& plan) {
-    for (std::size_t i = 0; i < plan.ExpressionCount(); ++i) {
-        if (AnyNode(plan.Expression(i).expression.tree(), &DependsOnOrder)) {
+    for (std::size_t i = 0; i < plan.steps.size(); ++i) {
+        if (AnyNode(plan.steps[i].expression.tree(), &DependsOnOrder)) {
             return false;
         }
     }
@@ -161,9 +161,9 @@ ProgramCache::ProgramCache(const JobPlan& plan, const RecordHost& host)
     for (std::size_t p = 0; p < host.size(); ++p) {
         positions_.emplace(host.name(p), p);
     }
-    for (std::size_t i = 0; i < plan.ExpressionCount(); ++i) {
+    for (std::size_t i = 0; i < plan.steps.size(); ++i) {
         std::vector<Read> reads;
-        CollectReads(plan.Expression(i).expression.tree(), nullptr, reads);
+        CollectReads(plan.steps[i].expression.tree(), nullptr, reads);
         reads_.push_back(Merge(std::move(reads)));
     }
 }
@@ -189,7 +189,7 @@ void ProgramCache::Compile(std::size_t expression, const std::vector<LVRUTL_EXPR
     for (std::size_t i = 0; i < types.size(); ++i) {
         entry.context.types[reads_[expression][i].position] = types[i];
     }
-    LVRUTL_EXPR* tree = plan_.Expression(expression).expression.tree();
+    LVRUTL_EXPR* tree = plan_.steps[expression].expression.tree();
     LVRUTL_EXPR_BINDER binder;
     binder.Column = &Column;
     binder.Seek = &Seek;

@@ -48,8 +48,10 @@ RecordEvaluator::RecordEvaluator(const JobPlan& plan, std::unique_ptr<RecordHost
     for (const std::size_t i : plan_.typedColumns) {
         stored.push_back(plan_.firstColumn + i);
     }
-    for (const PlannedExpression& computed : plan_.computed) {
-        stored.push_back(computed.position);
+    for (const PlannedStep& step : plan_.steps) {
+        if (!step.filters()) {
+            stored.push_back(step.position);
+        }
     }
     block_ = std::make_unique<ColumnBlock>(*host_, stored);
     context_.host = host_.get();
@@ -80,10 +82,7 @@ void RecordEvaluator::ProcessRecords(const CsvBatch& batch, BatchResult& result)
             result.errorRecord = record;
             return;
         }
-        for (std::size_t i = 0; i < plan_.computed.size(); ++i) {
-            Evaluate(i, host_->current(plan_.computed[i].position), row, line, result);
-        }
-        if (Accepts(row, line, result)) {
+        if (RunSteps(row, line, result)) {
             Write(batch, record, writer);
             ++result.written;
         }
@@ -162,12 +161,13 @@ std::size_t RecordEvaluator::StoreBlock(const CsvBatch& batch, std::size_t start
 void RecordEvaluator::EvaluateBlock(const CsvBatch& batch, std::size_t start, std::size_t count,
                                     BatchResult& result) {
     const std::size_t firstFailure = result.failures.size();
-    for (std::size_t i = 0; i < plan_.computed.size(); ++i) {
-        ComputeColumn(batch, start, count, i, result);
-    }
     std::fill(kept_, kept_ + count, true);
-    for (std::size_t i = 0; i < plan_.wheres.size(); ++i) {
-        Filter(batch, start, count, plan_.computed.size() + i, result);
+    for (std::size_t i = 0; i < plan_.steps.size(); ++i) {
+        if (plan_.steps[i].filters()) {
+            Filter(batch, start, count, i, result);
+        } else {
+            ComputeColumn(batch, start, count, i, result);
+        }
     }
     std::stable_sort(result.failures.begin() + static_cast<std::ptrdiff_t>(firstFailure),
                      result.failures.end(),
@@ -176,14 +176,20 @@ void RecordEvaluator::EvaluateBlock(const CsvBatch& batch, std::size_t start, st
 
 void RecordEvaluator::ComputeColumn(const CsvBatch& batch, std::size_t start, std::size_t count,
                                     std::size_t expression, BatchResult& result) {
-    const std::size_t position = plan_.computed[expression].position;
+    const std::size_t position = plan_.steps[expression].position;
     LVRUTL_EXPR_TYPE type = LVRUTL_TYPE_UNSET;
     if (!RunProgram(expression, count, block_->numbers(position), &type)) {
         for (std::size_t r = 0; r < count; ++r) {
-            EvaluateRecord(batch, start, r, expression, block_->value(position, r), result);
+            if (kept_[r]) {
+                EvaluateRecord(batch, start, r, expression, block_->value(position, r), result);
+            }
         }
         block_->Seal(position, count);
         return;
+    }
+    // The program's values of records dropped before this step are never read or written.
+    for (std::size_t r = 0; r < count; ++r) {
+        redo_[r] = redo_[r] && kept_[r];
     }
     block_->TakeNumbers(position, count, type, redo_);
     for (std::size_t r = 0; r < count; ++r) {
@@ -261,7 +267,7 @@ bool RecordEvaluator::EvaluateRecord(const CsvBatch& batch, std::size_t start, s
 bool RecordEvaluator::Evaluate(std::size_t expression, LVRUTLExprValue* value, std::uint64_t row,
                                std::uint64_t line, BatchResult& result) {
     reports_.Clear();
-    if (LVR::ExprEval(host_->hooks(), host_->ctx(), plan_.Expression(expression).expression.tree(),
+    if (LVR::ExprEval(host_->hooks(), host_->ctx(), plan_.steps[expression].expression.tree(),
                       value, nullptr, host_->chain())) {
         return true;
     }
@@ -271,16 +277,20 @@ bool RecordEvaluator::Evaluate(std::size_t expression, LVRUTLExprValue* value, s
 
 std::string RecordEvaluator::Reason(std::size_t expression) const {
     const std::string reason = reports_.FailureReason();
-    const std::string& readAs = plan_.Expression(expression).expression.readAs();
+    const std::string& readAs = plan_.steps[expression].expression.readAs();
     return readAs.empty() ? reason : reason + " (" + readAs + ")";
 }
 
-// Every --where must hold; one that fails to evaluate leaves the record out, since nothing
-// says it belongs.
-bool RecordEvaluator::Accepts(std::uint64_t row, std::uint64_t line, BatchResult& result) {
-    for (std::size_t i = 0; i < plan_.wheres.size(); ++i) {
-        if (!Evaluate(plan_.computed.size() + i, verdict_, row, line, result) ||
-            !LVR::ExprValueBool(verdict_)) {
+// The steps in order, as long as every --where holds; one that fails to evaluate leaves the
+// record out, since nothing says it belongs.
+bool RecordEvaluator::RunSteps(std::uint64_t row, std::uint64_t line, BatchResult& result) {
+    for (std::size_t i = 0; i < plan_.steps.size(); ++i) {
+        const PlannedStep& step = plan_.steps[i];
+        if (!step.filters()) {
+            Evaluate(i, host_->current(step.position), row, line, result);
+            continue;
+        }
+        if (!Evaluate(i, verdict_, row, line, result) || !LVR::ExprValueBool(verdict_)) {
             return false;
         }
     }
@@ -301,7 +311,7 @@ void RecordEvaluator::Write(const CsvBatch& batch, std::size_t record, CsvWriter
             continue;
         }
         text_.clear();
-        plan_.valueText.Append(text_, host_->current(plan_.computed[column->index].position));
+        plan_.valueText.Append(text_, host_->current(plan_.steps[column->index].position));
         writer.WriteField(text_);
     }
     writer.EndRecord();

@@ -41,7 +41,7 @@ struct ColumnTally {
 struct Failure {
     std::uint64_t row;
     std::uint64_t line;
-    std::size_t expression;  // an index for JobPlan::Expression
+    std::size_t expression;  // the step, an index into JobPlan::steps
     std::string reason;
 };
 
@@ -98,7 +98,8 @@ private:
     bool RunProgram(std::size_t expression, std::size_t count, double* out, LVRUTL_EXPR_TYPE* type);
     bool Evaluate(std::size_t expression, LVRUTLExprValue* value, std::uint64_t row,
                   std::uint64_t line, BatchResult& result);
-    bool Accepts(std::uint64_t row, std::uint64_t line, BatchResult& result);
+    // The record path's run of the steps over the current record; whether it is kept.
+    bool RunSteps(std::uint64_t row, std::uint64_t line, BatchResult& result);
     // The block path's evaluation of record start + r by the walker, the host seeked to r.
     bool EvaluateRecord(const CsvBatch& batch, std::size_t start, std::size_t r,
                         std::size_t expression, LVRUTLExprValue* value, BatchResult& result);
