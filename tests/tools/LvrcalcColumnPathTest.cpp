@@ -56,10 +56,9 @@ std::string SourceFile(const std::string& path) {
 const std::vector<std::string> kReadmeJobs[] = {
     {"--add", "length=to - from", "--add", "metres_cu=length * cu_pct", "--where",
      "lithology ne \"overburden\""},
-    {"--add", "length=to - from", "--add",
-     "cueq=iif(cu_pct eq \"\", \"\", format(cu_pct + 0.6 * au_gpt, 3))", "--add",
-     "class=iif(cueq eq \"\", \"no assay\", iif(cueq >= 0.5, \"ore\", \"waste\"))", "--add",
-     "label=hole_id . \" \" . format(from, 1) . \"-\" . format(to, 1) . \" m\"", "--where",
+    {"--add", "length=to - from", "--add", "cueq=format(cu_pct + 0.6 * coalesce(au_gpt, 0), 3)",
+     "--add", "class=iif(isnull(cueq), \"no assay\", iif(cueq >= 0.5, \"ore\", \"waste\"))",
+     "--add", "label=hole_id . \" \" . format(from, 1) . \"-\" . format(to, 1) . \" m\"", "--where",
      "lithology ne \"overburden\"", "--summary"},
     {"--add", "eq=cu_pct + 0.6 * au_gpt", "--let", "t=density * (to - from)", "--add",
      "tonnes=t * 2", "--add", "rich=eq > 1", "--add", "n=integer(to) % 3", "--where",
@@ -96,6 +95,39 @@ TEST(LvrcalcColumnPath, MisshapenRecordsMatchTheWalker) {
         runner.Write("odd.csv", table);
         ExpectSameBothWays(runner, {"--csv", "odd.csv", "--add", "q=a / (b - 5)", "--where",
                                     "q < 50", "--allow-ragged"});
+    }
+}
+
+// Missing values in blocks that programs run over: empty fields, text and limits in columns of
+// numbers, here and there and in runs, read directly, through computed columns and after a
+// --where, by every reading of them.
+TEST(LvrcalcColumnPath, MissingValueJobsMatchTheWalker) {
+    const LvrcalcRunner runner;
+    std::string table = "n,a,b,t\n";
+    const char* marks[] = {"", "n/a", "<0.5", ">9", "-"};
+    for (int row = 0; row < 900; ++row) {
+        const bool run = row >= 300 && row < 340;
+        const std::string a = run || row % 11 == 0 ? marks[row % 5] : std::to_string(row % 9);
+        const std::string b = row % 7 == 3 ? marks[row % 5] : std::to_string(row % 13) + ".5";
+        const std::string t = row % 17 == 0 ? "" : "t" + std::to_string(row % 4);
+        table += std::to_string(row) + "," + a + "," + b + "," + t + "\n";
+    }
+    runner.Write("missing.csv", table);
+    const std::vector<std::string> jobs[] = {
+        {"--add", "r=a * b", "--add", "s=r + 1", "--add", "u=r > 20"},
+        {"--where", "a != 3", "--add", "q=b / a", "--where", "q < 2", "--add", "w=q * 2"},
+        {"--add", "c=coalesce(a, b, -1) * 2", "--add", "z=isnull(a) + isnumber(b)"},
+        {"--add", "k=iif(isnull(b), 0, b) + a", "--add", "l=t . b"},
+        {"--bdl", "half", "--odl", "value", "--add", "r=a * b", "--where", "r >= 4"},
+        {"--missing-as-zero", "--add", "r=a * b", "--add", "s=r / a"},
+    };
+    for (const std::vector<std::string>& job : jobs) {
+        SCOPED_TRACE(job[1]);
+        for (const char* threads : {"1", "3"}) {
+            std::vector<std::string> args = {"--csv", "missing.csv", "--summary", "-j", threads};
+            args.insert(args.end(), job.begin(), job.end());
+            ExpectSameBothWays(runner, args);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "BatchPipeline.h"
 #include "ExitStatus.h"
 #include "Options.h"
+#include "fields/NumberColumns.h"
 #include "input/CsvReader.h"
 #include "output/CsvWriter.h"
 #include "output/OutputFile.h"
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -68,7 +70,9 @@ private:
     RecordHost& host_;
     ReportCollector& reports_;
     CsvReader reader_;
-    std::optional<CsvBatch> pending_;  // the first record of a file without a header
+    // Batches read before the run starts: the first record of a file without a header, and the
+    // first batch, from which the columns that hold numbers are told.
+    std::deque<CsvBatch> pending_;
     JobPlan plan_;
     std::optional<RunTotals> totals_;
     OutputFile output_;
@@ -92,6 +96,7 @@ int CsvJob::Run() {
         return status;
     }
     const unsigned threads = options_.jobs == 0 ? DefaultJobs() : options_.jobs;
+    host_.TrackMissing(!options_.typing.missingAsZero);
     for (unsigned i = 0; i < threads; ++i) {
         hosts_.push_back(host_.Clone());
     }
@@ -121,11 +126,17 @@ int CsvJob::Prepare() {
         status != kExitOk) {
         return status;
     }
-    totals_.emplace(plan_, options_.strict);
     if (const int status = OpenOutputs(); status != kExitOk) {
         return status;
     }
     WriteHeader();
+    pending_.emplace_back();
+    if (!reader_.Read(pending_.back(), kBatchRecords)) {
+        pending_.pop_back();
+    }
+    plan_.numberColumns = FindNumberColumns(pending_.empty() ? CsvBatch() : pending_.back(),
+                                            plan_.columns.size(), plan_.typedColumns, plan_.typing);
+    totals_.emplace(plan_, options_.strict);
     // The line would garble CSV written to the same terminal.
     progress_.emplace(stderr, isatty(STDERR_FILENO) != 0 && !output_.IsTerminal(), reader_.size());
     return kExitOk;
@@ -149,7 +160,7 @@ int CsvJob::ReadHeader(std::vector<std::string>& names) {
                                           : std::string(header.Field(0, i)));
     }
     if (options_.noHeader) {
-        pending_ = std::move(header);
+        pending_.push_back(std::move(header));
     }
     // Other tools write an empty field of a one-column file as an empty line.
     reader_.SetBlankLineIsRecord(width == 1);
@@ -188,9 +199,9 @@ void CsvJob::WriteHeader() {
 }
 
 bool CsvJob::Read(CsvBatch& batch) {
-    if (pending_) {
-        batch = std::move(*pending_);
-        pending_.reset();
+    if (!pending_.empty()) {
+        batch = std::move(pending_.front());
+        pending_.pop_front();
         return true;
     }
     return reader_.Read(batch, kBatchRecords);

@@ -3,6 +3,8 @@
 // here, the rest by the modes.
 #pragma once
 
+#include "fields/FieldValue.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,8 +32,7 @@ struct Options {
     std::string errorsPath;              // --errors FILE; empty for none
     bool strict = false;
     bool summary = false;
-    std::vector<std::string> nulls;  // --null TEXT
-    bool decimalComma = false;
+    FieldTyping typing;  // --null, --decimal-comma, --missing-as-zero, --bdl, --odl
     char delimiter = ',';
     bool noHeader = false;
     bool allowRagged = false;

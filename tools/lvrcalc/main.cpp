@@ -44,7 +44,10 @@ int CheckStandardOutput(int status) {
 int Run(const Options& options) {
     ReportCollector reports;
     RecordHost host;
-    const FieldTyping typing{options.nulls, options.decimalComma};
+    // Missing values are a rule of data tables; without one the language reads -D values as
+    // they are, an empty one as null.
+    FieldTyping typing = options.typing;
+    typing.missingAsZero = typing.missingAsZero || !options.csvPath;
     if (!DefineVariables(host, options.defines, typing, std::cerr)) {
         return kExitUsage;
     }

@@ -10,16 +10,24 @@ namespace lvrcalc {
 namespace {
 
 void Merge(const ColumnTally& from, ColumnTally& into) {
-    if (into.numbers == 0) {
-        into.firstNumberRow = from.firstNumberRow;
-    }
-    if (into.texts == 0 && from.texts > 0) {
-        into.firstTextRow = from.firstTextRow;
-        into.firstTextLine = from.firstTextLine;
-        into.firstText = from.firstText;
-    }
     into.numbers += from.numbers;
-    into.texts += from.texts;
+    into.texts.Merge(from.texts);
+    into.below.Merge(from.below);
+    into.over.Merge(from.over);
+}
+
+const char* LimitReadingText(LimitReading reading) {
+    switch (reading) {
+        case LimitReading::Missing:
+            return "missing";
+        case LimitReading::Half:
+            return "half the limit";
+        case LimitReading::Zero:
+            return "0";
+        case LimitReading::Value:
+            break;
+    }
+    return "the limit";
 }
 
 // How many of the first count records of result were kept: those that wrote some output.
@@ -56,11 +64,11 @@ std::size_t RunTotals::Add(const BatchResult& result) {
     std::uint64_t end = result.firstRow + count;  // the first row that does not count
     for (std::size_t column = 0; column < tallies_.size(); ++column) {
         Merge(result.tallies[column], tallies_[column]);
-        const std::uint64_t mixed = strict_ ? MixedRow(column) : 0;
-        if (mixed != 0 && mixed < end) {
-            end = mixed;
-            stop_ = {kExitRecordsFailed,
-                     "stopped at text in a column of numbers: " + TextNote(column)};
+        const FieldCount& texts = tallies_[column].texts;
+        if (strict_ && plan_.referenced[column] && texts.count > 0 && texts.firstRow < end) {
+            end = texts.firstRow;
+            stop_ = {kExitRecordsFailed, "stopped at text in a column of numbers: " +
+                                             Note(column, texts, "fields not numbers")};
         }
     }
     for (const Failure& failure : result.failures) {
@@ -89,20 +97,33 @@ std::size_t RunTotals::Add(const BatchResult& result) {
     return count;
 }
 
-std::uint64_t RunTotals::MixedRow(std::size_t column) const {
+std::string RunTotals::Note(std::size_t column, const FieldCount& fields, const char* what) const {
     const ColumnTally& tally = tallies_[column];
-    if (!plan_.referenced[column] || tally.numbers == 0 || tally.texts == 0) {
-        return 0;
-    }
-    return std::max(tally.firstNumberRow, tally.firstTextRow);
+    const std::uint64_t read =
+        tally.numbers + tally.texts.count + tally.below.count + tally.over.count;
+    return "column " + plan_.columns[column] + ": " + std::to_string(fields.count) + " of " +
+           std::to_string(read) + " " + what + ", the first \"" + fields.firstText + "\" on row " +
+           std::to_string(fields.firstRow) + " (line " + std::to_string(fields.firstLine) + ")";
 }
 
-std::string RunTotals::TextNote(std::size_t column) const {
+void RunTotals::WriteNotes(std::ostream& err, std::size_t column) const {
     const ColumnTally& tally = tallies_[column];
-    return "column " + plan_.columns[column] + ": " + std::to_string(tally.texts) + " of " +
-           std::to_string(tally.texts + tally.numbers) + " fields not numbers, the first \"" +
-           tally.firstText + "\" on row " + std::to_string(tally.firstTextRow) + " (line " +
-           std::to_string(tally.firstTextLine) + ")";
+    const FieldTyping& typing = plan_.typing;
+    if (tally.texts.count > 0) {
+        err << "lvrcalc: " << Note(column, tally.texts, "fields not numbers")
+            << (typing.missingAsZero
+                    ? "; the language reads them as numbers where it needs one (--null TEXT "
+                      "reads a text as null, --strict fails)\n"
+                    : "; read as missing (--strict stops at the first)\n");
+    }
+    if (tally.below.count > 0) {
+        err << "lvrcalc: " << Note(column, tally.below, "fields below the detection limit")
+            << "; read as " << LimitReadingText(typing.belowLimit) << " (--bdl)\n";
+    }
+    if (tally.over.count > 0) {
+        err << "lvrcalc: " << Note(column, tally.over, "fields over the range") << "; read as "
+            << LimitReadingText(typing.overLimit) << " (--odl)\n";
+    }
 }
 
 std::string RunTotals::Describe(const Failure& failure) const {
@@ -112,11 +133,8 @@ std::string RunTotals::Describe(const Failure& failure) const {
 
 int RunTotals::Finish(std::ostream& err, bool summary) const {
     for (std::size_t column = 0; column < tallies_.size(); ++column) {
-        const ColumnTally& tally = tallies_[column];
-        if (tally.numbers > 0 && tally.texts > 0 && (summary || plan_.referenced[column])) {
-            err << "lvrcalc: " << TextNote(column)
-                << "; the language reads them as numbers where it needs one (--null TEXT reads a "
-                   "text as null, --strict fails)\n";
+        if (summary || plan_.referenced[column]) {
+            WriteNotes(err, column);
         }
     }
     if (summary) {

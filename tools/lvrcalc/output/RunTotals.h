@@ -1,7 +1,7 @@
 // RunTotals: what a --csv run has done so far, gathered from the batches' results in input
-// order: rows read, written and failed, failures per expression with the first of each, and per
-// input column the text that is not a number. It decides where --strict and an unreadable record
-// stop the run, and writes the closing messages. One thread.
+// order: rows read, written and failed, failures per step with the first of each, and per input
+// column the text that is not a number and the detection limits. It decides where --strict and an
+// unreadable record stop the run, and writes the closing messages. One thread.
 #pragma once
 
 #include "steps/RecordEvaluator.h"
@@ -30,9 +30,10 @@ public:
     int Finish(std::ostream& err, bool summary) const;
 
 private:
-    // The first row at which a column that an expression reads holds both numbers and text.
-    std::uint64_t MixedRow(std::size_t column) const;
-    std::string TextNote(std::size_t column) const;
+    // "column NAME: 2 of 9 WHAT, the first "n/a" on row 3 (line 4)".
+    std::string Note(std::size_t column, const FieldCount& fields, const char* what) const;
+    // The notes on how the column's text and limits were read, one line each.
+    void WriteNotes(std::ostream& err, std::size_t column) const;
     std::string Describe(const Failure& failure) const;
 
     const JobPlan& plan_;

@@ -1,5 +1,6 @@
 #include "steps/ColumnBlock.h"
 
+#include "fields/FieldValue.h"
 #include "steps/RecordHost.h"
 
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
@@ -22,6 +23,8 @@ ColumnBlock::ColumnBlock(RecordHost& host, const std::vector<std::size_t>& store
         const LVRUTL_EXPR_TYPE type = LVR::ExprValueType(host.value(p));
         column.type = IsNumberType(type) ? type : LVRUTL_TYPE_UNSET;
         column.numbers.assign(kRecords, LVR::ExprValueReal(host.value(p)));
+        column.anyMissing = IsMissing(host.value(p));
+        column.missing.assign(kRecords, column.anyMissing ? 1 : 0);
         column.reals = true;
         numbers_.push_back(column.numbers.data());
     }
@@ -52,16 +55,24 @@ void ColumnBlock::Seal(std::size_t position, std::size_t count) {
     Column& column = columns_[position];
     column.type = LVRUTL_TYPE_UNSET;
     column.reals = false;
-    const LVRUTL_EXPR_TYPE type =
-        count == 0 ? LVRUTL_TYPE_UNSET : LVR::ExprValueType(column.values[0]);
-    if (!IsNumberType(type)) {
-        return;
-    }
+    column.anyMissing = false;
+    LVRUTL_EXPR_TYPE type = LVRUTL_TYPE_UNSET;
     for (std::size_t r = 0; r < count; ++r) {
-        if (LVR::ExprValueType(column.values[r]) != type) {
+        LVRUTLExprValue* value = column.values[r];
+        const bool missing = IsMissing(value);
+        column.missing[r] = missing ? 1 : 0;
+        column.anyMissing = column.anyMissing || missing;
+        if (missing) {
+            // Not read by a program's result, and a harmless number for one of any type.
+            column.numbers[r] = 0.0;
+            continue;
+        }
+        const LVRUTL_EXPR_TYPE held = LVR::ExprValueType(value);
+        if (!IsNumberType(held) || (type != LVRUTL_TYPE_UNSET && held != type)) {
             return;
         }
-        column.numbers[r] = LVR::ExprValueReal(column.values[r]);
+        type = held;
+        column.numbers[r] = LVR::ExprValueReal(value);
     }
     column.type = type;
 }
@@ -71,7 +82,11 @@ void ColumnBlock::ReadAsReals(std::size_t position, std::size_t count) {
     if (IsNumberType(column.type) || column.reals) {
         return;
     }
+    column.anyMissing = false;
     for (std::size_t r = 0; r < count; ++r) {
+        const bool missing = IsMissing(column.values[r]);
+        column.missing[r] = missing ? 1 : 0;
+        column.anyMissing = column.anyMissing || missing;
         column.numbers[r] = LVR::ExprValueReal(column.values[r]);
     }
     column.reals = true;
@@ -80,15 +95,10 @@ void ColumnBlock::ReadAsReals(std::size_t position, std::size_t count) {
 void ColumnBlock::TakeNumbers(std::size_t position, std::size_t count, LVRUTL_EXPR_TYPE type,
                               const bool* redo) {
     Column& column = columns_[position];
-    column.type = type;
-    column.reals = false;
     for (std::size_t r = 0; r < count; ++r) {
-        if (redo[r]) {
-            // Its value becomes the walker's.
-            column.type = LVRUTL_TYPE_UNSET;
-            continue;
+        if (!redo[r]) {
+            SetNumber(column.values[r], type, column.numbers[r]);
         }
-        SetNumber(column.values[r], type, column.numbers[r]);
     }
 }
 

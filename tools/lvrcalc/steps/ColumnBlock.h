@@ -1,10 +1,11 @@
 // ColumnBlock: one block of records of a --csv run (up to LVRUTLExprProgram::kBlockRecords),
 // column by column over the host's positions. A stored position (an input column that is typed,
 // a computed column) holds each record's value, which the host is made to show for the record it
-// is seeked to, and, when every record of the block holds the same number type, that type and
-// the values as doubles, for compiled programs. Any other position (a -D variable, a column
-// nothing reads) keeps the host's own value for every record. The block owns its values, drawn
-// from the host's chain, and must go before the host. One thread.
+// is seeked to, and, when every record of the block that is not missing holds the same number
+// type, that type and the values as doubles, for compiled programs, with the records that are
+// missing marked: a program's result for them is not taken. Any other position (a -D variable, a
+// column nothing reads) keeps the host's own value for every record. The block owns its values,
+// drawn from the host's chain, and must go before the host. One thread.
 #pragma once
 
 #include "LVRUTLCommon/expression/LVRUTLExprProgram.h"
@@ -40,14 +41,20 @@ public:
     const double* const* numbers() const { return numbers_.data(); }
     double* numbers(std::size_t position) { return columns_[position].numbers.data(); }
 
-    // Works out the type and doubles of a stored position from the values of the first count
-    // records.
+    // Which records hold a missing value at position (null or NaN: the walker decides what
+    // becomes of them), and whether any does; meaningful where the doubles are.
+    const char* missing(std::size_t position) const { return columns_[position].missing.data(); }
+    bool anyMissing(std::size_t position) const { return columns_[position].anyMissing; }
+
+    // Works out the type, doubles and missing records of a stored position from the values of
+    // the first count records.
     void Seal(std::size_t position, std::size_t count);
     // Makes the doubles of position the reals that its values convert to, whatever their types,
     // for a program that reads the position only where the walker converts it to a real.
     void ReadAsReals(std::size_t position, std::size_t count);
     // Takes the doubles that a program of result type wrote to position for the first count
-    // records as their values, but for those to redo, which the caller evaluates again.
+    // records as their values, but for those to redo, which the caller evaluates again before
+    // it seals the position.
     void TakeNumbers(std::size_t position, std::size_t count, LVRUTL_EXPR_TYPE type,
                      const bool* redo);
 
@@ -58,6 +65,8 @@ private:
     struct Column {
         std::vector<LVRUTLExprValue*> values;  // empty for a position that is not stored
         std::vector<double> numbers;
+        std::vector<char> missing;
+        bool anyMissing = false;
         LVRUTL_EXPR_TYPE type = LVRUTL_TYPE_UNSET;
         bool reals = false;  // the doubles are the values' reals (ReadAsReals)
     };

@@ -39,10 +39,10 @@ private:
 };
 
 int PlanBuilder::Build(const std::vector<std::string>& columns) {
-    plan_.typing = {options_.nulls, options_.decimalComma};
+    plan_.typing = options_.typing;
     plan_.valueText = options_.realFormat.empty()
-                          ? ValueText::Shortest(options_.decimalComma)
-                          : *ValueText::WithFormat(options_.realFormat, options_.decimalComma);
+                          ? ValueText::Shortest(plan_.typing.decimalComma)
+                          : *ValueText::WithFormat(options_.realFormat, plan_.typing.decimalComma);
     plan_.delimiter = options_.delimiter;
     plan_.allowRagged = options_.allowRagged;
     if (const int status = DefineColumns(columns); status != kExitOk) {

@@ -43,6 +43,7 @@ struct JobPlan {
     std::size_t firstColumn = 0;            // the host position of the first input column
     std::vector<std::size_t> typedColumns;  // the input columns whose values are stored
     std::vector<bool> referenced;           // per input column: an expression names it
+    std::vector<bool> numberColumns;        // per input column: it holds numbers
     std::vector<PlannedStep> steps;
     std::vector<OutputColumn> outputs;
     // Whether the outputs start with every input column in order, so that a plain record's

@@ -15,25 +15,47 @@ namespace {
 
 using LVR = LVRUTLExpression;
 
-void Tally(FieldKind kind, std::string_view text, std::uint64_t row, std::uint64_t line,
-           ColumnTally& tally) {
-    if (kind == FieldKind::Null) {
-        return;
-    }
-    if (kind != FieldKind::Text) {
-        if (tally.numbers++ == 0) {
-            tally.firstNumberRow = row;
-        }
-        return;
-    }
-    if (tally.texts++ == 0) {
-        tally.firstTextRow = row;
-        tally.firstTextLine = line;
-        tally.firstText = text;
+void Tally(FieldKind kind, bool numbersColumn, std::string_view text, std::uint64_t row,
+           std::uint64_t line, ColumnTally& tally) {
+    switch (kind) {
+        case FieldKind::Missing:
+            return;
+        case FieldKind::Number:
+        case FieldKind::NumericText:
+            ++tally.numbers;
+            return;
+        case FieldKind::Text:
+            if (numbersColumn) {
+                tally.texts.Add(text, row, line);
+            }
+            return;
+        case FieldKind::BelowLimit:
+            tally.below.Add(text, row, line);
+            return;
+        case FieldKind::OverLimit:
+            tally.over.Add(text, row, line);
+            return;
     }
 }
 
 }  // namespace
+
+void FieldCount::Add(std::string_view text, std::uint64_t row, std::uint64_t line) {
+    if (count++ == 0) {
+        firstRow = row;
+        firstLine = line;
+        firstText = text;
+    }
+}
+
+void FieldCount::Merge(const FieldCount& later) {
+    if (count == 0 && later.count > 0) {
+        firstRow = later.firstRow;
+        firstLine = later.firstLine;
+        firstText = later.firstText;
+    }
+    count += later.count;
+}
 
 RecordEvaluator::RecordEvaluator(const JobPlan& plan, std::unique_ptr<RecordHost> host,
                                  ProgramCache* programs)
@@ -101,7 +123,7 @@ bool RecordEvaluator::FieldsFit(const CsvBatch& batch, std::size_t record,
                    std::to_string(batch.Line(record)) + ") has " + std::to_string(fields) +
                    " fields, the header " + std::to_string(columns);
     if (fields < columns) {
-        result.error += " (--allow-ragged reads missing fields as null)";
+        result.error += " (--allow-ragged reads the fields a row lacks as missing)";
     }
     return false;
 }
@@ -113,9 +135,10 @@ bool RecordEvaluator::StoreFields(const CsvBatch& batch, std::size_t record, Bat
     }
     for (const std::size_t i : plan_.typedColumns) {
         const std::string_view text = i < fields ? batch.Field(record, i) : std::string_view();
+        const bool numbers = plan_.numberColumns[i];
         const FieldKind kind =
-            StoreFieldValue(text, plan_.typing, host_->current(plan_.firstColumn + i));
-        Tally(kind, text, firstRow_ + record, batch.Line(record), result.tallies[i]);
+            StoreFieldValue(text, plan_.typing, numbers, host_->current(plan_.firstColumn + i));
+        Tally(kind, numbers, text, firstRow_ + record, batch.Line(record), result.tallies[i]);
     }
     return true;
 }
@@ -178,25 +201,20 @@ void RecordEvaluator::ComputeColumn(const CsvBatch& batch, std::size_t start, st
                                     std::size_t expression, BatchResult& result) {
     const std::size_t position = plan_.steps[expression].position;
     LVRUTL_EXPR_TYPE type = LVRUTL_TYPE_UNSET;
-    if (!RunProgram(expression, count, block_->numbers(position), &type)) {
-        for (std::size_t r = 0; r < count; ++r) {
-            if (kept_[r]) {
-                EvaluateRecord(batch, start, r, expression, block_->value(position, r), result);
-            }
-        }
-        block_->Seal(position, count);
-        return;
+    const bool ran = RunProgram(expression, count, block_->numbers(position), &type);
+    if (ran) {
+        block_->TakeNumbers(position, count, type, redo_);
     }
-    // The program's values of records dropped before this step are never read or written.
     for (std::size_t r = 0; r < count; ++r) {
-        redo_[r] = redo_[r] && kept_[r];
-    }
-    block_->TakeNumbers(position, count, type, redo_);
-    for (std::size_t r = 0; r < count; ++r) {
-        if (redo_[r]) {
+        // A record dropped before this step is never read or written again; missing, it leaves
+        // the block's type to the others.
+        if (!kept_[r]) {
+            SetMissing(block_->value(position, r));
+        } else if (!ran || redo_[r]) {
             EvaluateRecord(batch, start, r, expression, block_->value(position, r), result);
         }
     }
+    block_->Seal(position, count);
 }
 
 // A record stays while every --where so far holds; one that fails to evaluate leaves it out.
@@ -248,7 +266,17 @@ bool RecordEvaluator::RunProgram(std::size_t expression, std::size_t count, doub
         return false;
     }
     program.compiled.program->EvalColumns(*program.state, block_->numbers(), count, out, redo_);
-    // A program's NaN may differ from the walker's in its sign, which shows in the output.
+    // What becomes of a record that reads a missing value is the walker's to say: only it
+    // knows whether the value was read at all.
+    for (const ProgramCache::Read& read : programs_->Reads(expression)) {
+        if (block_->anyMissing(read.position)) {
+            const char* missing = block_->missing(read.position);
+            for (std::size_t r = 0; r < count; ++r) {
+                redo_[r] = redo_[r] || missing[r] != 0;
+            }
+        }
+    }
+    // A NaN result is missing, or with --missing-as-zero written with the walker's sign.
     for (std::size_t r = 0; r < count; ++r) {
         redo_[r] = redo_[r] || std::isnan(out[r]);
     }
@@ -263,15 +291,28 @@ bool RecordEvaluator::EvaluateRecord(const CsvBatch& batch, std::size_t start, s
     return Evaluate(expression, value, firstRow_ + start + r, batch.Line(start + r), result);
 }
 
-// A failed evaluation leaves value null, which is written as an empty field.
+// An evaluation that read a missing value, or gave one, is missing, and so is a failed one,
+// which is noted; a failure after a missing value was read is only missing. Both are written
+// as an empty field. With --missing-as-zero nothing is missing and a failure leaves value null.
 bool RecordEvaluator::Evaluate(std::size_t expression, LVRUTLExprValue* value, std::uint64_t row,
                                std::uint64_t line, BatchResult& result) {
     reports_.Clear();
-    if (LVR::ExprEval(host_->hooks(), host_->ctx(), plan_.steps[expression].expression.tree(),
-                      value, nullptr, host_->chain())) {
+    host_->StartEvaluation();
+    const bool ok =
+        LVR::ExprEval(host_->hooks(), host_->ctx(), plan_.steps[expression].expression.tree(),
+                      value, nullptr, host_->chain());
+    const bool missingRule = !plan_.typing.missingAsZero;
+    if (host_->readMissing() || (ok && missingRule && IsMissing(value))) {
+        SetMissing(value);
+        return false;
+    }
+    if (ok) {
         return true;
     }
     result.failures.push_back({row, line, expression, Reason(expression)});
+    if (missingRule) {
+        SetMissing(value);
+    }
     return false;
 }
 
@@ -311,7 +352,10 @@ void RecordEvaluator::Write(const CsvBatch& batch, std::size_t record, CsvWriter
             continue;
         }
         text_.clear();
-        plan_.valueText.Append(text_, host_->current(plan_.steps[column->index].position));
+        LVRUTLExprValue* value = host_->current(plan_.steps[column->index].position);
+        if (plan_.typing.missingAsZero || !IsMissing(value)) {
+            plan_.valueText.Append(text_, value);
+        }
         writer.WriteField(text_);
     }
     writer.EndRecord();

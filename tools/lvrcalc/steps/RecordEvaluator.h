@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct LVRUTLExprValue;
@@ -28,14 +29,25 @@ class CsvWriter;
 class RecordHost;
 struct JobPlan;
 
-// How the fields of one input column were read, over some rows. Rows count from 1; 0 is none.
+// How many fields of one kind an input column had, over some rows, and the first of them. Rows
+// count from 1; 0 is none.
+struct FieldCount {
+    std::uint64_t count = 0;
+    std::uint64_t firstRow = 0;
+    std::uint64_t firstLine = 0;
+    std::string firstText;
+
+    void Add(std::string_view text, std::uint64_t row, std::uint64_t line);
+    // Takes in the count of later rows.
+    void Merge(const FieldCount& later);
+};
+
+// How the fields of one input column were read, over some rows.
 struct ColumnTally {
     std::uint64_t numbers = 0;  // Number and NumericText fields
-    std::uint64_t texts = 0;    // Text fields
-    std::uint64_t firstNumberRow = 0;
-    std::uint64_t firstTextRow = 0;
-    std::uint64_t firstTextLine = 0;
-    std::string firstText;
+    FieldCount texts;           // Text fields in a column that holds numbers
+    FieldCount below;           // BelowLimit fields
+    FieldCount over;            // OverLimit fields
 };
 
 struct Failure {
@@ -93,9 +105,11 @@ private:
                 BatchResult& result);
     // Runs expression's program over the block into out; false when no program fits the
     // block's types, with nothing run. *type is the program's result type; redo_ tells the
-    // records that the walker must evaluate again: those that failed, and those whose value is
-    // a NaN, whose sign the walker may give otherwise.
+    // records that the walker must evaluate again: those that failed, those that read a
+    // missing value, and those whose value is a NaN.
     bool RunProgram(std::size_t expression, std::size_t count, double* out, LVRUTL_EXPR_TYPE* type);
+    // Evaluates a step by the walker into value; true when value holds a value, false when it
+    // is missing or the evaluation failed (noted in result).
     bool Evaluate(std::size_t expression, LVRUTLExprValue* value, std::uint64_t row,
                   std::uint64_t line, BatchResult& result);
     // The record path's run of the steps over the current record; whether it is kept.

@@ -1,5 +1,8 @@
 #include "steps/RecordHost.h"
 
+#include "fields/FieldValue.h"
+#include "steps/HostFunctions.h"
+
 #include "LVRUTLCommon/diagnostics/LVRUTLMessage.h"
 
 namespace lvrcalc {
@@ -38,9 +41,12 @@ RecordHost::RecordHost(Names names) : names_(names) {
     hooks_.VariableNameValidate = &RecordHost::VariableNameValidate;
     hooks_.VariableType = &RecordHost::VariableType;
     hooks_.VariableEval = &RecordHost::VariableEval;
-    // The data words point at variables this host owns, so there is nothing to release when a
-    // tree goes: no cleanup hook. ^ is a bitwise operator, which users who mean a power do not
-    // expect; the parser reports each one.
+    hooks_.ExternalFunctionNameValidate = &RecordHost::ExternalFunctionNameValidate;
+    hooks_.ExternalFunctionType = &RecordHost::ExternalFunctionType;
+    hooks_.ExternalFunctionEval = &RecordHost::ExternalFunctionEval;
+    // The data words hold positions and point at constant functions, so there is nothing to
+    // release when a tree goes: no cleanup hook. ^ is a bitwise operator, which users who mean a
+    // power do not expect; the parser reports each one.
     hooks_.WarnBitXorCaret = true;
 }
 
@@ -61,6 +67,7 @@ LVRUTLExprValue* RecordHost::AddVariable(const std::string& name) {
 
 std::unique_ptr<RecordHost> RecordHost::Clone() const {
     auto clone = std::make_unique<RecordHost>(names_);
+    clone->trackMissing_ = trackMissing_;
     for (const Variable& variable : variables_) {
         LVR::ExprValueSetValue(clone->AddVariable(variable.name), variable.value);
     }
@@ -72,6 +79,10 @@ bool RecordHost::BindNames(LVRUTL_EXPR* tree, std::vector<bool>& referenced) con
         return false;
     }
     bool computed = false;
+    if (tree->op == LVRUTL_OP_EXTERNAL_CALL) {
+        tree->data = const_cast<HostFunction*>(
+            FindHostFunction(LVRUTLExpression::ExprExternalFunctionName(tree)));
+    }
     if (tree->op == LVRUTL_OP_VAR) {
         const char* name = tree->args.empty() ? nullptr : LiteralName(tree->args[0]);
         const auto found = name == nullptr ? byName_.end() : byName_.find(name);
@@ -86,6 +97,27 @@ bool RecordHost::BindNames(LVRUTL_EXPR* tree, std::vector<bool>& referenced) con
         computed = BindNames(child, referenced) || computed;
     }
     return computed;
+}
+
+RecordHost::Outcome RecordHost::EvaluateArgument(LVRUTL_EXPR* node, LVRUTLExprValue* value) {
+    const bool outer = readMissing_;
+    readMissing_ = false;
+    const bool ok = LVR::ExprEval(&hooks_, this, node, value, nullptr, &chain_);
+    const bool missing = readMissing_ || (ok && IsMissing(value));
+    readMissing_ = outer;
+    if (missing) {
+        return Outcome::Missing;
+    }
+    return ok ? Outcome::Value : Outcome::Failed;
+}
+
+void RecordHost::SetMissingResult(LVRUTLExprValue* value) {
+    if (!trackMissing_) {
+        LVR::ExprValueSetNull(value);
+        return;
+    }
+    readMissing_ = true;
+    SetMissing(value);
 }
 
 std::string RecordHost::NameStartingWith(const std::string& prefix) const {
@@ -156,7 +188,7 @@ LVRUTL_EXPR_TYPE RecordHost::VariableType(void* ctx, const char* name, void** da
 
 LVRUTLExprValue* RecordHost::VariableEval(void* ctx, const char* name, void** data,
                                           LVRUTLExprValue** chain) {
-    const auto* self = static_cast<RecordHost*>(ctx);
+    auto* self = static_cast<RecordHost*>(ctx);
     const Variable* variable = self->Resolve(name, data);
     if (variable == nullptr) {
         // Only a computed name can miss; the library fails the evaluation silently, so the
@@ -166,9 +198,46 @@ LVRUTLExprValue* RecordHost::VariableEval(void* ctx, const char* name, void** da
                                          ZURUnicodeString("no variable ") + name, "", "", "");
         return nullptr;
     }
+    LVRUTLExprValue* current = self->Current(*variable);
+    if (self->trackMissing_ && IsMissing(current)) {
+        self->readMissing_ = true;
+    }
     LVRUTLExprValue* value = LVR::ExprValueNew(chain);
-    LVR::ExprValueSetValue(value, self->Current(*variable));
+    LVR::ExprValueSetValue(value, current);
     return value;
+}
+
+namespace {
+
+// The host function behind a call node: bound by BindNames, or looked up (and not kept, since
+// the tree may be shared).
+const HostFunction* CalledFunction(LVRUTL_EXPR* node, void** data) {
+    if (*data != nullptr) {
+        return static_cast<const HostFunction*>(*data);
+    }
+    return FindHostFunction(LVR::ExprExternalFunctionName(node));
+}
+
+}  // namespace
+
+bool RecordHost::ExternalFunctionNameValidate(void*, const char* name, int* minArgs, int* maxArgs) {
+    const HostFunction* function = FindHostFunction(name);
+    if (function == nullptr) {
+        return false;
+    }
+    *minArgs = function->minArgs;
+    *maxArgs = function->maxArgs;
+    return true;
+}
+
+LVRUTL_EXPR_TYPE RecordHost::ExternalFunctionType(void*, LVRUTL_EXPR* node, void** data) {
+    const HostFunction* function = CalledFunction(node, data);
+    return function == nullptr ? LVRUTL_TYPE_UNSET : function->type;
+}
+
+LVRUTLExprValue* RecordHost::ExternalFunctionEval(void* ctx, LVRUTL_EXPR* node, void** data) {
+    const HostFunction* function = CalledFunction(node, data);
+    return function == nullptr ? nullptr : function->eval(*static_cast<RecordHost*>(ctx), node);
 }
 
 }  // namespace lvrcalc

@@ -6,7 +6,9 @@
 // that every evaluation draws from. Positions are the same in a host and its Clone, so that one
 // tree, bound once with BindNames, serves several hosts on several threads; trees parsed with a
 // host must be destroyed while it lives. A variable may instead be shown from a block of records
-// (ShowBlock), one record at a time (SeekRecord). Each host is used by one thread.
+// (ShowBlock), one record at a time (SeekRecord). The host offers the functions of
+// HostFunctions.h, and with TrackMissing tells whether an evaluation read a missing value. Each
+// host is used by one thread.
 #pragma once
 
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
@@ -37,6 +39,21 @@ public:
     // Kept across evaluations, so that evaluating record after record allocates no new values.
     LVRUTLExprValue** chain() { return &chain_; }
 
+    // With the missing rule on, reading a missing variable makes the evaluation missing:
+    // readMissing() tells whether one was read since StartEvaluation. Off (--missing-as-zero,
+    // the expression modes), missing values are read as they are.
+    void TrackMissing(bool on) { trackMissing_ = on; }
+    void StartEvaluation() { readMissing_ = false; }
+    bool readMissing() const { return readMissing_; }
+
+    // How a host function's argument evaluated.
+    enum class Outcome { Value, Missing, Failed };
+    // Evaluates a host function's argument into value. A missing value read on the way makes the
+    // argument missing (and so does a failure after it), not the evaluation that called.
+    Outcome EvaluateArgument(LVRUTL_EXPR* node, LVRUTLExprValue* value);
+    // Makes value the missing result of a host function, which the evaluation then reads.
+    void SetMissingResult(LVRUTLExprValue* value);
+
     // Adds a variable holding null and returns its value record, which stays valid as long as
     // the host; null when a variable of that name exists already.
     LVRUTLExprValue* AddVariable(const std::string& name);
@@ -58,9 +75,10 @@ public:
     // What the variable at position reads as now: its own value or its block's record.
     LVRUTLExprValue* current(std::size_t position) const { return Current(variables_[position]); }
 
-    // Fills the data word of every literal-named variable of tree with its position, so that
-    // evaluating it only reads the tree. referenced[p] is set for every position named; the
-    // result tells whether the tree also holds computed names, which may reach any variable.
+    // Fills the data word of every literal-named variable of tree with its position, and that of
+    // every host function call with its function, so that evaluating it only reads the tree.
+    // referenced[p] is set for every position named; the result tells whether the tree also holds
+    // computed names, which may reach any variable.
     bool BindNames(LVRUTL_EXPR* tree, std::vector<bool>& referenced) const;
 
     // The first variable whose name is prefix followed by '.', '-', a blank or '['; empty when
@@ -93,6 +111,10 @@ private:
     static LVRUTL_EXPR_TYPE VariableType(void* ctx, const char* name, void** data);
     static LVRUTLExprValue* VariableEval(void* ctx, const char* name, void** data,
                                          LVRUTLExprValue** chain);
+    static bool ExternalFunctionNameValidate(void* ctx, const char* name, int* minArgs,
+                                             int* maxArgs);
+    static LVRUTL_EXPR_TYPE ExternalFunctionType(void* ctx, LVRUTL_EXPR* node, void** data);
+    static LVRUTLExprValue* ExternalFunctionEval(void* ctx, LVRUTL_EXPR* node, void** data);
 
     Names names_;
     LVRUTL_EXPR_HOOKS hooks_;
@@ -101,6 +123,8 @@ private:
     std::unordered_map<std::string, std::size_t> byName_;
     std::string rejectedName_;
     std::size_t record_ = 0;
+    bool trackMissing_ = false;
+    bool readMissing_ = false;
 };
 
 }  // namespace lvrcalc
