@@ -1,6 +1,7 @@
 // The parts of lvrcalc that are easier to pin down directly than through a run of the program:
 // the typing of fields, the caret line, the progress text and the interactive commands.
 
+#include "CsvJob.h"
 #include "ExpressionCommand.h"
 #include "fields/FieldValue.h"
 #include "fields/NumberText.h"
@@ -15,8 +16,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -150,6 +154,16 @@ TEST(LvrcalcTemporaryName, StaysWithinTheNameLimit) {
     EXPECT_EQ(pattern.size() - std::string("/data/").size(), 255u);
     EXPECT_EQ(pattern.rfind("XXXXXX"), pattern.size() - 6);
     EXPECT_EQ(lvrcalc::TemporaryPattern("out.csv", 255), ".out.csv.lvrcalc-XXXXXX");
+}
+
+// However many threads are asked for or hinted at, a run starts no more than the processors.
+TEST(LvrcalcWorkerCount, NeverMoreThanTheProcessors) {
+    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    setenv("LVR_PROC_COUNT_OVERRIDE", "100000", 1);
+    EXPECT_EQ(lvrcalc::WorkerCount(0), processors);
+    unsetenv("LVR_PROC_COUNT_OVERRIDE");
+    EXPECT_EQ(lvrcalc::WorkerCount(1024), processors);
+    EXPECT_EQ(lvrcalc::WorkerCount(1), 1u);
 }
 
 TEST(LvrcalcCaretLine, LinesUpUnderTheByteOffset) {

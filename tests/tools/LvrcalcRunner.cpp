@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,8 +103,9 @@ int LvrcalcRunner::Start(const std::vector<std::string>& args, const std::string
 
 LvrcalcRun LvrcalcRunner::Wait(int pid) const {
     int wstatus = 0;
-    while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+    rusage usage{};
+    while (wait4(pid, &wstatus, 0, &usage) < 0 && errno == EINTR) {
     }
     const int status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    return {status, Read(kStdout), Read(kStderr)};
+    return {status, Read(kStdout), Read(kStderr), usage.ru_maxrss};
 }

@@ -10,6 +10,7 @@ struct LvrcalcRun {
     int status;  // the exit status; -1 when the program did not exit normally
     std::string out;
     std::string err;
+    long peakKilobytes;  // the most memory the process held at once (its peak resident set)
 };
 
 class LvrcalcRunner {

@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace lvrcalc {
@@ -58,6 +59,7 @@ public:
 
 private:
     int Prepare();
+    int Plan();
     int ReadHeader(std::vector<std::string>& names);
     int OpenOutputs();
     void WriteHeader();
@@ -78,8 +80,7 @@ private:
     OutputFile output_;
     std::FILE* errors_ = nullptr;
     std::optional<ProgressLine> progress_;
-    std::vector<std::unique_ptr<RecordHost>> hosts_;  // one per worker, until it takes it
-    std::unique_ptr<ProgramCache> programs_;          // none: record by record, by the walker
+    std::unique_ptr<ProgramCache> programs_;  // none: record by record, by the walker
 };
 
 // Compiled programs evaluate the expressions over blocks of records unless there are none, the
@@ -95,18 +96,16 @@ int CsvJob::Run() {
     if (const int status = Prepare(); status != kExitOk) {
         return status;
     }
-    const unsigned threads = options_.jobs == 0 ? DefaultJobs() : options_.jobs;
+    const unsigned threads = WorkerCount(options_.jobs);
     host_.TrackMissing(!options_.typing.missingAsZero);
-    for (unsigned i = 0; i < threads; ++i) {
-        hosts_.push_back(host_.Clone());
-    }
     if (UsesPrograms(plan_)) {
         programs_ = std::make_unique<ProgramCache>(plan_, host_);
     }
     BatchSteps steps;
     steps.read = [this](CsvBatch& batch) { return Read(batch); };
-    steps.makeEvaluator = [this](unsigned worker) {
-        return std::make_unique<RecordEvaluator>(plan_, std::move(hosts_[worker]), programs_.get());
+    // Each worker clones the host on its own thread, which only reads it.
+    steps.makeEvaluator = [this](unsigned) {
+        return std::make_unique<RecordEvaluator>(plan_, host_.Clone(plan_.live), programs_.get());
     };
     steps.take = [this](const CsvBatch& batch, BatchResult& result) { return Take(batch, result); };
     RunBatches(threads, steps);
@@ -118,12 +117,7 @@ int CsvJob::Prepare() {
         std::cerr << "lvrcalc: " << reader_.error() << "\n";
         return kExitInputOutput;
     }
-    std::vector<std::string> names;
-    if (const int status = ReadHeader(names); status != kExitOk) {
-        return status;
-    }
-    if (const int status = BuildJobPlan(options_, names, host_, reports_, plan_, std::cerr);
-        status != kExitOk) {
+    if (const int status = Plan(); status != kExitOk) {
         return status;
     }
     if (const int status = OpenOutputs(); status != kExitOk) {
@@ -134,12 +128,22 @@ int CsvJob::Prepare() {
     if (!reader_.Read(pending_.back(), kBatchRecords)) {
         pending_.pop_back();
     }
-    plan_.numberColumns = FindNumberColumns(pending_.empty() ? CsvBatch() : pending_.back(),
-                                            plan_.columns.size(), plan_.typedColumns, plan_.typing);
+    plan_.numberColumns =
+        FindNumberColumns(pending_.empty() ? CsvBatch() : pending_.back(), plan_.columns.size(),
+                          plan_.countedColumns, plan_.typing);
     totals_.emplace(plan_, options_.strict);
     // The line would garble CSV written to the same terminal.
     progress_.emplace(stderr, isatty(STDERR_FILENO) != 0 && !output_.IsTerminal(), reader_.size());
     return kExitOk;
+}
+
+// The header's names go once the host holds them.
+int CsvJob::Plan() {
+    std::vector<std::string> names;
+    if (const int status = ReadHeader(names); status != kExitOk) {
+        return status;
+    }
+    return BuildJobPlan(options_, names, host_, reports_, plan_, std::cerr);
 }
 
 int CsvJob::ReadHeader(std::vector<std::string>& names) {
@@ -264,8 +268,13 @@ int CsvJob::Finish() {
 
 unsigned DefaultJobs() {
     const double hint = static_cast<double>(LVRUTLParallel::GetDesiredGranularity());
-    const auto threads = static_cast<unsigned>(std::lround(std::sqrt(hint)));
-    return threads == 0 ? 1 : std::min(threads, 1024u);
+    const double threads = std::round(std::sqrt(hint));
+    return threads < 1.0 ? 1 : static_cast<unsigned>(std::min(threads, 1024.0));
+}
+
+unsigned WorkerCount(unsigned requested) {
+    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    return std::min(requested == 0 ? DefaultJobs() : requested, processors);
 }
 
 int RunCsvJob(const Options& options, RecordHost& host, ReportCollector& reports) {

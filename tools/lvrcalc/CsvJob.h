@@ -16,7 +16,10 @@ struct Options;
 int RunCsvJob(const Options& options, RecordHost& host, ReportCollector& reports);
 
 // The number of threads for -j when none is given: the library's parallel hint (one per
-// processor, or as the environment overrides it), at least 1.
+// processor, or as the environment overrides it), at least 1 and at most 1024.
 unsigned DefaultJobs();
+// The most worker threads a run starts for -j requested (0: none given): no more than there are
+// processors. A run starts them as its batches need them, so a small file starts one.
+unsigned WorkerCount(unsigned requested);
 
 }  // namespace lvrcalc

@@ -220,7 +220,7 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
         ->type_name("FORMAT")
         ->check(CheckRealFormat);
     app.add_option("-j,--jobs", options.jobs,
-                   "evaluate records on N threads (default: one per processor)")
+                   "evaluate records on up to N threads (default and most: one per processor)")
         ->type_name("N")
         ->check(CLI::Range(1u, 1024u))
         ->needs(csv);

@@ -53,7 +53,7 @@ RunTotals::RunTotals(const JobPlan& plan, bool strict)
       strict_(strict),
       failures_(plan.steps.size(), 0),
       firstFailure_(plan.steps.size()),
-      tallies_(plan.columns.size()) {}
+      tallies_(plan.countedColumns.size()) {}
 
 std::size_t RunTotals::Add(const BatchResult& result) {
     std::size_t count = result.outputEnds.size();
@@ -62,13 +62,14 @@ std::size_t RunTotals::Add(const BatchResult& result) {
         count = result.errorRecord;
     }
     std::uint64_t end = result.firstRow + count;  // the first row that does not count
-    for (std::size_t column = 0; column < tallies_.size(); ++column) {
-        Merge(result.tallies[column], tallies_[column]);
-        const FieldCount& texts = tallies_[column].texts;
-        if (strict_ && plan_.referenced[column] && texts.count > 0 && texts.firstRow < end) {
+    for (std::size_t k = 0; k < tallies_.size(); ++k) {
+        Merge(result.tallies[k], tallies_[k]);
+        const FieldCount& texts = tallies_[k].texts;
+        if (strict_ && plan_.referenced[plan_.countedColumns[k]] && texts.count > 0 &&
+            texts.firstRow < end) {
             end = texts.firstRow;
             stop_ = {kExitRecordsFailed, "stopped at text in a column of numbers: " +
-                                             Note(column, texts, "fields not numbers")};
+                                             Note(k, texts, "fields not numbers")};
         }
     }
     for (const Failure& failure : result.failures) {
@@ -97,31 +98,32 @@ std::size_t RunTotals::Add(const BatchResult& result) {
     return count;
 }
 
-std::string RunTotals::Note(std::size_t column, const FieldCount& fields, const char* what) const {
-    const ColumnTally& tally = tallies_[column];
+std::string RunTotals::Note(std::size_t counted, const FieldCount& fields, const char* what) const {
+    const ColumnTally& tally = tallies_[counted];
     const std::uint64_t read =
         tally.numbers + tally.texts.count + tally.below.count + tally.over.count;
-    return "column " + plan_.columns[column] + ": " + std::to_string(fields.count) + " of " +
-           std::to_string(read) + " " + what + ", the first \"" + fields.firstText + "\" on row " +
-           std::to_string(fields.firstRow) + " (line " + std::to_string(fields.firstLine) + ")";
+    return "column " + std::string(plan_.columns[plan_.countedColumns[counted]]) + ": " +
+           std::to_string(fields.count) + " of " + std::to_string(read) + " " + what +
+           ", the first \"" + fields.firstText + "\" on row " + std::to_string(fields.firstRow) +
+           " (line " + std::to_string(fields.firstLine) + ")";
 }
 
-void RunTotals::WriteNotes(std::ostream& err, std::size_t column) const {
-    const ColumnTally& tally = tallies_[column];
+void RunTotals::WriteNotes(std::ostream& err, std::size_t counted) const {
+    const ColumnTally& tally = tallies_[counted];
     const FieldTyping& typing = plan_.typing;
     if (tally.texts.count > 0) {
-        err << "lvrcalc: " << Note(column, tally.texts, "fields not numbers")
+        err << "lvrcalc: " << Note(counted, tally.texts, "fields not numbers")
             << (typing.missingAsZero
                     ? "; the language reads them as numbers where it needs one (--null TEXT "
                       "reads a text as null, --strict fails)\n"
                     : "; read as missing (--strict stops at the first)\n");
     }
     if (tally.below.count > 0) {
-        err << "lvrcalc: " << Note(column, tally.below, "fields below the detection limit")
+        err << "lvrcalc: " << Note(counted, tally.below, "fields below the detection limit")
             << "; read as " << LimitReadingText(typing.belowLimit) << " (--bdl)\n";
     }
     if (tally.over.count > 0) {
-        err << "lvrcalc: " << Note(column, tally.over, "fields over the range") << "; read as "
+        err << "lvrcalc: " << Note(counted, tally.over, "fields over the range") << "; read as "
             << LimitReadingText(typing.overLimit) << " (--odl)\n";
     }
 }
@@ -132,9 +134,9 @@ std::string RunTotals::Describe(const Failure& failure) const {
 }
 
 int RunTotals::Finish(std::ostream& err, bool summary) const {
-    for (std::size_t column = 0; column < tallies_.size(); ++column) {
-        if (summary || plan_.referenced[column]) {
-            WriteNotes(err, column);
+    for (std::size_t k = 0; k < tallies_.size(); ++k) {
+        if (summary || plan_.referenced[plan_.countedColumns[k]]) {
+            WriteNotes(err, k);
         }
     }
     if (summary) {

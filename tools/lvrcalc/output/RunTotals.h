@@ -30,10 +30,10 @@ public:
     int Finish(std::ostream& err, bool summary) const;
 
 private:
-    // "column NAME: 2 of 9 WHAT, the first "n/a" on row 3 (line 4)".
-    std::string Note(std::size_t column, const FieldCount& fields, const char* what) const;
-    // The notes on how the column's text and limits were read, one line each.
-    void WriteNotes(std::ostream& err, std::size_t column) const;
+    // "column NAME: 2 of 9 WHAT, the first "n/a" on row 3 (line 4)", of a counted column.
+    std::string Note(std::size_t counted, const FieldCount& fields, const char* what) const;
+    // The notes on how a counted column's text and limits were read, one line each.
+    void WriteNotes(std::ostream& err, std::size_t counted) const;
     std::string Describe(const Failure& failure) const;
 
     const JobPlan& plan_;
@@ -45,7 +45,7 @@ private:
     std::vector<std::uint64_t> failures_;               // per expression
     std::vector<std::optional<Failure>> firstFailure_;  // per expression
     std::optional<Failure> first_;
-    std::vector<ColumnTally> tallies_;
+    std::vector<ColumnTally> tallies_;  // per counted column
     std::optional<std::pair<int, std::string>> stop_;
 };
 

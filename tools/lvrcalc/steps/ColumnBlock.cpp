@@ -5,6 +5,8 @@
 
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 
+#include <algorithm>
+
 namespace lvrcalc {
 namespace {
 
@@ -16,10 +18,21 @@ bool IsNumberType(LVRUTL_EXPR_TYPE type) {
     return type == LVRUTL_TYPE_BOOL || type == LVRUTL_TYPE_INT || type == LVRUTL_TYPE_REAL;
 }
 
-ColumnBlock::ColumnBlock(RecordHost& host, const std::vector<std::size_t>& stored)
-    : host_(host), columns_(host.size()) {
-    for (std::size_t p = 0; p < columns_.size(); ++p) {
-        Column& column = columns_[p];
+ColumnBlock::ColumnBlock(RecordHost& host, const std::vector<std::size_t>& numbered,
+                         const std::vector<std::size_t>& stored)
+    : host_(host), slots_(host.size(), 0) {
+    std::vector<std::size_t> positions = numbered;
+    for (const std::size_t p : stored) {
+        if (std::find(numbered.begin(), numbered.end(), p) == numbered.end()) {
+            positions.push_back(p);
+        }
+    }
+    columns_.resize(positions.size());
+    for (std::size_t slot = 0; slot < positions.size(); ++slot) {
+        const std::size_t p = positions[slot];
+        slots_[p] = static_cast<std::uint32_t>(slot);
+        Column& column = columns_[slot];
+        column.position = p;
         const LVRUTL_EXPR_TYPE type = LVR::ExprValueType(host.value(p));
         column.type = IsNumberType(type) ? type : LVRUTL_TYPE_UNSET;
         column.numbers.assign(kRecords, LVR::ExprValueReal(host.value(p)));
@@ -29,7 +42,7 @@ ColumnBlock::ColumnBlock(RecordHost& host, const std::vector<std::size_t>& store
         numbers_.push_back(column.numbers.data());
     }
     for (const std::size_t p : stored) {
-        Column& column = columns_[p];
+        Column& column = At(p);
         column.type = LVRUTL_TYPE_UNSET;
         column.reals = false;
         for (std::size_t r = 0; r < kRecords; ++r) {
@@ -40,19 +53,19 @@ ColumnBlock::ColumnBlock(RecordHost& host, const std::vector<std::size_t>& store
 }
 
 ColumnBlock::~ColumnBlock() {
-    for (std::size_t p = 0; p < columns_.size(); ++p) {
-        if (columns_[p].values.empty()) {
+    for (Column& column : columns_) {
+        if (column.values.empty()) {
             continue;
         }
-        host_.ShowBlock(p, nullptr);
-        for (LVRUTLExprValue* value : columns_[p].values) {
+        host_.ShowBlock(column.position, nullptr);
+        for (LVRUTLExprValue* value : column.values) {
             LVR::ExprValueDelete(value, host_.chain());
         }
     }
 }
 
 void ColumnBlock::Seal(std::size_t position, std::size_t count) {
-    Column& column = columns_[position];
+    Column& column = At(position);
     column.type = LVRUTL_TYPE_UNSET;
     column.reals = false;
     column.anyMissing = false;
@@ -78,7 +91,7 @@ void ColumnBlock::Seal(std::size_t position, std::size_t count) {
 }
 
 void ColumnBlock::ReadAsReals(std::size_t position, std::size_t count) {
-    Column& column = columns_[position];
+    Column& column = At(position);
     if (IsNumberType(column.type) || column.reals) {
         return;
     }
@@ -94,7 +107,7 @@ void ColumnBlock::ReadAsReals(std::size_t position, std::size_t count) {
 
 void ColumnBlock::TakeNumbers(std::size_t position, std::size_t count, LVRUTL_EXPR_TYPE type,
                               const bool* redo) {
-    Column& column = columns_[position];
+    Column& column = At(position);
     for (std::size_t r = 0; r < count; ++r) {
         if (!redo[r]) {
             SetNumber(column.values[r], type, column.numbers[r]);

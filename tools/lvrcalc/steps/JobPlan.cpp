@@ -56,10 +56,10 @@ int PlanBuilder::Build(const std::vector<std::string>& columns) {
 }
 
 int PlanBuilder::DefineColumns(const std::vector<std::string>& columns) {
-    plan_.columns = columns;
     plan_.firstColumn = host_.size();
     for (auto name = columns.begin(); name != columns.end(); ++name) {
-        if (host_.AddVariable(*name) != nullptr) {
+        if (host_.AddName(*name)) {
+            plan_.columns.push_back(host_.name(host_.size() - 1));
             continue;
         }
         if (std::find(columns.begin(), name, *name) != name) {
@@ -149,8 +149,8 @@ std::string PlanBuilder::LaterStep(std::size_t step, const std::string& name) co
     return "";
 }
 
-// Columns that no expression reads need no value, unless a computed name may reach any of them
-// or --summary counts the text in every column.
+// Columns that no expression reads need no value, unless a computed name may reach any of them;
+// --summary counts the text in every column.
 void PlanBuilder::Bind() {
     std::vector<bool> referenced(host_.size(), false);
     bool computedNames = false;
@@ -159,9 +159,21 @@ void PlanBuilder::Bind() {
     }
     const auto begin = referenced.begin() + static_cast<std::ptrdiff_t>(plan_.firstColumn);
     plan_.referenced.assign(begin, begin + static_cast<std::ptrdiff_t>(plan_.columns.size()));
+    for (std::size_t p = 0; p < plan_.firstColumn; ++p) {
+        plan_.live.push_back(p);
+    }
     for (std::size_t i = 0; i < plan_.columns.size(); ++i) {
-        if (plan_.referenced[i] || computedNames || options_.summary) {
+        if (plan_.referenced[i] || computedNames) {
             plan_.typedColumns.push_back(i);
+            plan_.live.push_back(plan_.firstColumn + i);
+        }
+        if (plan_.referenced[i] || computedNames || options_.summary) {
+            plan_.countedColumns.push_back(i);
+        }
+    }
+    for (const PlannedStep& step : plan_.steps) {
+        if (!step.filters()) {
+            plan_.live.push_back(step.position);
         }
     }
 }

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lvrcalc {
@@ -39,11 +40,17 @@ struct OutputColumn {
 };
 
 struct JobPlan {
-    std::vector<std::string> columns;       // the input columns' names
+    std::vector<std::string_view> columns;  // the input columns' names, the host's own
     std::size_t firstColumn = 0;            // the host position of the first input column
     std::vector<std::size_t> typedColumns;  // the input columns whose values are stored
-    std::vector<bool> referenced;           // per input column: an expression names it
-    std::vector<bool> numberColumns;        // per input column: it holds numbers
+    // The input columns whose fields are typed and counted, in order: the typed ones, and with
+    // --summary every other one too, typed into a scratch value.
+    std::vector<std::size_t> countedColumns;
+    // The host positions that an evaluation may read or write: the -D variables, the typed
+    // columns and the computed ones. An evaluator's host holds values only there.
+    std::vector<std::size_t> live;
+    std::vector<bool> referenced;     // per input column: an expression names it
+    std::vector<bool> numberColumns;  // per input column: it holds numbers
     std::vector<PlannedStep> steps;
     std::vector<OutputColumn> outputs;
     // Whether the outputs start with every input column in order, so that a plain record's

@@ -18,8 +18,8 @@ ProgramContext& Context(void* ctx) {
 }
 
 LVRUTL_EXPR_TYPE SignatureType(const ProgramContext& context, const char* name) {
-    const auto found = context.positions->find(name);
-    return found == context.positions->end() ? LVRUTL_TYPE_UNSET : context.types[found->second];
+    std::size_t column = 0;
+    return context.cache->ColumnOf(name, &column) ? context.types[column] : LVRUTL_TYPE_UNSET;
 }
 
 LVRUTL_EXPR_TYPE VariableType(void* ctx, const char* name, void** data) {
@@ -40,10 +40,11 @@ LVRUTLExprValue* VariableEval(void* ctx, const char* name, void** data, LVRUTLEx
 
 int Column(void* ctx, const char* name) {
     const ProgramContext& context = Context(ctx);
-    if (!IsNumberType(SignatureType(context, name))) {
+    std::size_t column = 0;
+    if (!context.cache->ColumnOf(name, &column) || !IsNumberType(context.types[column])) {
         return LVRUTLExprProgram::kNotBound;
     }
-    return static_cast<int>(context.positions->at(name));
+    return static_cast<int>(column);
 }
 
 void Seek(void* ctx, std::size_t record) {
@@ -156,16 +157,30 @@ bool EvaluatesInAnyOrder(const JobPlan& plan) {
     return true;
 }
 
-ProgramCache::ProgramCache(const JobPlan& plan, const RecordHost& host)
-    : plan_(plan), positionCount_(host.size()) {
-    for (std::size_t p = 0; p < host.size(); ++p) {
-        positions_.emplace(host.name(p), p);
-    }
+ProgramCache::ProgramCache(const JobPlan& plan, const RecordHost& host) : plan_(plan), host_(host) {
     for (std::size_t i = 0; i < plan.steps.size(); ++i) {
         std::vector<Read> reads;
         CollectReads(plan.steps[i].expression.tree(), nullptr, reads);
         reads_.push_back(Merge(std::move(reads)));
+        for (const Read& read : reads_.back()) {
+            columns_.push_back(read.position);
+        }
     }
+    std::sort(columns_.begin(), columns_.end());
+    columns_.erase(std::unique(columns_.begin(), columns_.end()), columns_.end());
+}
+
+bool ProgramCache::ColumnOf(const char* name, std::size_t* column) const {
+    std::size_t position = 0;
+    if (!host_.Find(name, &position)) {
+        return false;
+    }
+    const auto found = std::lower_bound(columns_.begin(), columns_.end(), position);
+    if (found == columns_.end() || *found != position) {
+        return false;
+    }
+    *column = static_cast<std::size_t>(found - columns_.begin());
+    return true;
 }
 
 ProgramCache::~ProgramCache() = default;
@@ -184,10 +199,12 @@ ProgramCache::Compiled ProgramCache::Find(std::size_t expression,
 
 void ProgramCache::Compile(std::size_t expression, const std::vector<LVRUTL_EXPR_TYPE>& types,
                            Entry& entry) const {
-    entry.context.positions = &positions_;
-    entry.context.types.assign(positionCount_, LVRUTL_TYPE_UNSET);
+    entry.context.cache = this;
+    entry.context.types.assign(columns_.size(), LVRUTL_TYPE_UNSET);
     for (std::size_t i = 0; i < types.size(); ++i) {
-        entry.context.types[reads_[expression][i].position] = types[i];
+        const std::size_t position = reads_[expression][i].position;
+        const auto column = std::lower_bound(columns_.begin(), columns_.end(), position);
+        entry.context.types[static_cast<std::size_t>(column - columns_.begin())] = types[i];
     }
     LVRUTL_EXPR* tree = plan_.steps[expression].expression.tree();
     LVRUTL_EXPR_BINDER binder;

@@ -62,6 +62,7 @@ RecordEvaluator::RecordEvaluator(const JobPlan& plan, std::unique_ptr<RecordHost
     : plan_(plan),
       host_(std::move(host)),
       verdict_(LVR::ExprValueNew(host_->chain())),
+      scratch_(LVR::ExprValueNew(host_->chain())),
       programs_(programs) {
     if (programs_ == nullptr) {
         return;
@@ -75,18 +76,19 @@ RecordEvaluator::RecordEvaluator(const JobPlan& plan, std::unique_ptr<RecordHost
             stored.push_back(step.position);
         }
     }
-    block_ = std::make_unique<ColumnBlock>(*host_, stored);
+    block_ = std::make_unique<ColumnBlock>(*host_, programs_->Columns(), stored);
     context_.host = host_.get();
 }
 
 RecordEvaluator::~RecordEvaluator() {
     LVR::ExprValueDelete(verdict_, host_->chain());
+    LVR::ExprValueDelete(scratch_, host_->chain());
 }
 
 void RecordEvaluator::Process(const CsvBatch& batch, std::uint64_t firstRow, BatchResult& result) {
     result = BatchResult{};
     result.firstRow = firstRow;
-    result.tallies.resize(plan_.columns.size());
+    result.tallies.resize(plan_.countedColumns.size());
     firstRow_ = firstRow;
     if (programs_ == nullptr) {
         ProcessRecords(batch, result);
@@ -133,12 +135,16 @@ bool RecordEvaluator::StoreFields(const CsvBatch& batch, std::size_t record, Bat
     if (fields != plan_.columns.size() && !FieldsFit(batch, record, result)) {
         return false;
     }
-    for (const std::size_t i : plan_.typedColumns) {
+    auto typed = plan_.typedColumns.begin();
+    for (std::size_t k = 0; k < plan_.countedColumns.size(); ++k) {
+        const std::size_t i = plan_.countedColumns[k];
+        const bool stored = typed != plan_.typedColumns.end() && *typed == i;
+        typed += stored ? 1 : 0;
         const std::string_view text = i < fields ? batch.Field(record, i) : std::string_view();
         const bool numbers = plan_.numberColumns[i];
-        const FieldKind kind =
-            StoreFieldValue(text, plan_.typing, numbers, host_->current(plan_.firstColumn + i));
-        Tally(kind, numbers, text, firstRow_ + record, batch.Line(record), result.tallies[i]);
+        LVRUTLExprValue* value = stored ? host_->current(plan_.firstColumn + i) : scratch_;
+        const FieldKind kind = StoreFieldValue(text, plan_.typing, numbers, value);
+        Tally(kind, numbers, text, firstRow_ + record, batch.Line(record), result.tallies[k]);
     }
     return true;
 }

@@ -62,7 +62,7 @@ struct BatchResult {
     std::string output;
     std::vector<std::size_t> outputEnds;  // the end of each record's output (kept or not)
     std::vector<Failure> failures;        // in row order
-    std::vector<ColumnTally> tallies;     // per input column
+    std::vector<ColumnTally> tallies;     // per counted column (JobPlan::countedColumns)
     std::uint64_t written = 0;
     // A record that cannot be read (a wrong number of fields): the message, and the index of the
     // record, where the batch stops.
@@ -124,7 +124,8 @@ private:
     std::unique_ptr<RecordHost> host_;
     ReportCollector reports_;
     LVRUTLExprValue* verdict_;
-    std::string text_;  // a computed value's text, kept for its capacity
+    LVRUTLExprValue* scratch_;  // the value of a field that is only counted
+    std::string text_;          // a computed value's text, kept for its capacity
     std::uint64_t firstRow_ = 0;
 
     // The block path's own: the cache, the block, this evaluator's states of the programs it

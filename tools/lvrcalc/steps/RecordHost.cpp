@@ -37,7 +37,10 @@ const char* LiteralName(const LVRUTL_EXPR* node) {
 
 }  // namespace
 
-RecordHost::RecordHost(Names names) : names_(names) {
+RecordHost::RecordHost(Names names)
+    : namesAccepted_(names),
+      names_(std::make_shared<NameTable>()),
+      absent_(LVR::ExprValueNewNull(&chain_)) {
     hooks_.VariableNameValidate = &RecordHost::VariableNameValidate;
     hooks_.VariableType = &RecordHost::VariableType;
     hooks_.VariableEval = &RecordHost::VariableEval;
@@ -52,26 +55,53 @@ RecordHost::RecordHost(Names names) : names_(names) {
 
 RecordHost::~RecordHost() {
     for (Variable& variable : variables_) {
-        LVR::ExprValueDelete(variable.value, &chain_);
+        if (Owns(variable)) {
+            LVR::ExprValueDelete(variable.value, &chain_);
+        }
     }
+    LVR::ExprValueDelete(absent_, &chain_);
     LVR::ExprCleanup(&chain_);
 }
 
-LVRUTLExprValue* RecordHost::AddVariable(const std::string& name) {
-    if (byName_.count(name) != 0) {
-        return nullptr;
+bool RecordHost::AddName(const std::string& name) {
+    if (names_->byName.count(name) != 0) {
+        return false;
     }
-    byName_.emplace(name, variables_.size());
-    return variables_.emplace_back(Variable{name, LVR::ExprValueNewNull(&chain_), nullptr}).value;
+    const std::string& kept = names_->names.emplace_back(name);
+    names_->byName.emplace(kept, variables_.size());
+    variables_.push_back(Variable{absent_, nullptr});
+    return true;
 }
 
-std::unique_ptr<RecordHost> RecordHost::Clone() const {
-    auto clone = std::make_unique<RecordHost>(names_);
+LVRUTLExprValue* RecordHost::AddVariable(const std::string& name) {
+    if (!AddName(name)) {
+        return nullptr;
+    }
+    return variables_.back().value = LVR::ExprValueNewNull(&chain_);
+}
+
+std::unique_ptr<RecordHost> RecordHost::Clone(const std::vector<std::size_t>& live) const {
+    auto clone = std::make_unique<RecordHost>(namesAccepted_);
+    clone->names_ = names_;
     clone->trackMissing_ = trackMissing_;
-    for (const Variable& variable : variables_) {
-        LVR::ExprValueSetValue(clone->AddVariable(variable.name), variable.value);
+    clone->variables_.assign(variables_.size(), Variable{clone->absent_, nullptr});
+    for (const std::size_t p : live) {
+        Variable& variable = clone->variables_[p];
+        if (!clone->Owns(variable)) {
+            variable.value = LVR::ExprValueNew(&clone->chain_);
+            LVR::ExprValueSetValue(variable.value, variables_[p].value);
+        }
     }
     return clone;
+}
+
+bool RecordHost::Find(std::string_view name, std::size_t* position) const {
+    const auto found = names_->byName.find(name);
+    if (found == names_->byName.end()) {
+        return false;
+    }
+    *position = found->second;
+    return true;
 }
 
 bool RecordHost::BindNames(LVRUTL_EXPR* tree, std::vector<bool>& referenced) const {
@@ -85,10 +115,10 @@ bool RecordHost::BindNames(LVRUTL_EXPR* tree, std::vector<bool>& referenced) con
     }
     if (tree->op == LVRUTL_OP_VAR) {
         const char* name = tree->args.empty() ? nullptr : LiteralName(tree->args[0]);
-        const auto found = name == nullptr ? byName_.end() : byName_.find(name);
-        if (found != byName_.end()) {
-            tree->data = PositionWord(found->second);
-            referenced[found->second] = true;
+        std::size_t position = 0;
+        if (name != nullptr && Find(name, &position)) {
+            tree->data = PositionWord(position);
+            referenced[position] = true;
         } else {
             computed = true;
         }
@@ -121,8 +151,7 @@ void RecordHost::SetMissingResult(LVRUTLExprValue* value) {
 }
 
 std::string RecordHost::NameStartingWith(const std::string& prefix) const {
-    for (const Variable& variable : variables_) {
-        const std::string& name = variable.name;
+    for (const std::string& name : names_->names) {
         if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
             std::string(".- [").find(name[prefix.size()]) != std::string::npos) {
             return name;
@@ -137,15 +166,15 @@ std::string RecordHost::TakeRejectedName() {
     return name;
 }
 
-const RecordHost::Variable* RecordHost::Find(const char* name) const {
-    const auto found = byName_.find(name);
-    return found == byName_.end() ? nullptr : &variables_[found->second];
+const RecordHost::Variable* RecordHost::FindVariable(const char* name) const {
+    std::size_t position = 0;
+    return Find(name, &position) ? &variables_[position] : nullptr;
 }
 
 bool RecordHost::HasSubscripted(const std::string& pattern) const {
     const std::string base = pattern.substr(0, pattern.find('[') + 1);
-    for (const Variable& variable : variables_) {
-        if (variable.name.compare(0, base.size(), base) == 0) {
+    for (const std::string& name : names_->names) {
+        if (name.compare(0, base.size(), base) == 0) {
             return true;
         }
     }
@@ -154,14 +183,14 @@ bool RecordHost::HasSubscripted(const std::string& pattern) const {
 
 const RecordHost::Variable* RecordHost::Resolve(const char* name, void** data) const {
     if (data == nullptr) {
-        return Find(name);
+        return FindVariable(name);
     }
     if (*data == nullptr) {
-        const auto found = byName_.find(name);
-        if (found == byName_.end()) {
+        std::size_t position = 0;
+        if (!Find(name, &position)) {
             return nullptr;
         }
-        *data = PositionWord(found->second);
+        *data = PositionWord(position);
     }
     return &variables_[PositionOf(*data)];
 }
@@ -170,7 +199,7 @@ bool RecordHost::VariableNameValidate(void* ctx, const char* name) {
     auto* self = static_cast<RecordHost*>(ctx);
     const std::string text = name;
     // An indirect reference (empty pattern) names its variable only when it is evaluated.
-    if (self->names_ == Names::Any || text.empty() || self->Find(name) != nullptr) {
+    if (self->namesAccepted_ == Names::Any || text.empty() || self->FindVariable(name) != nullptr) {
         return true;
     }
     if (IsSubscriptPattern(text) && self->HasSubscripted(text)) {

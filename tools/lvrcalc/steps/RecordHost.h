@@ -2,10 +2,11 @@
 // of the current record, -D definitions, columns added by earlier expressions), each with its
 // value, and answers the parser and the evaluator about them. A literal-named variable is looked
 // up once and its position is kept in the node's data word; computed names (subscripted,
-// indirect) are looked up at every evaluation. The host owns the variables and the cleanup chain
-// that every evaluation draws from. Positions are the same in a host and its Clone, so that one
-// tree, bound once with BindNames, serves several hosts on several threads; trees parsed with a
-// host must be destroyed while it lives. A variable may instead be shown from a block of records
+// indirect) are looked up at every evaluation. The host owns the values and the cleanup chain
+// that every evaluation draws from. Positions are the same in a host and its Clone, which shares
+// the names and holds values only where it is told they are read, so that one tree, bound once
+// with BindNames, serves several hosts on several threads; trees parsed with a host must be
+// destroyed while it lives. A variable may instead be shown from a block of records
 // (ShowBlock), one record at a time (SeekRecord). The host offers the functions of
 // HostFunctions.h, and with TrackMissing tells whether an evaluation read a missing value. Each
 // host is used by one thread.
@@ -17,6 +18,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -54,17 +56,24 @@ public:
     // Makes value the missing result of a host function, which the evaluation then reads.
     void SetMissingResult(LVRUTLExprValue* value);
 
+    // Adds a variable that holds no value of its own: it reads null here, and a Clone that is
+    // told it is live holds one. False when a variable of that name exists already.
+    bool AddName(const std::string& name);
     // Adds a variable holding null and returns its value record, which stays valid as long as
     // the host; null when a variable of that name exists already.
     LVRUTLExprValue* AddVariable(const std::string& name);
 
-    // A host with the same variables at the same positions, holding copies of their values, and
-    // a cleanup chain of its own.
-    std::unique_ptr<RecordHost> Clone() const;
+    // A host with the same variables at the same positions, sharing their names (no variable
+    // may be added to either afterwards), with a cleanup chain of its own. It holds copies of the
+    // values at the live positions; every other position reads null. Its memory therefore grows
+    // with the live positions, not with all of them.
+    std::unique_ptr<RecordHost> Clone(const std::vector<std::size_t>& live) const;
     // The variable at a position (the order of AddVariable), and how many there are.
     LVRUTLExprValue* value(std::size_t position) const { return variables_[position].value; }
     std::size_t size() const { return variables_.size(); }
-    const std::string& name(std::size_t position) const { return variables_[position].name; }
+    const std::string& name(std::size_t position) const { return names_->names[position]; }
+    // The position of the variable called name; false when there is none.
+    bool Find(std::string_view name, std::size_t* position) const;
 
     // From now on the variable at position reads values[record] of the record that SeekRecord
     // chose, in place of its own value; values must outlive the host or be replaced.
@@ -90,9 +99,14 @@ public:
     std::string TakeRejectedName();
 
 private:
+    // The names, in the order of the positions; shared by a host and its clones.
+    struct NameTable {
+        std::deque<std::string> names;  // a deque, so that the views of byName stay valid
+        std::unordered_map<std::string_view, std::size_t> byName;
+    };
+
     struct Variable {
-        std::string name;
-        LVRUTLExprValue* value;
+        LVRUTLExprValue* value;  // absent_ at a position that a clone does not hold
         LVRUTLExprValue* const* block = nullptr;
     };
 
@@ -100,7 +114,8 @@ private:
         return variable.block == nullptr ? variable.value : variable.block[record_];
     }
 
-    const Variable* Find(const char* name) const;
+    const Variable* FindVariable(const char* name) const;
+    bool Owns(const Variable& variable) const { return variable.value != absent_; }
     // Whether a subscripted pattern such as grade[,] can match any variable (one whose name
     // starts with grade[).
     bool HasSubscripted(const std::string& pattern) const;
@@ -116,11 +131,12 @@ private:
     static LVRUTL_EXPR_TYPE ExternalFunctionType(void* ctx, LVRUTL_EXPR* node, void** data);
     static LVRUTLExprValue* ExternalFunctionEval(void* ctx, LVRUTL_EXPR* node, void** data);
 
-    Names names_;
+    Names namesAccepted_;
     LVRUTL_EXPR_HOOKS hooks_;
     LVRUTLExprValue* chain_ = nullptr;
-    std::deque<Variable> variables_;
-    std::unordered_map<std::string, std::size_t> byName_;
+    std::shared_ptr<NameTable> names_;
+    std::vector<Variable> variables_;
+    LVRUTLExprValue* absent_;  // null, read at every position a clone does not hold
     std::string rejectedName_;
     std::size_t record_ = 0;
     bool trackMissing_ = false;
