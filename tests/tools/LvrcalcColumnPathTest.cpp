@@ -1,6 +1,6 @@
-// lvrcalc evaluates numeric expressions over blocks of records by compiled programs; the walker,
-// record by record (forced with LVRCALC_WALKER), is what it must match byte for byte: output,
-// standard error, the --errors file and the exit status. The jobs are the README's, over the
+// lvrcalc evaluates numeric expressions over blocks of records by compiled programs; the walker
+// alone (the test build lvrcalc_walker) is what it must match byte for byte: output, standard
+// error, the --errors file and the exit status. The jobs are the README's, over the
 // shipped table, and the expressions of the fuzz corpus, over a table whose fields mix ints,
 // reals and texts of every kind, in blocks of one type and in mixed blocks.
 
@@ -28,15 +28,11 @@ bool operator==(const Outcome& a, const Outcome& b) {
 }
 
 // Runs args with the compiled programs and with the walker alone; each run writes errors.csv.
-void ExpectSameBothWays(const LvrcalcRunner& runner, std::vector<std::string> args) {
+void ExpectSameBothWays(LvrcalcRunner& runner, std::vector<std::string> args) {
     args.insert(args.end(), {"--errors", "errors.csv"});
     const auto once = [&](bool walker) {
-        if (walker) {
-            setenv("LVRCALC_WALKER", "1", 1);
-        }
-        Outcome outcome{runner.Run(args), runner.Read("errors.csv")};
-        unsetenv("LVRCALC_WALKER");
-        return outcome;
+        runner.UseProgram(walker ? LVRCALC_WALKER_PROGRAM : LVRCALC_PROGRAM);
+        return Outcome{runner.Run(args), runner.Read("errors.csv")};
     };
     const Outcome programs = once(false);
     const Outcome walker = once(true);
@@ -71,7 +67,7 @@ const std::vector<std::string> kReadmeJobs[] = {
 };
 
 TEST(LvrcalcColumnPath, ReadmeJobsMatchTheWalker) {
-    const LvrcalcRunner runner;
+    LvrcalcRunner runner;
     const std::string table = std::string(LVRCALC_SOURCE_DIR) + "/examples/assays.csv";
     for (const std::vector<std::string>& job : kReadmeJobs) {
         SCOPED_TRACE(job[1]);
@@ -84,7 +80,7 @@ TEST(LvrcalcColumnPath, ReadmeJobsMatchTheWalker) {
 // A record of the wrong shape in the second block: the run stops there, or with --allow-ragged
 // reads the missing field as null, in the middle of a block of numbers.
 TEST(LvrcalcColumnPath, MisshapenRecordsMatchTheWalker) {
-    const LvrcalcRunner runner;
+    LvrcalcRunner runner;
     for (const std::string& odd : {std::string("1,2,3"), std::string("7")}) {
         SCOPED_TRACE(odd);
         std::string table = "a,b\n";
@@ -102,7 +98,7 @@ TEST(LvrcalcColumnPath, MisshapenRecordsMatchTheWalker) {
 // numbers, here and there and in runs, read directly, through computed columns and after a
 // --where, by every reading of them.
 TEST(LvrcalcColumnPath, MissingValueJobsMatchTheWalker) {
-    const LvrcalcRunner runner;
+    LvrcalcRunner runner;
     std::string table = "n,a,b,t\n";
     const char* marks[] = {"", "n/a", "<0.5", ">9", "-"};
     for (int row = 0; row < 900; ++row) {
@@ -197,7 +193,7 @@ std::vector<std::string> ComparedExpressions() {
 }
 
 TEST(LvrcalcColumnPath, CorpusExpressionsMatchTheWalker) {
-    const LvrcalcRunner runner;
+    LvrcalcRunner runner;
     runner.Write("mixed.csv", MixedTable());
     for (const std::string& expression : ComparedExpressions()) {
         SCOPED_TRACE(expression);

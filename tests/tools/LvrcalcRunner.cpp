@@ -76,7 +76,7 @@ LvrcalcRun LvrcalcRunner::Run(const std::vector<std::string>& args,
 }
 
 int LvrcalcRunner::Start(const std::vector<std::string>& args, const std::string& stdinPath) const {
-    std::vector<std::string> words = {LVRCALC_PROGRAM};
+    std::vector<std::string> words = {program_};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& word : words) {

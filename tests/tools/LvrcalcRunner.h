@@ -30,6 +30,9 @@ public:
     // The names of the files in the scratch folder.
     std::vector<std::string> Files() const;
 
+    // The program that Run and Start run: lvrcalc unless told otherwise (lvrcalc_walker).
+    void UseProgram(const std::string& program) { program_ = program; }
+
     // Runs lvrcalc with args in the scratch folder, input on its standard input.
     LvrcalcRun Run(const std::vector<std::string>& args, const std::string& input = "") const;
     // Starts lvrcalc with args, standard input read from the file or FIFO stdinPath, and returns
@@ -39,4 +42,5 @@ public:
 
 private:
     std::string folder_;
+    std::string program_ = LVRCALC_PROGRAM;
 };

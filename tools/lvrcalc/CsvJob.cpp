@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <deque>
 #include <iostream>
 #include <memory>
@@ -83,12 +82,10 @@ private:
     std::unique_ptr<ProgramCache> programs_;  // none: record by record, by the walker
 };
 
-// Compiled programs evaluate the expressions over blocks of records unless there are none, the
-// plan needs its records one at a time, or LVRCALC_WALKER is set in the environment (for tests
-// that compare both ways).
+// Compiled programs evaluate the steps over blocks of records unless there are none, the plan
+// needs its records one at a time, or this build evaluates by the walker alone.
 bool UsesPrograms(const JobPlan& plan) {
-    const char* walker = std::getenv("LVRCALC_WALKER");
-    return (walker == nullptr || *walker == '\0') && plan.steps.size() != 0 &&
+    return BuildEvaluationPath() == EvaluationPath::Programs && !plan.steps.empty() &&
            EvaluatesInAnyOrder(plan);
 }
 

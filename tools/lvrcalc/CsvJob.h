@@ -11,6 +11,15 @@ class RecordHost;
 class ReportCollector;
 struct Options;
 
+// How a run evaluates its steps: by compiled programs wherever they fit, or by the tree walker
+// alone, the reference that the programs are held to.
+enum class EvaluationPath { Programs, Walker };
+
+// The path of this build, defined by the program that links lvrcalc's core: Programs in the
+// shipped lvrcalc (ProgramsPath.cpp), Walker in the test build that compares both. Never read
+// from the environment or the command line.
+EvaluationPath BuildEvaluationPath();
+
 // Runs the job that options describe and returns the exit status (ExitStatus.h). host holds the
 // -D variables. Messages, the progress line and the summary go to standard error.
 int RunCsvJob(const Options& options, RecordHost& host, ReportCollector& reports);

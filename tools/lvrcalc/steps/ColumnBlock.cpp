@@ -3,6 +3,7 @@
 #include "fields/FieldValue.h"
 #include "steps/RecordHost.h"
 
+#include "LVRUTLCommon/expression/LVRUTLExprAnalysis.h"
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 
 #include <algorithm>
@@ -14,12 +15,8 @@ using LVR = LVRUTLExpression;
 
 }  // namespace
 
-bool IsNumberType(LVRUTL_EXPR_TYPE type) {
-    return type == LVRUTL_TYPE_BOOL || type == LVRUTL_TYPE_INT || type == LVRUTL_TYPE_REAL;
-}
-
 ColumnBlock::ColumnBlock(RecordHost& host, const std::vector<std::size_t>& numbered,
-                         const std::vector<std::size_t>& stored)
+                         const std::vector<std::size_t>& stored, std::size_t records)
     : host_(host), slots_(host.size(), 0) {
     std::vector<std::size_t> positions = numbered;
     for (const std::size_t p : stored) {
@@ -34,10 +31,10 @@ ColumnBlock::ColumnBlock(RecordHost& host, const std::vector<std::size_t>& numbe
         Column& column = columns_[slot];
         column.position = p;
         const LVRUTL_EXPR_TYPE type = LVR::ExprValueType(host.value(p));
-        column.type = IsNumberType(type) ? type : LVRUTL_TYPE_UNSET;
-        column.numbers.assign(kRecords, LVR::ExprValueReal(host.value(p)));
+        column.type = LVRUTLExprAnalysis::IsNumberType(type) ? type : LVRUTL_TYPE_UNSET;
+        column.numbers.assign(records, LVR::ExprValueReal(host.value(p)));
         column.anyMissing = IsMissing(host.value(p));
-        column.missing.assign(kRecords, column.anyMissing ? 1 : 0);
+        column.missing.assign(records, column.anyMissing ? 1 : 0);
         column.reals = true;
         numbers_.push_back(column.numbers.data());
     }
@@ -45,7 +42,7 @@ ColumnBlock::ColumnBlock(RecordHost& host, const std::vector<std::size_t>& numbe
         Column& column = At(p);
         column.type = LVRUTL_TYPE_UNSET;
         column.reals = false;
-        for (std::size_t r = 0; r < kRecords; ++r) {
+        for (std::size_t r = 0; r < records; ++r) {
             column.values.push_back(LVR::ExprValueNewNull(host.chain()));
         }
         host.ShowBlock(p, column.values.data());
@@ -81,7 +78,8 @@ void ColumnBlock::Seal(std::size_t position, std::size_t count) {
             continue;
         }
         const LVRUTL_EXPR_TYPE held = LVR::ExprValueType(value);
-        if (!IsNumberType(held) || (type != LVRUTL_TYPE_UNSET && held != type)) {
+        if (!LVRUTLExprAnalysis::IsNumberType(held) ||
+            (type != LVRUTL_TYPE_UNSET && held != type)) {
             return;
         }
         type = held;
@@ -92,7 +90,7 @@ void ColumnBlock::Seal(std::size_t position, std::size_t count) {
 
 void ColumnBlock::ReadAsReals(std::size_t position, std::size_t count) {
     Column& column = At(position);
-    if (IsNumberType(column.type) || column.reals) {
+    if (LVRUTLExprAnalysis::IsNumberType(column.type) || column.reals) {
         return;
     }
     column.anyMissing = false;

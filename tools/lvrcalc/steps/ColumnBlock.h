@@ -19,17 +19,15 @@ namespace lvrcalc {
 
 class RecordHost;
 
-// The types a compiled program reads a column as: bool, int and real.
-bool IsNumberType(LVRUTL_EXPR_TYPE type);
-
 class ColumnBlock {
 public:
     static constexpr std::size_t kRecords = LVRUTLExprProgram::kBlockRecords;
 
     // numbered: the positions that programs read, in the order of their columns (the index a
-    // binder gave each); stored: the positions whose values the block holds.
+    // binder gave each); stored: the positions whose values the block holds, for up to records
+    // records (at most kRecords).
     ColumnBlock(RecordHost& host, const std::vector<std::size_t>& numbered,
-                const std::vector<std::size_t>& stored);
+                const std::vector<std::size_t>& stored, std::size_t records);
     ~ColumnBlock();
     ColumnBlock(const ColumnBlock&) = delete;
     ColumnBlock& operator=(const ColumnBlock&) = delete;

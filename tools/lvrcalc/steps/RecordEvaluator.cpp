@@ -63,10 +63,9 @@ RecordEvaluator::RecordEvaluator(const JobPlan& plan, std::unique_ptr<RecordHost
       host_(std::move(host)),
       verdict_(LVR::ExprValueNew(host_->chain())),
       scratch_(LVR::ExprValueNew(host_->chain())),
-      programs_(programs) {
-    if (programs_ == nullptr) {
-        return;
-    }
+      programs_(programs),
+      // Blocks of one record keep the walker's order where it matters.
+      blockRecords_(EvaluatesInAnyOrder(plan) ? ColumnBlock::kRecords : 1) {
     std::vector<std::size_t> stored;
     for (const std::size_t i : plan_.typedColumns) {
         stored.push_back(plan_.firstColumn + i);
@@ -76,7 +75,9 @@ RecordEvaluator::RecordEvaluator(const JobPlan& plan, std::unique_ptr<RecordHost
             stored.push_back(step.position);
         }
     }
-    block_ = std::make_unique<ColumnBlock>(*host_, programs_->Columns(), stored);
+    const std::vector<std::size_t> none;
+    block_ = std::make_unique<ColumnBlock>(
+        *host_, programs_ == nullptr ? none : programs_->Columns(), stored, blockRecords_);
     context_.host = host_.get();
 }
 
@@ -85,32 +86,30 @@ RecordEvaluator::~RecordEvaluator() {
     LVR::ExprValueDelete(scratch_, host_->chain());
 }
 
+// Block by block: the records are stored, each step runs over the block in turn, then the kept
+// records are written. The failures of a record stay in the order of its steps.
 void RecordEvaluator::Process(const CsvBatch& batch, std::uint64_t firstRow, BatchResult& result) {
     result = BatchResult{};
     result.firstRow = firstRow;
     result.tallies.resize(plan_.countedColumns.size());
     firstRow_ = firstRow;
-    if (programs_ == nullptr) {
-        ProcessRecords(batch, result);
-    } else {
-        ProcessBlocks(batch, result);
-    }
-}
-
-void RecordEvaluator::ProcessRecords(const CsvBatch& batch, BatchResult& result) {
     CsvWriter writer(result.output, plan_.delimiter);
-    for (std::size_t record = 0; record < batch.size(); ++record) {
-        const std::uint64_t row = firstRow_ + record;
-        const std::uint64_t line = batch.Line(record);
-        if (!StoreFields(batch, record, result)) {
-            result.errorRecord = record;
+    for (std::size_t start = 0; start < batch.size(); start += blockRecords_) {
+        const std::size_t count = std::min(blockRecords_, batch.size() - start);
+        const std::size_t stored = StoreBlock(batch, start, count, result);
+        EvaluateBlock(batch, start, stored, result);
+        for (std::size_t r = 0; r < stored; ++r) {
+            if (kept_[r]) {
+                host_->SeekRecord(r);
+                Write(batch, start + r, writer);
+                ++result.written;
+            }
+            result.outputEnds.push_back(result.output.size());
+        }
+        if (stored < count) {
+            result.errorRecord = start + stored;
             return;
         }
-        if (RunSteps(row, line, result)) {
-            Write(batch, record, writer);
-            ++result.written;
-        }
-        result.outputEnds.push_back(result.output.size());
     }
 }
 
@@ -147,29 +146,6 @@ bool RecordEvaluator::StoreFields(const CsvBatch& batch, std::size_t record, Bat
         Tally(kind, numbers, text, firstRow_ + record, batch.Line(record), result.tallies[k]);
     }
     return true;
-}
-
-// A block's records are stored, then each expression is evaluated over the block in turn, then
-// the kept records are written. The failures of a record stay in the order of its expressions.
-void RecordEvaluator::ProcessBlocks(const CsvBatch& batch, BatchResult& result) {
-    CsvWriter writer(result.output, plan_.delimiter);
-    for (std::size_t start = 0; start < batch.size(); start += ColumnBlock::kRecords) {
-        const std::size_t count = std::min(ColumnBlock::kRecords, batch.size() - start);
-        const std::size_t stored = StoreBlock(batch, start, count, result);
-        EvaluateBlock(batch, start, stored, result);
-        for (std::size_t r = 0; r < stored; ++r) {
-            if (kept_[r]) {
-                host_->SeekRecord(r);
-                Write(batch, start + r, writer);
-                ++result.written;
-            }
-            result.outputEnds.push_back(result.output.size());
-        }
-        if (stored < count) {
-            result.errorRecord = start + stored;
-            return;
-        }
-    }
 }
 
 std::size_t RecordEvaluator::StoreBlock(const CsvBatch& batch, std::size_t start, std::size_t count,
@@ -244,6 +220,9 @@ void RecordEvaluator::Filter(const CsvBatch& batch, std::size_t start, std::size
 
 bool RecordEvaluator::RunProgram(std::size_t expression, std::size_t count, double* out,
                                  LVRUTL_EXPR_TYPE* type) {
+    if (programs_ == nullptr) {
+        return false;
+    }
     types_.clear();
     for (const ProgramCache::Read& read : programs_->Reads(expression)) {
         if (read.asReal) {
@@ -326,22 +305,6 @@ std::string RecordEvaluator::Reason(std::size_t expression) const {
     const std::string reason = reports_.FailureReason();
     const std::string& readAs = plan_.steps[expression].expression.readAs();
     return readAs.empty() ? reason : reason + " (" + readAs + ")";
-}
-
-// The steps in order, as long as every --where holds; one that fails to evaluate leaves the
-// record out, since nothing says it belongs.
-bool RecordEvaluator::RunSteps(std::uint64_t row, std::uint64_t line, BatchResult& result) {
-    for (std::size_t i = 0; i < plan_.steps.size(); ++i) {
-        const PlannedStep& step = plan_.steps[i];
-        if (!step.filters()) {
-            Evaluate(i, host_->current(step.position), row, line, result);
-            continue;
-        }
-        if (!Evaluate(i, verdict_, row, line, result) || !LVR::ExprValueBool(verdict_)) {
-            return false;
-        }
-    }
-    return true;
 }
 
 void RecordEvaluator::Write(const CsvBatch& batch, std::size_t record, CsvWriter& writer) {

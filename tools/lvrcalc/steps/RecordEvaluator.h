@@ -1,11 +1,11 @@
-// RecordEvaluator: one worker's share of a --csv run. It evaluates the plan's expressions for
-// every record of a batch with a host of its own (its variables and cleanup chain) over the
-// plan's shared trees, and writes the kept records into the batch's result: the CSV text, the
-// failures and the per-column counts of text that is not a number. Without a program cache it
-// evaluates record by record through the walker; with one, block by block of records, each
-// expression over the block by its compiled program where the block's types allow one and by the
-// walker elsewhere, with the same result. Create, use and destroy it on one thread; several
-// evaluators may share one plan and one cache.
+// RecordEvaluator: one worker's share of a --csv run. It evaluates the plan's steps for every
+// record of a batch with a host of its own (its variables and cleanup chain) over the plan's
+// shared trees, and writes the kept records into the batch's result: the CSV text, the failures
+// and the per-column counts of the fields read as missing. There is one loop: block by block of
+// records, each step over the block in turn, by its compiled program where there is a program
+// cache and the block's types allow one, and by the walker elsewhere, with the same result;
+// blocks of one record where the order of the records matters. Create, use and destroy it on
+// one thread; several evaluators may share one plan and one cache.
 #pragma once
 
 #include "steps/ColumnBlock.h"
@@ -72,7 +72,8 @@ struct BatchResult {
 
 class RecordEvaluator {
 public:
-    // programs may be null; otherwise EvaluatesInAnyOrder(plan) must hold.
+    // programs may be null (the walker evaluates every step); otherwise EvaluatesInAnyOrder(plan)
+    // must hold.
     RecordEvaluator(const JobPlan& plan, std::unique_ptr<RecordHost> host, ProgramCache* programs);
     ~RecordEvaluator();
     RecordEvaluator(const RecordEvaluator&) = delete;
@@ -87,8 +88,6 @@ private:
         std::unique_ptr<LVRUTLExprProgramState> state;
     };
 
-    void ProcessRecords(const CsvBatch& batch, BatchResult& result);
-    void ProcessBlocks(const CsvBatch& batch, BatchResult& result);
     // Whether a record whose number of fields is not the header's may be read (fewer, with
     // --allow-ragged); otherwise the result's error says why not.
     bool FieldsFit(const CsvBatch& batch, std::size_t record, BatchResult& result) const;
@@ -112,8 +111,6 @@ private:
     // is missing or the evaluation failed (noted in result).
     bool Evaluate(std::size_t expression, LVRUTLExprValue* value, std::uint64_t row,
                   std::uint64_t line, BatchResult& result);
-    // The record path's run of the steps over the current record; whether it is kept.
-    bool RunSteps(std::uint64_t row, std::uint64_t line, BatchResult& result);
     // The block path's evaluation of record start + r by the walker, the host seeked to r.
     bool EvaluateRecord(const CsvBatch& batch, std::size_t start, std::size_t r,
                         std::size_t expression, LVRUTLExprValue* value, BatchResult& result);
@@ -132,6 +129,7 @@ private:
     // met (by expression and types), and per record of the block its flags and a --where's value.
     // Declared after the host, so that they go before it.
     ProgramCache* programs_;
+    std::size_t blockRecords_;
     std::unique_ptr<ColumnBlock> block_;
     ProgramContext context_;
     std::map<std::pair<std::size_t, std::vector<LVRUTL_EXPR_TYPE>>, Program> states_;
