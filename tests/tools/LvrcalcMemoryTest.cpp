@@ -7,12 +7,28 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr long kGoalKilobytes = 300 * 1024;
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Under a sanitizer or valgrind (which preloads its own library into the programs it runs),
+// the tool's own memory is no measure of lvrcalc's.
+bool MeasuresMemory() {
+    const char* preload = std::getenv("LD_PRELOAD");
+    return !kSanitized && (preload == nullptr || std::strstr(preload, "vgpreload") == nullptr);
+}
 constexpr int kColumns = 1000000;
 
 // A header c0 ... c999999 and two rows of three-decimal numbers: 22 MB.
@@ -31,9 +47,9 @@ std::string WideTable() {
 }
 
 TEST(LvrcalcMemory, AMillionColumnsStayUnderTheGoal) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer's own memory is no measure of lvrcalc's";
-#endif
+    if (!MeasuresMemory()) {
+        GTEST_SKIP() << "measured only in a plain build, outside valgrind";
+    }
     const LvrcalcRunner runner;
     runner.Write("wide.csv", WideTable());
     struct Case {
