@@ -3,6 +3,7 @@
 
 #include "CsvJob.h"
 #include "Definitions.h"
+#include "ExitCleanup.h"
 #include "ExitStatus.h"
 #include "ExpressionCommand.h"
 #include "FieldValue.h"
@@ -64,6 +65,7 @@ int Run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    InstallExitCleanup();
     Options options;
     if (const std::optional<int> status = ParseOptions(argc, argv, options)) {
         return *status;
