@@ -348,6 +348,7 @@ TEST_F(LvrcalcCsv, BadInputAndOptionsFailCleanly) {
         {{"--csv", "in.csv", "--add", "c=a ^ 2"}, 2, "^ is bitwise exclusive or"},
         {{"--csv", "in.csv", "--select", "z"}, 2, "--select: no column \"z\""},
         {{"--csv", "in.csv", "--ofmt", "%s"}, 2, "--ofmt"},
+        {{"--csv", "in.csv", "--ofmt", "%.2147483647f"}, 2, "--ofmt: the width and the precision"},
         {{"--csv", "in.csv", "--delimiter", "ab"}, 2, "delimiter"},
         {{"--csv", "twice.csv"}, 3, "the header names column \"a\" twice\n"},
         {{"--csv", "empty.csv"}, 3, "lvrcalc: empty.csv: no header row\n"},

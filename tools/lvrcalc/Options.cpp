@@ -56,10 +56,6 @@ std::string CheckDelimiter(const std::string& text) {
     return "the delimiter is one character other than a quote or a line end";
 }
 
-std::string CheckRealFormat(const std::string& text) {
-    return ValueText::WithFormat(text, false) ? "" : "a format of one real: %.3f, %e, %10.4g, ...";
-}
-
 // --add and --let in the order they were given.
 std::vector<ComputedOption> InOrder(const CLI::App& app, const CLI::Option* add,
                                     const CLI::Option* let, const std::vector<std::string>& adds,
@@ -178,7 +174,7 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
         ->needs(csv);
     app.add_option("--ofmt", options.realFormat, "printf format of the reals written")
         ->type_name("FORMAT")
-        ->check(CheckRealFormat);
+        ->check(ValueText::FormatProblem);
     app.add_option("-j,--jobs", options.jobs,
                    "evaluate records on N threads (default: one per processor)")
         ->type_name("N")

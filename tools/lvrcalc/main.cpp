@@ -43,6 +43,10 @@ int CheckStandardOutput(int status) {
 }
 
 int Run(const Options& options) {
+    ExpressionStyle style{options.allowXor, std::nullopt};
+    if (!options.realFormat.empty()) {
+        style.reals = ValueText::WithFormat(options.realFormat, options.decimalComma);
+    }
     ReportCollector reports;
     RecordHost host;
     const FieldTyping typing{options.nulls, options.decimalComma};
@@ -53,13 +57,13 @@ int Run(const Options& options) {
         return RunCsvJob(options, host, reports);
     }
     if (options.expression) {
-        return RunExpression(host, reports, *options.expression, ModeOf(options), options.allowXor,
-                             std::cout, std::cerr);
+        return RunExpression(host, reports, *options.expression, ModeOf(options), style, std::cout,
+                             std::cerr);
     }
     if (isatty(STDIN_FILENO) != 0) {
-        return RunInteractive(host, reports, options.allowXor);
+        return RunInteractive(host, reports, style);
     }
-    return RunLines(host, reports, options.allowXor, std::cin);
+    return RunLines(host, reports, style, std::cin);
 }
 
 }  // namespace
