@@ -2,13 +2,13 @@
 // the typing of fields, the caret line, the progress text and the interactive commands.
 
 #include "ExpressionCommand.h"
-#include "FieldValue.h"
-#include "NumberText.h"
-#include "OutputFile.h"
-#include "ParsedExpression.h"
-#include "ProgressLine.h"
-#include "RecordHost.h"
-#include "ReportCollector.h"
+#include "fields/FieldValue.h"
+#include "fields/NumberText.h"
+#include "output/OutputFile.h"
+#include "output/ProgressLine.h"
+#include "steps/ParsedExpression.h"
+#include "steps/RecordHost.h"
+#include "steps/ReportCollector.h"
 
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 

@@ -1,9 +1,9 @@
 #include "ExpressionCommand.h"
 
 #include "ExitStatus.h"
-#include "ParsedExpression.h"
-#include "RecordHost.h"
-#include "ReportCollector.h"
+#include "steps/ParsedExpression.h"
+#include "steps/RecordHost.h"
+#include "steps/ReportCollector.h"
 
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 

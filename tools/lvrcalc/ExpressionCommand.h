@@ -3,7 +3,7 @@
 // canonical dump or type is printed. Uses the host and collector it is given; one thread.
 #pragma once
 
-#include "NumberText.h"
+#include "fields/NumberText.h"
 
 #include "LVRUTLCommon/expression/LVRUTLExprValue.h"
 

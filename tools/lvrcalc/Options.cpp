@@ -1,7 +1,7 @@
 #include "Options.h"
 
 #include "ExitStatus.h"
-#include "NumberText.h"
+#include "fields/NumberText.h"
 
 #include <CLI/CLI.hpp>
 

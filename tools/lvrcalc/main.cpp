@@ -3,14 +3,14 @@
 
 #include "CsvJob.h"
 #include "Definitions.h"
-#include "ExitCleanup.h"
 #include "ExitStatus.h"
 #include "ExpressionCommand.h"
-#include "FieldValue.h"
 #include "Interactive.h"
 #include "Options.h"
-#include "RecordHost.h"
-#include "ReportCollector.h"
+#include "fields/FieldValue.h"
+#include "output/ExitCleanup.h"
+#include "steps/RecordHost.h"
+#include "steps/ReportCollector.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "ExitCleanup.h"
+#include "output/ExitCleanup.h"
 
 #include "ExitStatus.h"
 

@@ -1,4 +1,4 @@
-#include "CsvReader.h"
+#include "input/CsvReader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
-#include "DistinctFiles.h"
+#include "output/DistinctFiles.h"
 
-#include "FileIdentity.h"
+#include "output/FileIdentity.h"
 
 #include <unistd.h>
 

@@ -1,8 +1,8 @@
-#include "JobPlan.h"
+#include "steps/JobPlan.h"
 
 #include "ExitStatus.h"
 #include "Options.h"
-#include "RecordHost.h"
+#include "steps/RecordHost.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "OutputFile.h"
+#include "output/OutputFile.h"
 
-#include "ExitCleanup.h"
-#include "FileIdentity.h"
+#include "output/ExitCleanup.h"
+#include "output/FileIdentity.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
