@@ -5,6 +5,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <filesystem>
 #include <iostream>
 
 namespace lvrcalc {
@@ -88,6 +90,48 @@ std::vector<std::string> SplitNames(const std::vector<std::string>& lists) {
     return names;
 }
 
+// "a", "a and b", "a, b and c"; with a separator, "a b c".
+std::string Listed(const std::vector<std::string>& names, const char* separator = nullptr) {
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const char* before = separator != nullptr    ? separator
+                             : i + 1 == names.size() ? " and "
+                                                     : ", ";
+        text += (i == 0 ? "" : before) + names[i];
+    }
+    return text;
+}
+
+// --csv reads one file, and an expression given on its own goes without one: what is wrong with
+// the inputs (the --csv files) and words (the arguments that are no option), or empty.
+std::string InputProblem(const std::vector<std::string>& inputs,
+                         const std::vector<std::string>& words) {
+    if (inputs.empty() && words.size() > 1) {
+        return "one expression at a time; quote it when it holds blanks: lvrcalc '" +
+               Listed(words, " ") + "'";
+    }
+    if (inputs.empty()) {
+        return "";
+    }
+    const bool filesAfter =
+        !words.empty() && std::all_of(words.begin(), words.end(), [](const std::string& word) {
+            std::error_code ignored;
+            return std::filesystem::is_regular_file(word, ignored);
+        });
+    if (inputs.size() > 1 || filesAfter) {
+        std::vector<std::string> files = inputs;
+        files.insert(files.end(), words.begin(), words.end());
+        return "--csv reads one file, not " + std::to_string(files.size()) + " (" + Listed(files) +
+               "): join them under one header first, or run lvrcalc once per file";
+    }
+    if (!words.empty()) {
+        return "with --csv, an expression goes with --add NAME=EXPR, --let NAME=EXPR or --where "
+               "EXPR: \"" +
+               words.front() + "\" is none of them";
+    }
+    return "";
+}
+
 }  // namespace
 
 std::optional<int> ParseOptions(int argc, const char* const* argv, Options& options) {
@@ -96,8 +140,8 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
     app.get_formatter()->column_width(28);
     app.set_version_flag("--version", std::string("lvrcalc ") + LVRCALC_VERSION);
 
-    CLI::Option* expression =
-        app.add_option("EXPR", options.expression, "expression to evaluate without data");
+    std::vector<std::string> words;  // EXPR, and what else stands on its own
+    CLI::Option* expression = app.add_option("EXPR", words, "expression to evaluate without data");
     app.add_option("-D,--define", options.defines,
                    "define a variable (the value is typed as a CSV field is)")
         ->type_name("NAME=VALUE")
@@ -110,10 +154,10 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
         ->excludes(dump);
     app.add_flag("--allow-xor", options.allowXor, "accept ^ (bitwise exclusive or)");
 
-    CLI::Option* csv =
-        app.add_option("--csv", options.csvPath, "CSV file to read, - for standard input")
-            ->type_name("FILE")
-            ->excludes(expression);
+    std::vector<std::string> inputs;
+    CLI::Option* csv = app.add_option("--csv", inputs, "CSV file to read, - for standard input")
+                           ->type_name("FILE")
+                           ->allow_extra_args(false);
     std::vector<std::string> adds;
     std::vector<std::string> lets;
     CLI::Option* add = app.add_option("--add", adds, "add a column computed for every record")
@@ -190,6 +234,16 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
                   << "Run lvrcalc --help for the options.\n";
         return kExitUsage;
     }
+    if (const std::string problem = InputProblem(inputs, words); !problem.empty()) {
+        std::cerr << "lvrcalc: " << problem << "\n";
+        return kExitUsage;
+    }
+    if (!inputs.empty()) {
+        options.csvPath = inputs.front();
+    }
+    if (!words.empty()) {
+        options.expression = words.front();
+    }
     options.computed = InOrder(app, add, let, adds, lets);
     options.select = SplitNames(select);
     options.drop = SplitNames(drop);
@@ -202,6 +256,14 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
 }
 
 bool SplitAssignment(const std::string& assignment, std::string* name, std::string* text) {
+    // A bracketed name runs to the first ], as it does in an expression, and may hold an =.
+    const std::size_t close = assignment.find("]=");
+    if (close != std::string::npos && close > 1 && assignment.front() == '[' &&
+        assignment.find(']') == close) {
+        *name = assignment.substr(1, close - 1);
+        *text = assignment.substr(close + 2);
+        return true;
+    }
     const std::size_t equals = assignment.find('=');
     if (equals == std::string::npos || equals == 0) {
         return false;
