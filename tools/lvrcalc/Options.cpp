@@ -24,7 +24,8 @@ constexpr const char* kFooter =
     "  lvrcalc --csv FILE [--add NAME=EXPR]... [--where EXPR]... [-o OUT]\n"
     "      writes FILE with the added columns, keeping the rows where every --where is true\n"
     "  lvrcalc < FILE\n"
-    "      evaluates each line of standard input as an expression\n"
+    "      evaluates each line of standard input as an expression; a blank or failing line\n"
+    "      prints an empty line, so that the results stay aligned with the lines\n"
     "  lvrcalc\n"
     "      on a terminal: reads expressions interactively (:help there lists the commands)\n"
     "\n"
@@ -42,6 +43,15 @@ constexpr const char* kFooter =
     "columns computed before it. Rows are counted from 1, the header not included. An expression\n"
     "that starts with - goes after --. ^ is bitwise exclusive or, an error unless --allow-xor is\n"
     "given; a power is written **.\n"
+    "\n"
+    "Files: -o and --errors are written under a temporary name beside the target and renamed\n"
+    "over it when complete (a symbolic link is followed, permissions are kept, a device or FIFO\n"
+    "is written directly). An output that is the input, by any name (a link, /dev/stdout), or\n"
+    "the other output is refused at the start (status 2); so are a file the user may not write\n"
+    "and one with other hard links, which would keep the old content (status 3). A failed\n"
+    "write, a full disk or too little memory ends the run with status 3; the temporary file is\n"
+    "removed then, and when a signal ends the run. --ofmt applies to every real printed, EXPR\n"
+    "included; its width and precision are at most 1074. A gzip file is refused.\n"
     "\n"
     "Exit status: 0 success; 1 some records failed to evaluate (their fields are left\n"
     "empty), or --strict stopped; 2 bad command line or expression; 3 a file could not be read\n"
@@ -187,7 +197,8 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
         ->type_name("FILE")
         ->needs(csv);
     app.add_option("--errors", options.errorsPath,
-                   "write the row, line and reason of each failed evaluation to FILE")
+                   "write the row, line and reason of each failed evaluation to FILE, which "
+                   "appears when complete")
         ->type_name("FILE")
         ->needs(csv);
     app.add_flag("--strict", options.strict,
@@ -216,7 +227,8 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
     app.add_flag("--allow-ragged", options.allowRagged,
                  "read missing fields of short rows as null (long rows stay an error)")
         ->needs(csv);
-    app.add_option("--ofmt", options.realFormat, "printf format of the reals written")
+    app.add_option("--ofmt", options.realFormat,
+                   "printf format of the reals printed (%.3f, %e, ...)")
         ->type_name("FORMAT")
         ->check(ValueText::FormatProblem);
     app.add_option("-j,--jobs", options.jobs,
