@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <string>
@@ -202,6 +203,10 @@ TEST_F(LvrcalcOutput, OutputOverTheInputIsRefused) {
          "-o new.csv and --errors ./new.csv are the same file"},
         {{"-o", "link.csv", "--errors", "hard.csv"}, "-o link.csv is the input file"},
     };
+    // A missing input is only missing.
+    const LvrcalcRun missing = runner.Run({"--csv", "none.csv", "-o", "none.csv"});
+    EXPECT_EQ(missing.status, 3);
+    EXPECT_THAT(missing.err, HasSubstr("cannot open none.csv"));
     const std::vector<std::string> before = SortedFiles();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -255,6 +260,9 @@ TEST_F(LvrcalcOutput, FailedWriteIsAnError) {
 // A disk that fills part way, here a 1 MiB tmpfs in a mount namespace of the run's own: the
 // output or the list of failures stops there with an error, and its temporary file goes.
 TEST_F(LvrcalcOutput, DiskFullPartWayIsAnError) {
+    if (std::system("unshare -rm true > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "no mount namespace can be made here";
+    }
     std::string table = "a,text\n";
     for (int i = 0; i < 100000; ++i) {
         table += "0,some text\n";

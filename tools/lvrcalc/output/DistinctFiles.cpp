@@ -19,14 +19,14 @@ Role InputRole(const std::string& path) {
     if (path == "-") {
         return {"standard input", IdentifyDescriptor(STDIN_FILENO)};
     }
-    return {path, IdentifyPath(path)};
+    return {path, IdentifyFile(path)};
 }
 
 Role OutputRole(const char* option, const std::string& path) {
     if (path.empty() || path == "-") {
         return {"standard output", IdentifyDescriptor(STDOUT_FILENO)};
     }
-    return {std::string(option) + " " + path, IdentifyPath(path)};
+    return {std::string(option) + " " + path, IdentifyTarget(path)};
 }
 
 }  // namespace

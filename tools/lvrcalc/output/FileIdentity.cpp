@@ -49,7 +49,15 @@ bool FollowLinks(std::string path, std::string* target) {
     return false;
 }
 
-std::optional<FileIdentity> IdentifyPath(const std::string& path) {
+std::optional<FileIdentity> IdentifyFile(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return IdentifyExisting(info);
+}
+
+std::optional<FileIdentity> IdentifyTarget(const std::string& path) {
     struct stat info {};
     if (stat(path.c_str(), &info) == 0) {
         return IdentifyExisting(info);

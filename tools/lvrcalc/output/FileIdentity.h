@@ -25,10 +25,14 @@ struct FileIdentity {
     std::string name;  // empty for an existing file
 };
 
-// What path reaches, or what descriptor fd is open on; nothing for what cannot be written over
-// (a device, a FIFO, a folder) and for a name whose folder does not exist.
-std::optional<FileIdentity> IdentifyPath(const std::string& path);
+// The regular file that path names, or that descriptor fd is open on; nothing for what is none
+// (a device, a FIFO, a folder, a missing file).
+std::optional<FileIdentity> IdentifyFile(const std::string& path);
 std::optional<FileIdentity> IdentifyDescriptor(int fd);
+// What writing to path would reach: the regular file, or the name that would be created, by
+// its folder; nothing for what cannot be written over (a device, a FIFO, a folder) and for a
+// name whose folder does not exist.
+std::optional<FileIdentity> IdentifyTarget(const std::string& path);
 
 bool SameFile(const std::optional<FileIdentity>& a, const std::optional<FileIdentity>& b);
 
