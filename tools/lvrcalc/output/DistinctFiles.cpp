@@ -23,10 +23,11 @@ Role InputRole(const std::string& path) {
 }
 
 Role OutputRole(const char* option, const std::string& path) {
+    const std::string label = path.empty() ? "standard output" : std::string(option) + " " + path;
     if (path.empty() || path == "-") {
-        return {"standard output", IdentifyDescriptor(STDOUT_FILENO)};
+        return {label, IdentifyDescriptor(STDOUT_FILENO)};
     }
-    return {std::string(option) + " " + path, IdentifyTarget(path)};
+    return {label, IdentifyTarget(path)};
 }
 
 }  // namespace
