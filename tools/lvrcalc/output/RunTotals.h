@@ -4,7 +4,7 @@
 // stop the run, and writes the closing messages. One thread.
 #pragma once
 
-#include "RecordEvaluator.h"
+#include "steps/RecordEvaluator.h"
 
 #include <cstdint>
 #include <iosfwd>

@@ -5,9 +5,9 @@
 // Built on one thread; read-only afterwards, by any number of threads.
 #pragma once
 
-#include "FieldValue.h"
-#include "NumberText.h"
-#include "ParsedExpression.h"
+#include "fields/FieldValue.h"
+#include "fields/NumberText.h"
+#include "steps/ParsedExpression.h"
 
 #include <cstddef>
 #include <iosfwd>

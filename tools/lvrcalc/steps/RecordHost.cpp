@@ -1,4 +1,4 @@
-#include "RecordHost.h"
+#include "steps/RecordHost.h"
 
 #include "LVRUTLCommon/diagnostics/LVRUTLMessage.h"
 

@@ -8,9 +8,9 @@
 // evaluators may share one plan and one cache.
 #pragma once
 
-#include "ColumnBlock.h"
-#include "ProgramCache.h"
-#include "ReportCollector.h"
+#include "steps/ColumnBlock.h"
+#include "steps/ProgramCache.h"
+#include "steps/ReportCollector.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "ParsedExpression.h"
+#include "steps/ParsedExpression.h"
 
-#include "RecordHost.h"
+#include "steps/RecordHost.h"
 
 #include "LVRUTLCommon/diagnostics/LVRUTLMessage.h"
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"

@@ -1,7 +1,7 @@
-#include "RunTotals.h"
+#include "output/RunTotals.h"
 
 #include "ExitStatus.h"
-#include "JobPlan.h"
+#include "steps/JobPlan.h"
 
 #include <algorithm>
 #include <ostream>

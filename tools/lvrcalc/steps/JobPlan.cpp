@@ -1,8 +1,8 @@
-#include "JobPlan.h"
+#include "steps/JobPlan.h"
 
 #include "ExitStatus.h"
 #include "Options.h"
-#include "RecordHost.h"
+#include "steps/RecordHost.h"
 
 #include <algorithm>
 #include <optional>
@@ -93,7 +93,9 @@ int PlanBuilder::ParseComputed() {
         }
         if (host_.AddVariable(name) == nullptr) {
             err_ << "lvrcalc: " << label << ": a column or variable \"" << name
-                 << "\" exists already\n";
+                 << "\" exists already, and --add and --let only make new ones (a --set that "
+                    "replaces a column in place comes later): give it another name, with --drop "
+                 << name << " to leave the old column out\n";
             return kExitUsage;
         }
         plan_.computed.push_back(

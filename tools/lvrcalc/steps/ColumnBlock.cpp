@@ -1,6 +1,6 @@
-#include "ColumnBlock.h"
+#include "steps/ColumnBlock.h"
 
-#include "RecordHost.h"
+#include "steps/RecordHost.h"
 
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 

@@ -5,7 +5,7 @@
 // thread.
 #pragma once
 
-#include "ReportCollector.h"
+#include "steps/ReportCollector.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "ReportCollector.h"
+#include "steps/ReportCollector.h"
 
 #include "LVRUTLCommon/diagnostics/LVRUTLMessage.h"
 

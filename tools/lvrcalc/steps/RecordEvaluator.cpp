@@ -1,9 +1,9 @@
-#include "RecordEvaluator.h"
+#include "steps/RecordEvaluator.h"
 
-#include "CsvReader.h"
-#include "CsvWriter.h"
-#include "JobPlan.h"
-#include "RecordHost.h"
+#include "input/CsvReader.h"
+#include "output/CsvWriter.h"
+#include "steps/JobPlan.h"
+#include "steps/RecordHost.h"
 
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 

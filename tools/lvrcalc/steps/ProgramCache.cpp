@@ -1,8 +1,8 @@
-#include "ProgramCache.h"
+#include "steps/ProgramCache.h"
 
-#include "ColumnBlock.h"
-#include "JobPlan.h"
-#include "RecordHost.h"
+#include "steps/ColumnBlock.h"
+#include "steps/JobPlan.h"
+#include "steps/RecordHost.h"
 
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 

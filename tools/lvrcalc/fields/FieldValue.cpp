@@ -1,6 +1,6 @@
-#include "FieldValue.h"
+#include "fields/FieldValue.h"
 
-#include "NumberText.h"
+#include "fields/NumberText.h"
 
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 
