@@ -13,36 +13,54 @@ namespace {
 
 using LVR = LVRUTLExpression;
 
+// A double's exact decimal expansion ends within 1074 places after the point (the smallest
+// subnormal is 2^-1074), so a greater precision only adds zeros; the same bound on the width
+// keeps a field within a few kilobytes, where printf would give up or run for minutes.
+constexpr std::size_t kMaxWidthOrPrecision = 1074;
+
+constexpr const char* kShapeProblem = "a format of one real: %.3f, %e, %10.4g, ...";
+
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// One %[flags][width][.precision]conversion at format[at], for a double; the index after it,
-// or npos.
-std::size_t SkipRealConversion(const std::string& format, std::size_t at) {
+// Skips the digits at format[at]; false when they make a number over kMaxWidthOrPrecision.
+bool SkipNumber(const std::string& format, std::size_t& at) {
+    std::size_t value = 0;
+    for (; at < format.size() && IsDigit(format[at]); ++at) {
+        value = std::min(value * 10 + static_cast<std::size_t>(format[at] - '0'),
+                         kMaxWidthOrPrecision + 1);
+    }
+    return value <= kMaxWidthOrPrecision;
+}
+
+// One %[flags][width][.precision]conversion at format[at], for a double: moves at past it and
+// returns why it cannot be used, empty when it can.
+std::string SkipRealConversion(const std::string& format, std::size_t& at) {
     ++at;
     while (at < format.size() && std::strchr("-+ #0", format[at]) != nullptr) {
         ++at;
     }
-    while (at < format.size() && IsDigit(format[at])) {
-        ++at;
-    }
+    bool small = SkipNumber(format, at);
     if (at < format.size() && format[at] == '.') {
         ++at;
-        while (at < format.size() && IsDigit(format[at])) {
-            ++at;
-        }
+        small = SkipNumber(format, at) && small;
     }
     if (at < format.size() && format[at] == 'l') {
         ++at;
     }
     if (at >= format.size() || std::strchr("feEgGF", format[at]) == nullptr) {
-        return std::string::npos;
+        return kShapeProblem;
     }
-    return at + 1;
+    ++at;
+    if (!small) {
+        return "the width and the precision of a format are at most " +
+               std::to_string(kMaxWidthOrPrecision);
+    }
+    return "";
 }
 
-bool IsRealFormat(const std::string& format) {
+std::string RealFormatProblem(const std::string& format) {
     int conversions = 0;
     for (std::size_t at = 0; at < format.size();) {
         if (format[at] != '%') {
@@ -53,13 +71,12 @@ bool IsRealFormat(const std::string& format) {
             at += 2;
             continue;
         }
-        at = SkipRealConversion(format, at);
-        if (at == std::string::npos) {
-            return false;
+        if (std::string problem = SkipRealConversion(format, at); !problem.empty()) {
+            return problem;
         }
         ++conversions;
     }
-    return conversions == 1;
+    return conversions == 1 ? "" : kShapeProblem;
 }
 
 std::string WithDecimalComma(std::string text, bool decimalComma) {
@@ -85,8 +102,12 @@ std::string ShortestRealText(double real, bool decimalComma) {
     return WithDecimalComma(std::string(digits.data(), end), decimalComma);
 }
 
+std::string ValueText::FormatProblem(const std::string& format) {
+    return RealFormatProblem(format);
+}
+
 std::optional<ValueText> ValueText::WithFormat(const std::string& format, bool decimalComma) {
-    if (!IsRealFormat(format)) {
+    if (!RealFormatProblem(format).empty()) {
         return std::nullopt;
     }
     ValueText text;

@@ -19,9 +19,11 @@ class ValueText {
 public:
     ValueText() = default;
 
-    // A writer whose reals follow format, which must hold exactly one conversion of a double
-    // (%f, %e, %g or their capitals, with flags, width and precision) and no other %, apart
-    // from %%; nothing when it does not.
+    // Why format cannot write reals, empty when it can: it must hold exactly one conversion of
+    // a double (%f, %e, %g or their capitals, with flags, a width and a precision of at most
+    // 1074) and no other %, apart from %%.
+    static std::string FormatProblem(const std::string& format);
+    // A writer whose reals follow format; nothing when FormatProblem tells of one.
     static std::optional<ValueText> WithFormat(const std::string& format, bool decimalComma);
     static ValueText Shortest(bool decimalComma);
 

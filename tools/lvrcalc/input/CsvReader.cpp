@@ -15,6 +15,19 @@ constexpr std::size_t kBlockSize = 1 << 20;
 // A batch ends after this much field text, whatever the number of records.
 constexpr std::size_t kBatchText = 1 << 20;
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+enum class Match { No, Partly, Yes };
+
+// Whether start begins with prefix, or might once more bytes come.
+Match StartMatch(std::string_view start, std::string_view prefix) {
+    const std::size_t common = std::min(start.size(), prefix.size());
+    if (start.substr(0, common) != prefix.substr(0, common)) {
+        return Match::No;
+    }
+    return common == prefix.size() ? Match::Yes : Match::Partly;
+}
+
 bool IsLineEnd(char c) {
     return c == '\n' || c == '\r';
 }
@@ -77,7 +90,7 @@ bool CsvReader::Read(CsvBatch& batch, std::size_t maxRecords) {
         if (begin_ == end_ && atEnd_) {
             break;
         }
-        const Step step = begin_ == end_ ? Step::NeedMore : ParseRecord(batch);
+        const Step step = begin_ == end_ || !startSettled_ ? Step::NeedMore : ParseRecord(batch);
         if (step == Step::NeedMore && !Fill()) {
             break;
         }
@@ -219,15 +232,34 @@ bool CsvReader::Fill() {
         return false;
     }
     const auto length = static_cast<std::size_t>(got);
-    const bool first = bytesRead_ == 0;
     bytesRead_ += length;
     end_ += length;
     atEnd_ = length == 0;
-    // Spreadsheets often start UTF-8 files with a byte-order mark; it is not part of the header.
-    if (first && end_ >= 3 && std::memcmp(buffer_.data(), "\xEF\xBB\xBF", 3) == 0) {
-        begin_ = 3;
+    if (!startSettled_) {
+        SettleStart();
     }
     return true;
+}
+
+// What the input starts with is known once enough bytes have come to tell, which through a pipe
+// may take several reads of a byte or two: spreadsheets often start UTF-8 files with a
+// byte-order mark, which is not part of the header, and a gzip file starts with its magic
+// number, which no text does.
+void CsvReader::SettleStart() {
+    const std::string_view start(buffer_.data(), end_);
+    const Match gzip = StartMatch(start, "\x1F\x8B");
+    if (gzip == Match::Yes) {
+        error_ = path_ +
+                 ": the file is compressed with gzip, which lvrcalc does not read: "
+                 "decompress it first, or pipe it in (zcat FILE | lvrcalc --csv - ...)";
+        startSettled_ = true;
+        return;
+    }
+    const Match mark = StartMatch(start, kByteOrderMark);
+    if (mark == Match::Yes) {
+        begin_ = kByteOrderMark.size();
+    }
+    startSettled_ = atEnd_ || (gzip == Match::No && mark != Match::Partly);
 }
 
 }  // namespace lvrcalc

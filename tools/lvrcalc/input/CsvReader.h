@@ -1,8 +1,9 @@
 // CsvReader: reads CSV text (RFC 4180: fields separated by a delimiter, fields with the
 // delimiter, quotes or line ends quoted, quotes doubled; LF, CRLF or CR line ends) from a file or
 // standard input, batch by batch. Fields are kept byte for byte, blanks and NUL bytes included; a
-// UTF-8 byte-order mark before the first record is dropped. A blank line is skipped, except in a
-// file of one column, where it is a record of one empty field. Owns its file; one thread.
+// UTF-8 byte-order mark before the first record is dropped, and a gzip file is an error. A blank
+// line is skipped, except in a file of one column, where it is a record of one empty field. Owns
+// its file; one thread.
 #pragma once
 
 #include <array>
@@ -79,6 +80,9 @@ private:
     void Fail(std::uint64_t line, const char* problem);
     // Reads more input behind the unparsed rest; false on an error. Sets atEnd_ at the end.
     bool Fill();
+    // Skips a byte-order mark at the start, and refuses a gzip file, once enough bytes have
+    // come to tell.
+    void SettleStart();
 
     int fd_ = -1;
     bool ownsFile_ = false;
@@ -89,7 +93,8 @@ private:
     std::size_t begin_ = 0;  // the first byte not yet parsed
     std::size_t end_ = 0;    // the end of the bytes read
     bool atEnd_ = false;
-    std::uint64_t line_ = 1;  // the line at begin_
+    bool startSettled_ = false;  // whether the start was checked for a mark or gzip
+    std::uint64_t line_ = 1;     // the line at begin_
     std::uint64_t bytesRead_ = 0;
     std::uint64_t size_ = 0;
     std::string path_;

@@ -1,77 +1,21 @@
 #include "output/OutputFile.h"
 
+#include "output/ExitCleanup.h"
+#include "output/FileIdentity.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
-#include <csignal>
+#include <cstdio>
 #include <cstring>
-#include <vector>
 
 namespace lvrcalc {
 namespace {
 
 constexpr const char* kTemporarySuffix = ".lvrcalc-XXXXXX";
-constexpr int kMaxLinks = 40;
-
-// The temporary file that a signal handler removes; a fixed buffer, since the handler may not
-// allocate.
-char g_signalTemp[PATH_MAX + 1];
-
-extern "C" void RemoveTemporaryAndDie(int signal) {
-    if (g_signalTemp[0] != '\0') {
-        unlink(g_signalTemp);
-    }
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
-
-void WatchSignals(const std::string& temp) {
-    if (temp.size() > PATH_MAX) {
-        return;
-    }
-    std::memcpy(g_signalTemp, temp.c_str(), temp.size() + 1);
-    std::signal(SIGINT, RemoveTemporaryAndDie);
-    std::signal(SIGTERM, RemoveTemporaryAndDie);
-    std::signal(SIGHUP, RemoveTemporaryAndDie);
-}
-
-void UnwatchSignals() {
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
-    std::signal(SIGHUP, SIG_DFL);
-    g_signalTemp[0] = '\0';
-}
-
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// The file that path names once its symbolic links are followed (the last one may dangle).
-bool FollowLinks(std::string path, std::string* target) {
-    for (int hop = 0; hop < kMaxLinks; ++hop) {
-        struct stat info {};
-        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-            *target = path;
-            return true;
-        }
-        std::vector<char> link(PATH_MAX + 1);
-        const ssize_t length = readlink(path.c_str(), link.data(), link.size() - 1);
-        if (length < 0) {
-            return false;
-        }
-        const std::string to(link.data(), static_cast<std::size_t>(length));
-        path = to.front() == '/' ? to : FolderOf(path) + "/" + to;
-    }
-    errno = ELOOP;
-    return false;
-}
 
 }  // namespace
 
@@ -96,17 +40,37 @@ bool OutputFile::Open(const std::string& path) {
         return true;
     }
     path_ = path;
+    // A device, a FIFO or a terminal, also one reached through /dev/stdout, is written in place.
+    struct stat info {};
+    const bool exists = stat(path.c_str(), &info) == 0;
+    if (exists && !S_ISREG(info.st_mode)) {
+        return OpenDirect(path);
+    }
     std::string target;
     if (!FollowLinks(path, &target)) {
         error_ = "cannot create " + path + ": " + std::strerror(errno);
         return false;
     }
-    struct stat info {};
-    const bool exists = stat(target.c_str(), &info) == 0;
-    if (exists && !S_ISREG(info.st_mode)) {
-        return OpenDirect(target);
+    if (exists && !MayReplace(target, info)) {
+        return false;
     }
     return OpenTemporary(target, exists ? &info : nullptr);
+}
+
+// A file the user may not write is not replaced, although the folder would allow it; nor is
+// one with other names, which would go on showing the old content.
+bool OutputFile::MayReplace(const std::string& target, const struct stat& info) {
+    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+        error_ = "cannot write " + path_ + ": " + std::strerror(errno);
+        return false;
+    }
+    if (info.st_nlink > 1) {
+        error_ = "cannot write " + path_ + ": it has " + std::to_string(info.st_nlink) +
+                 " hard links, whose other names would keep the old content; write to another "
+                 "file, or remove the other links first";
+        return false;
+    }
+    return true;
 }
 
 bool OutputFile::OpenDirect(const std::string& path) {
@@ -131,7 +95,7 @@ bool OutputFile::OpenTemporary(const std::string& target, const struct stat* exi
     ownsFd_ = true;
     tempPath_ = pattern;
     target_ = target;
-    WatchSignals(tempPath_);
+    watchSlot_ = WatchTemporary(tempPath_);
     // mkstemp creates the file readable by its owner only: an existing file's permissions are
     // kept, a new file gets those that creating it plainly would have given.
     if (existing != nullptr) {
@@ -195,7 +159,8 @@ bool OutputFile::Commit() {
         return false;
     }
     tempPath_.clear();
-    UnwatchSignals();
+    ForgetTemporary(watchSlot_);
+    watchSlot_ = -1;
     return true;
 }
 
@@ -208,7 +173,8 @@ void OutputFile::Discard() {
     if (!tempPath_.empty()) {
         unlink(tempPath_.c_str());
         tempPath_.clear();
-        UnwatchSignals();
+        ForgetTemporary(watchSlot_);
+        watchSlot_ = -1;
     }
 }
 

@@ -1,11 +1,11 @@
-// OutputFile: where lvrcalc writes its CSV. Standard output, or a file that appears under its
-// name only once it is complete: it is written under a temporary name in the same folder and
-// renamed over the target by Commit, keeping an existing file's permissions (and, where the
-// process may, its owner and group); without Commit, and
-// when SIGINT or SIGTERM ends the program, the temporary file is removed. A symbolic link is
-// followed and its target replaced; a target that is no regular file (a device such as
-// /dev/null, a FIFO, a terminal) is written directly. Owns its descriptor; one instance at a
-// time, one thread.
+// OutputFile: where lvrcalc writes its CSV and its list of failures. Standard output, or a file
+// that appears under its name only once it is complete: it is written under a temporary name in
+// the same folder and renamed over the target by Commit, keeping an existing file's permissions
+// (and, where the process may, its owner and group). Without Commit, and on every way out that
+// ExitCleanup catches, the temporary file is removed. A symbolic link is followed and its target
+// replaced; an existing file is replaced only when the user may write it and it has no other
+// name (hard link); a target that is no regular file (a device such as /dev/null, a FIFO, a
+// terminal) is written directly. Every write is checked. Owns its descriptor; one thread.
 #pragma once
 
 #include <string>
@@ -39,6 +39,8 @@ public:
 
 private:
     bool OpenDirect(const std::string& path);
+    // Whether an existing regular file may be replaced; error() says why not.
+    bool MayReplace(const std::string& target, const struct stat& info);
     // existing holds the target's status when it exists, null otherwise.
     bool OpenTemporary(const std::string& target, const struct stat* existing);
     void Discard();
@@ -48,6 +50,7 @@ private:
     std::string path_;      // the name given, for messages
     std::string target_;    // the file renamed over; empty when written directly
     std::string tempPath_;  // the name written to until Commit
+    int watchSlot_ = -1;    // the ExitCleanup slot of tempPath_
     std::string error_;
 };
 

@@ -106,7 +106,9 @@ int PlanBuilder::ParseSteps() {
         }
         if (!filters && host_.AddVariable(name) == nullptr) {
             err_ << "lvrcalc: " << label << ": a column or variable \"" << name
-                 << "\" exists already\n";
+                 << "\" exists already, and --add and --let only make new ones (a --set that "
+                    "replaces a column in place comes later): give it another name, with --drop "
+                 << name << " to leave the old column out\n";
             return kExitUsage;
         }
         const std::size_t position = filters ? 0 : host_.size() - 1;
