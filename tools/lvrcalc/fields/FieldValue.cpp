@@ -155,18 +155,4 @@ void SetMissing(LVRUTLExprValue* value) {
     LVR::ExprValueSetReal(value, std::numeric_limits<double>::quiet_NaN());
 }
 
-// Read from the plain record, since it is asked for every value a block or a host hands over.
-bool IsMissing(LVRUTLExprValue* value) {
-    switch (value->type) {
-        case LVRUTL_TYPE_NULL:
-            return true;
-        case LVRUTL_TYPE_REAL:
-            return std::isnan(value->payload.real);
-        case LVRUTL_TYPE_STRING:
-            return value->payload.string->GetLengthInByte() == 0;
-        default:
-            return false;
-    }
-}
-
 }  // namespace lvrcalc

@@ -4,11 +4,13 @@
 // copied field comes out as it went in. Stateless; thread-safe.
 #pragma once
 
+#include "LVRUTLCommon/expression/LVRUTLExprValue.h"
+#include "LVRUTLCommon/platform/ZURUnicodeString.h"
+
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
-
-struct LVRUTLExprValue;
 
 namespace lvrcalc {
 
@@ -47,6 +49,18 @@ FieldKind StoreFieldValue(std::string_view text, const FieldTyping& typing, bool
 // (any missing value with --missing-as-zero) counts as missing too, and so does the empty text,
 // which is written as an empty field and so reads back as missing.
 void SetMissing(LVRUTLExprValue* value);
-bool IsMissing(LVRUTLExprValue* value);
+// Inline and read from the plain record: it is asked of every value a block or a host hands on.
+inline bool IsMissing(const LVRUTLExprValue* value) {
+    switch (value->type) {
+        case LVRUTL_TYPE_NULL:
+            return true;
+        case LVRUTL_TYPE_REAL:
+            return std::isnan(value->payload.real);
+        case LVRUTL_TYPE_STRING:
+            return value->payload.string->GetLengthInByte() == 0;
+        default:
+            return false;
+    }
+}
 
 }  // namespace lvrcalc

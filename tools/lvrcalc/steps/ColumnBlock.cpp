@@ -110,7 +110,11 @@ void ColumnBlock::TakeNumbers(std::size_t position, std::size_t count, LVRUTL_EX
         if (!redo[r]) {
             SetNumber(column.values[r], type, column.numbers[r]);
         }
+        column.missing[r] = 0;
     }
+    column.type = type;
+    column.reals = false;
+    column.anyMissing = false;
 }
 
 void ColumnBlock::SetNumber(LVRUTLExprValue* value, LVRUTL_EXPR_TYPE type, double real) {

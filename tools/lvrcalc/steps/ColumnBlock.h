@@ -56,8 +56,8 @@ public:
     // for a program that reads the position only where the walker converts it to a real.
     void ReadAsReals(std::size_t position, std::size_t count);
     // Takes the doubles that a program of result type wrote to position for the first count
-    // records as their values, but for those to redo, which the caller evaluates again before
-    // it seals the position.
+    // records as their values, and type as the block's, but for the records to redo, which the
+    // caller evaluates again and then seals the position.
     void TakeNumbers(std::size_t position, std::size_t count, LVRUTL_EXPR_TYPE type,
                      const bool* redo);
 

@@ -187,16 +187,21 @@ void RecordEvaluator::ComputeColumn(const CsvBatch& batch, std::size_t start, st
     if (ran) {
         block_->TakeNumbers(position, count, type, redo_);
     }
+    bool walked = !ran;
     for (std::size_t r = 0; r < count; ++r) {
         // A record dropped before this step is never read or written again; missing, it leaves
         // the block's type to the others.
         if (!kept_[r]) {
             SetMissing(block_->value(position, r));
+            walked = true;
         } else if (!ran || redo_[r]) {
             EvaluateRecord(batch, start, r, expression, block_->value(position, r), result);
+            walked = true;
         }
     }
-    block_->Seal(position, count);
+    if (walked) {
+        block_->Seal(position, count);
+    }
 }
 
 // A record stays while every --where so far holds; one that fails to evaluate leaves it out.
