@@ -67,38 +67,37 @@ To BitCast(From from) {
     return to;
 }
 
-// The ceiling's byte orders, written with shifts so that they are right on any host: the
-// compiler turns each into a plain load or store, or one and a byte swap.
-template <std::size_t Bytes>
-std::uint64_t LoadMSB(const unsigned char* b) {
-    std::uint64_t bits = 0;
-    for (std::size_t k = 0; k < Bytes; ++k) {
-        bits = bits << 8 | b[k];
-    }
+// The ceiling's byte orders, for a little-endian host (the check before timing would see any
+// other): the LSB images are plain copies, the MSB ones a byte swap, which the compiler emits as
+// one instruction.
+std::uint64_t Swapped(std::uint64_t v) {
+    return __builtin_bswap64(v);
+}
+
+std::uint32_t Swapped(std::uint32_t v) {
+    return __builtin_bswap32(v);
+}
+
+template <typename U>
+U LoadLSB(const unsigned char* b) {
+    U bits;
+    std::memcpy(&bits, b, sizeof bits);
     return bits;
 }
 
-template <std::size_t Bytes>
-std::uint64_t LoadLSB(const unsigned char* b) {
-    std::uint64_t bits = 0;
-    for (std::size_t k = Bytes; k-- > 0;) {
-        bits = bits << 8 | b[k];
-    }
-    return bits;
+template <typename U>
+U LoadMSB(const unsigned char* b) {
+    return Swapped(LoadLSB<U>(b));
 }
 
-template <std::size_t Bytes>
-void StoreMSB(std::uint64_t bits, unsigned char* b) {
-    for (std::size_t k = 0; k < Bytes; ++k) {
-        b[k] = static_cast<unsigned char>(bits >> (8 * (Bytes - 1 - k)));
-    }
+template <typename U>
+void StoreLSB(U bits, unsigned char* b) {
+    std::memcpy(b, &bits, sizeof bits);
 }
 
-template <std::size_t Bytes>
-void StoreLSB(std::uint64_t bits, unsigned char* b) {
-    for (std::size_t k = 0; k < Bytes; ++k) {
-        b[k] = static_cast<unsigned char>(bits >> (8 * k));
-    }
+template <typename U>
+void StoreMSB(U bits, unsigned char* b) {
+    StoreLSB(Swapped(bits), b);
 }
 
 double ZeroRule(double v) {
@@ -111,18 +110,18 @@ double ZeroRule(double v) {
 struct MsbDouble {
     using Item = double;
     static constexpr std::size_t kBytes = 8;
-    static double Get(const unsigned char* b) { return BitCast<double>(LoadMSB<8>(b)); }
+    static double Get(const unsigned char* b) { return BitCast<double>(LoadMSB<std::uint64_t>(b)); }
     static void Put(double v, unsigned char* b) {
-        StoreMSB<8>(BitCast<std::uint64_t>(ZeroRule(v)), b);
+        StoreMSB(BitCast<std::uint64_t>(ZeroRule(v)), b);
     }
 };
 
 struct LsbDouble {
     using Item = double;
     static constexpr std::size_t kBytes = 8;
-    static double Get(const unsigned char* b) { return BitCast<double>(LoadLSB<8>(b)); }
+    static double Get(const unsigned char* b) { return BitCast<double>(LoadLSB<std::uint64_t>(b)); }
     static void Put(double v, unsigned char* b) {
-        StoreLSB<8>(BitCast<std::uint64_t>(ZeroRule(v)), b);
+        StoreLSB(BitCast<std::uint64_t>(ZeroRule(v)), b);
     }
 };
 
@@ -130,30 +129,26 @@ struct MsbSingle {
     using Item = double;
     static constexpr std::size_t kBytes = 4;
     static double Get(const unsigned char* b) {
-        return static_cast<double>(BitCast<float>(static_cast<std::uint32_t>(LoadMSB<4>(b))));
+        return static_cast<double>(BitCast<float>(LoadMSB<std::uint32_t>(b)));
     }
     static void Put(double v, unsigned char* b) {
         const float single = static_cast<float>(v);
-        StoreMSB<4>(single == 0.0f ? 0 : BitCast<std::uint32_t>(single), b);
+        StoreMSB(single == 0.0f ? 0 : BitCast<std::uint32_t>(single), b);
     }
 };
 
 struct MsbInt {
     using Item = int;
     static constexpr std::size_t kBytes = 4;
-    static int Get(const unsigned char* b) {
-        return static_cast<int>(static_cast<std::uint32_t>(LoadMSB<4>(b)));
-    }
-    static void Put(int v, unsigned char* b) { StoreMSB<4>(static_cast<std::uint32_t>(v), b); }
+    static int Get(const unsigned char* b) { return static_cast<int>(LoadMSB<std::uint32_t>(b)); }
+    static void Put(int v, unsigned char* b) { StoreMSB(static_cast<std::uint32_t>(v), b); }
 };
 
 struct LsbInt {
     using Item = int;
     static constexpr std::size_t kBytes = 4;
-    static int Get(const unsigned char* b) {
-        return static_cast<int>(static_cast<std::uint32_t>(LoadLSB<4>(b)));
-    }
-    static void Put(int v, unsigned char* b) { StoreLSB<4>(static_cast<std::uint32_t>(v), b); }
+    static int Get(const unsigned char* b) { return static_cast<int>(LoadLSB<std::uint32_t>(b)); }
+    static void Put(int v, unsigned char* b) { StoreLSB(static_cast<std::uint32_t>(v), b); }
 };
 
 // One transfer of the first count items: true when all of them went.
