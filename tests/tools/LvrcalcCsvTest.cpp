@@ -5,7 +5,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -232,6 +238,75 @@ TEST_F(LvrcalcCsv, BracketedNamesReachColumnsThatAreNotIdentifiers) {
     EXPECT_EQ(run.out, "Cu %,au g/t,sum\n0.5,2,3\n");
 }
 
+// A byte-order mark that arrives a byte at a time, as it may through a pipe, is still one.
+TEST_F(LvrcalcCsv, ByteOrderMarkInPieces) {
+    const std::string fifo = runner.Path("input");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Opened for reading and writing, the FIFO opens at once; lvrcalc sees its end when this,
+    // its only writer, is closed.
+    const int writer = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    const int pid = runner.Start({"--csv", "-", "--add", "b=[Cu %] * 2"}, fifo);
+    for (const std::string piece : {"\xEF", "\xBB",
+                                    "\xBF"
+                                    "Cu %\n0.5\n"}) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_EQ(write(writer, piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
+    }
+    close(writer);
+    const LvrcalcRun run = runner.Wait(pid);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Cu %,b\n0.5,1\n");
+}
+
+// A bracketed name is written without its brackets, and later expressions reach it.
+TEST_F(LvrcalcCsv, BracketedNewColumnIsNamedWithoutBrackets) {
+    runner.Write("in.csv", "a\n1\n");
+    const LvrcalcRun run =
+        runner.Run({"--csv", "in.csv", "--add", "[z x]=a + 1", "--add", "[y=2]=[z x] * 2"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "a,z x,y=2\n1,2,4\n");
+}
+
+// What is wrong with inputs that are not one CSV file is said plainly.
+TEST_F(LvrcalcCsv, InputsThatAreNotOneCsvFileAreNamed) {
+    runner.Write("in.csv", "a\n1\n");
+    runner.Write("more.csv", "a\n2\n");
+    // A gzip header, with the ; and tab that would otherwise bring the delimiter hint.
+    const std::string gzip("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03;\t\"x\n", 14);
+    runner.Write("in.csv.gz", gzip);
+    const std::string two =
+        "lvrcalc: --csv reads one file, not 2 (in.csv and more.csv): join them "
+        "under one header first, or run lvrcalc once per file\n";
+    const std::string compressed =
+        ": the file is compressed with gzip, which lvrcalc does not read: decompress it first, or "
+        "pipe it in (zcat FILE | lvrcalc --csv - ...)\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--csv", "in.csv", "more.csv"}, "", 2, two},
+        {{"--csv", "in.csv", "--csv", "more.csv"}, "", 2, two},
+        {{"--csv", "in.csv", "a + 1"},
+         "",
+         2,
+         "lvrcalc: with --csv, an expression goes with --add NAME=EXPR, --let NAME=EXPR or "
+         "--where EXPR: \"a + 1\" is none of them\n"},
+        {{"--csv", "in.csv.gz"}, "", 3, "lvrcalc: in.csv.gz" + compressed},
+        {{"--csv", "-"}, gzip, 3, "lvrcalc: -" + compressed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const LvrcalcRun run = runner.Run(c.args, c.input);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
 TEST_F(LvrcalcCsv, AddedColumnsUseTheOnesBeforeThem) {
     runner.Write("in.csv", "a\n1\n2\n");
     const LvrcalcRun run = runner.Run({"--csv", "in.csv", "--add", "b=a + 1", "--add", "c=b * 10"});
@@ -348,16 +423,20 @@ TEST_F(LvrcalcCsv, BadInputAndOptionsFailCleanly) {
         {{"--csv", "in.csv", "--add", "c=a ^ 2"}, 2, "^ is bitwise exclusive or"},
         {{"--csv", "in.csv", "--select", "z"}, 2, "--select: no column \"z\""},
         {{"--csv", "in.csv", "--ofmt", "%s"}, 2, "--ofmt"},
+        {{"--csv", "in.csv", "--ofmt", "%.2147483647f"}, 2, "--ofmt: the width and the precision"},
         {{"--csv", "in.csv", "--delimiter", "ab"}, 2, "delimiter"},
         {{"--csv", "twice.csv"}, 3, "the header names column \"a\" twice\n"},
         {{"--csv", "empty.csv"}, 3, "lvrcalc: empty.csv: no header row\n"},
         {{"--csv", "in.csv", "--where", "c > 1"}, 2, "--where: unknown variable \"c\"\n"},
-        {{"--csv", "in.csv", "--add", "a=b"}, 2, "\"a\" exists already\n"},
+        {{"--csv", "in.csv", "--add", "a=b"},
+         2,
+         "--add a: a column or variable \"a\" exists already, and --add and --let only make new "
+         "ones (a --set that replaces a column in place comes later): give it another name, with "
+         "--drop a to leave the old column out\n"},
         {{"--csv", "in.csv", "--add", "=b"}, 2, "--add =b: expected NAME=EXPR\n"},
         {{"--csv", "in.csv", "-D", "a=1"}, 2, "-D a: in.csv has a column of that name\n"},
         {{"--csv", "in.csv", "--bogus"}, 2, "--bogus"},
         {{"--where", "a > 1"}, 2, "--where requires --csv"},
-        {{"--csv", "in.csv", "1 + 1"}, 2, "excludes"},
     };
     for (const Case& c : cases) {
         std::string command;

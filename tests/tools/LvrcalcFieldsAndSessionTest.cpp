@@ -2,13 +2,13 @@
 // the typing of fields, the caret line, the progress text and the interactive commands.
 
 #include "ExpressionCommand.h"
-#include "FieldValue.h"
-#include "NumberText.h"
-#include "OutputFile.h"
-#include "ParsedExpression.h"
-#include "ProgressLine.h"
-#include "RecordHost.h"
-#include "ReportCollector.h"
+#include "fields/FieldValue.h"
+#include "fields/NumberText.h"
+#include "output/OutputFile.h"
+#include "output/ProgressLine.h"
+#include "steps/ParsedExpression.h"
+#include "steps/RecordHost.h"
+#include "steps/ReportCollector.h"
 
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 
@@ -82,7 +82,9 @@ TEST(LvrcalcValueText, RealsShortestOrByFormat) {
     EXPECT_EQ(lvrcalc::ShortestRealText(2.5, true), "2,5");
     EXPECT_EQ(lvrcalc::ValueText::WithFormat("%.3f", false)->Real(2.0 / 3.0), "0.667");
     EXPECT_EQ(lvrcalc::ValueText::WithFormat("%8.2e%%", true)->Real(1234.5), "1,23e+03%");
-    for (const char* bad : {"%d", "%s", "%f %f", "x", "%.3f%n", "%*f"}) {
+    EXPECT_EQ(lvrcalc::ValueText::WithFormat("%1074.1074f", false)->Real(1).size(), 1076u);
+    for (const char* bad : {"%d", "%s", "%f %f", "x", "%.3f%n", "%*f", "%1075f", "%.1075e",
+                            "%2147483648f", "%.2147483647f", "%99999999999999999999g"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(lvrcalc::ValueText::WithFormat(bad, false));
     }
@@ -115,7 +117,7 @@ protected:
     int RunLine(const std::string& line) {
         out.str("");
         err.str("");
-        return lvrcalc::RunInteractiveLine(host, reports, line, false, out, err);
+        return lvrcalc::RunInteractiveLine(host, reports, line, {}, out, err);
     }
 
     lvrcalc::ReportCollector reports;

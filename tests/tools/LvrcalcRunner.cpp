@@ -74,9 +74,23 @@ LvrcalcRun LvrcalcRunner::Run(const std::vector<std::string>& args,
     return Wait(Start(args, Path(kStdin)));
 }
 
+LvrcalcRun LvrcalcRunner::RunThrough(const std::vector<std::string>& wrapper,
+                                     const std::vector<std::string>& args,
+                                     const std::string& input) const {
+    Write(kStdin, input);
+    std::vector<std::string> words = wrapper;
+    words.push_back(LVRCALC_PROGRAM);
+    words.insert(words.end(), args.begin(), args.end());
+    return Wait(Spawn(words, Path(kStdin)));
+}
+
 int LvrcalcRunner::Start(const std::vector<std::string>& args, const std::string& stdinPath) const {
     std::vector<std::string> words = {LVRCALC_PROGRAM};
     words.insert(words.end(), args.begin(), args.end());
+    return Spawn(words, stdinPath);
+}
+
+int LvrcalcRunner::Spawn(std::vector<std::string> words, const std::string& stdinPath) const {
     std::vector<char*> argv;
     for (std::string& word : words) {
         argv.push_back(word.data());
@@ -92,7 +106,7 @@ int LvrcalcRunner::Start(const std::vector<std::string>& args, const std::string
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addchdir_np(&actions, folder_.c_str());
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         throw std::runtime_error("cannot start " + words[0]);

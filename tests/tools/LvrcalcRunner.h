@@ -31,11 +31,18 @@ public:
 
     // Runs lvrcalc with args in the scratch folder, input on its standard input.
     LvrcalcRun Run(const std::vector<std::string>& args, const std::string& input = "") const;
+    // Runs wrapper (a command such as sh -c SCRIPT sh, which receives lvrcalc and args as its
+    // last arguments) in the scratch folder.
+    LvrcalcRun RunThrough(const std::vector<std::string>& wrapper,
+                          const std::vector<std::string>& args,
+                          const std::string& input = "") const;
     // Starts lvrcalc with args, standard input read from the file or FIFO stdinPath, and returns
     // its process id without waiting; Wait waits for it and returns what Run would.
     int Start(const std::vector<std::string>& args, const std::string& stdinPath) const;
     LvrcalcRun Wait(int pid) const;
 
 private:
+    int Spawn(std::vector<std::string> words, const std::string& stdinPath) const;
+
     std::string folder_;
 };

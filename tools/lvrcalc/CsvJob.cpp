@@ -1,16 +1,17 @@
 #include "CsvJob.h"
 
 #include "BatchPipeline.h"
-#include "CsvReader.h"
-#include "CsvWriter.h"
 #include "ExitStatus.h"
-#include "JobPlan.h"
 #include "Options.h"
-#include "OutputFile.h"
-#include "ProgramCache.h"
-#include "ProgressLine.h"
-#include "RecordHost.h"
-#include "RunTotals.h"
+#include "input/CsvReader.h"
+#include "output/CsvWriter.h"
+#include "output/DistinctFiles.h"
+#include "output/OutputFile.h"
+#include "output/ProgressLine.h"
+#include "output/RunTotals.h"
+#include "steps/JobPlan.h"
+#include "steps/ProgramCache.h"
+#include "steps/RecordHost.h"
 
 #include "LVRUTLCommon/files/LVRUTLParallel.h"
 
@@ -72,7 +73,7 @@ private:
     JobPlan plan_;
     std::optional<RunTotals> totals_;
     OutputFile output_;
-    std::FILE* errors_ = nullptr;
+    std::optional<OutputFile> errors_;  // with --errors
     std::optional<ProgressLine> progress_;
     std::vector<std::unique_ptr<RecordHost>> hosts_;  // one per worker, until it takes it
     std::unique_ptr<ProgramCache> programs_;          // none: record by record, by the walker
@@ -109,6 +110,12 @@ int CsvJob::Run() {
 }
 
 int CsvJob::Prepare() {
+    const std::string shared =
+        SharedFileProblem(*options_.csvPath, options_.outputPath, options_.errorsPath);
+    if (!shared.empty()) {
+        std::cerr << "lvrcalc: " << shared << "\n";
+        return kExitUsage;
+    }
     if (!reader_.Open(*options_.csvPath, options_.delimiter)) {
         std::cerr << "lvrcalc: " << reader_.error() << "\n";
         return kExitInputOutput;
@@ -164,12 +171,12 @@ int CsvJob::OpenOutputs() {
     if (options_.errorsPath.empty()) {
         return kExitOk;
     }
-    errors_ = std::fopen(options_.errorsPath.c_str(), "w");
-    if (errors_ == nullptr) {
-        std::cerr << "lvrcalc: cannot create " << options_.errorsPath << "\n";
+    errors_.emplace();
+    if (!errors_->Open(options_.errorsPath)) {
+        std::cerr << "lvrcalc: " << errors_->error() << "\n";
         return kExitInputOutput;
     }
-    std::fputs("row,line,expression,reason\n", errors_);
+    errors_->Write("row,line,expression,reason\n");
     return kExitOk;
 }
 
@@ -202,11 +209,11 @@ bool CsvJob::Take(const CsvBatch& batch, BatchResult& result) {
     output_.Write(std::string_view(result.output).substr(0, end));
     WriteErrors(result, count);
     progress_->Update(result.firstRow + batch.size() - 1, reader_.bytesRead());
-    return !totals_->stop() && output_.error().empty();
+    return !totals_->stop() && output_.error().empty() && (!errors_ || errors_->error().empty());
 }
 
 void CsvJob::WriteErrors(const BatchResult& result, std::size_t count) {
-    if (errors_ == nullptr) {
+    if (!errors_) {
         return;
     }
     std::string text;
@@ -221,13 +228,17 @@ void CsvJob::WriteErrors(const BatchResult& result, std::size_t count) {
         writer.WriteField(failure.reason);
         writer.EndRecord();
     }
-    std::fwrite(text.data(), 1, text.size(), errors_);
+    errors_->Write(text);
 }
 
 int CsvJob::Finish() {
     progress_->Finish();
-    const bool errorsWritten = errors_ == nullptr || std::fclose(errors_) == 0;
-    errors_ = nullptr;
+    // The failures found are kept whatever ended the run, unless their own file failed; the
+    // output, cut short then, is not.
+    if (errors_ && !errors_->Commit()) {
+        std::cerr << "lvrcalc: " << errors_->error() << "\n";
+        return kExitInputOutput;
+    }
     if (!reader_.error().empty()) {
         std::cerr << "lvrcalc: " << reader_.error() << "\n";
         return kExitInputOutput;
@@ -240,10 +251,6 @@ int CsvJob::Finish() {
     }
     if (!output_.Commit()) {
         std::cerr << "lvrcalc: " << output_.error() << "\n";
-        return kExitInputOutput;
-    }
-    if (!errorsWritten) {
-        std::cerr << "lvrcalc: cannot write " << options_.errorsPath << "\n";
         return kExitInputOutput;
     }
     return totals_->Finish(std::cerr, options_.summary);

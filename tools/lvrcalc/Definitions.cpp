@@ -1,8 +1,8 @@
 #include "Definitions.h"
 
-#include "FieldValue.h"
 #include "Options.h"
-#include "RecordHost.h"
+#include "fields/FieldValue.h"
+#include "steps/RecordHost.h"
 
 #include <ostream>
 

@@ -1,10 +1,12 @@
 #include "Options.h"
 
 #include "ExitStatus.h"
-#include "NumberText.h"
+#include "fields/NumberText.h"
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <filesystem>
 #include <iostream>
 
 namespace lvrcalc {
@@ -22,7 +24,8 @@ constexpr const char* kFooter =
     "  lvrcalc --csv FILE [--add NAME=EXPR]... [--where EXPR]... [-o OUT]\n"
     "      writes FILE with the added columns, keeping the rows where every --where is true\n"
     "  lvrcalc < FILE\n"
-    "      evaluates each line of standard input as an expression\n"
+    "      evaluates each line of standard input as an expression; a blank or failing line\n"
+    "      prints an empty line, so that the results stay aligned with the lines\n"
     "  lvrcalc\n"
     "      on a terminal: reads expressions interactively (:help there lists the commands)\n"
     "\n"
@@ -41,6 +44,15 @@ constexpr const char* kFooter =
     "that starts with - goes after --. ^ is bitwise exclusive or, an error unless --allow-xor is\n"
     "given; a power is written **.\n"
     "\n"
+    "Files: -o and --errors are written under a temporary name beside the target and renamed\n"
+    "over it when complete (a symbolic link is followed, permissions are kept, a device or FIFO\n"
+    "is written directly). An output that is the input, by any name (a link, /dev/stdout), or\n"
+    "the other output is refused at the start (status 2); so are a file the user may not write\n"
+    "and one with other hard links, which would keep the old content (status 3). A failed\n"
+    "write, a full disk or too little memory ends the run with status 3; the temporary file is\n"
+    "removed then, and when a signal ends the run. --ofmt applies to every real printed, EXPR\n"
+    "included; its width and precision are at most 1074. A gzip file is refused.\n"
+    "\n"
     "Exit status: 0 success; 1 some records failed to evaluate (their fields are left\n"
     "empty), or --strict stopped; 2 bad command line or expression; 3 a file could not be read\n"
     "or written.";
@@ -54,10 +66,6 @@ std::string CheckDelimiter(const std::string& text) {
         return "";
     }
     return "the delimiter is one character other than a quote or a line end";
-}
-
-std::string CheckRealFormat(const std::string& text) {
-    return ValueText::WithFormat(text, false) ? "" : "a format of one real: %.3f, %e, %10.4g, ...";
 }
 
 // --add and --let in the order they were given.
@@ -92,6 +100,48 @@ std::vector<std::string> SplitNames(const std::vector<std::string>& lists) {
     return names;
 }
 
+// "a", "a and b", "a, b and c"; with a separator, "a b c".
+std::string Listed(const std::vector<std::string>& names, const char* separator = nullptr) {
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const char* before = separator != nullptr    ? separator
+                             : i + 1 == names.size() ? " and "
+                                                     : ", ";
+        text += (i == 0 ? "" : before) + names[i];
+    }
+    return text;
+}
+
+// --csv reads one file, and an expression given on its own goes without one: what is wrong with
+// the inputs (the --csv files) and words (the arguments that are no option), or empty.
+std::string InputProblem(const std::vector<std::string>& inputs,
+                         const std::vector<std::string>& words) {
+    if (inputs.empty() && words.size() > 1) {
+        return "one expression at a time; quote it when it holds blanks: lvrcalc '" +
+               Listed(words, " ") + "'";
+    }
+    if (inputs.empty()) {
+        return "";
+    }
+    const bool filesAfter =
+        !words.empty() && std::all_of(words.begin(), words.end(), [](const std::string& word) {
+            std::error_code ignored;
+            return std::filesystem::is_regular_file(word, ignored);
+        });
+    if (inputs.size() > 1 || filesAfter) {
+        std::vector<std::string> files = inputs;
+        files.insert(files.end(), words.begin(), words.end());
+        return "--csv reads one file, not " + std::to_string(files.size()) + " (" + Listed(files) +
+               "): join them under one header first, or run lvrcalc once per file";
+    }
+    if (!words.empty()) {
+        return "with --csv, an expression goes with --add NAME=EXPR, --let NAME=EXPR or --where "
+               "EXPR: \"" +
+               words.front() + "\" is none of them";
+    }
+    return "";
+}
+
 }  // namespace
 
 std::optional<int> ParseOptions(int argc, const char* const* argv, Options& options) {
@@ -100,8 +150,8 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
     app.get_formatter()->column_width(28);
     app.set_version_flag("--version", std::string("lvrcalc ") + LVRCALC_VERSION);
 
-    CLI::Option* expression =
-        app.add_option("EXPR", options.expression, "expression to evaluate without data");
+    std::vector<std::string> words;  // EXPR, and what else stands on its own
+    CLI::Option* expression = app.add_option("EXPR", words, "expression to evaluate without data");
     app.add_option("-D,--define", options.defines,
                    "define a variable (the value is typed as a CSV field is)")
         ->type_name("NAME=VALUE")
@@ -114,10 +164,10 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
         ->excludes(dump);
     app.add_flag("--allow-xor", options.allowXor, "accept ^ (bitwise exclusive or)");
 
-    CLI::Option* csv =
-        app.add_option("--csv", options.csvPath, "CSV file to read, - for standard input")
-            ->type_name("FILE")
-            ->excludes(expression);
+    std::vector<std::string> inputs;
+    CLI::Option* csv = app.add_option("--csv", inputs, "CSV file to read, - for standard input")
+                           ->type_name("FILE")
+                           ->allow_extra_args(false);
     std::vector<std::string> adds;
     std::vector<std::string> lets;
     CLI::Option* add = app.add_option("--add", adds, "add a column computed for every record")
@@ -147,7 +197,8 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
         ->type_name("FILE")
         ->needs(csv);
     app.add_option("--errors", options.errorsPath,
-                   "write the row, line and reason of each failed evaluation to FILE")
+                   "write the row, line and reason of each failed evaluation to FILE, which "
+                   "appears when complete")
         ->type_name("FILE")
         ->needs(csv);
     app.add_flag("--strict", options.strict,
@@ -176,9 +227,10 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
     app.add_flag("--allow-ragged", options.allowRagged,
                  "read missing fields of short rows as null (long rows stay an error)")
         ->needs(csv);
-    app.add_option("--ofmt", options.realFormat, "printf format of the reals written")
+    app.add_option("--ofmt", options.realFormat,
+                   "printf format of the reals printed (%.3f, %e, ...)")
         ->type_name("FORMAT")
-        ->check(CheckRealFormat);
+        ->check(ValueText::FormatProblem);
     app.add_option("-j,--jobs", options.jobs,
                    "evaluate records on N threads (default: one per processor)")
         ->type_name("N")
@@ -194,6 +246,16 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
                   << "Run lvrcalc --help for the options.\n";
         return kExitUsage;
     }
+    if (const std::string problem = InputProblem(inputs, words); !problem.empty()) {
+        std::cerr << "lvrcalc: " << problem << "\n";
+        return kExitUsage;
+    }
+    if (!inputs.empty()) {
+        options.csvPath = inputs.front();
+    }
+    if (!words.empty()) {
+        options.expression = words.front();
+    }
     options.computed = InOrder(app, add, let, adds, lets);
     options.select = SplitNames(select);
     options.drop = SplitNames(drop);
@@ -206,6 +268,14 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
 }
 
 bool SplitAssignment(const std::string& assignment, std::string* name, std::string* text) {
+    // A bracketed name runs to the first ], as it does in an expression, and may hold an =.
+    const std::size_t close = assignment.find("]=");
+    if (close != std::string::npos && close > 1 && assignment.front() == '[' &&
+        assignment.find(']') == close) {
+        *name = assignment.substr(1, close - 1);
+        *text = assignment.substr(close + 2);
+        return true;
+    }
     const std::size_t equals = assignment.find('=');
     if (equals == std::string::npos || equals == 0) {
         return false;

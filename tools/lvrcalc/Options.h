@@ -45,7 +45,8 @@ struct Options {
 // nothing when it should go on.
 std::optional<int> ParseOptions(int argc, const char* const* argv, Options& options);
 
-// Splits "NAME=TEXT" at its first '='. False when there is no '=' or the name is empty.
+// Splits "NAME=TEXT" at its first '=', or "[NAME]=TEXT" after the bracket, which is not part
+// of the name. False when there is no '=' or the name is empty.
 bool SplitAssignment(const std::string& assignment, std::string* name, std::string* text);
 
 }  // namespace lvrcalc
