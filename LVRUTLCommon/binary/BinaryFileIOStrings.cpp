@@ -26,8 +26,8 @@ int LVRUTLBinaryFileIO::Reads(char* buf, FILE* f) {
 }
 
 int LVRUTLBinaryFileIO::ReadMax(char* buf, FILE* f, int max) {
-    if (max < 1) {
-        return -1;  // a bound below one character: nothing is read, nothing is stored
+    if (max < 0) {
+        return -1;  // no room even for the NUL: nothing is read, nothing is stored
     }
     int stored = 0;
     for (;;) {

@@ -76,7 +76,8 @@ public:
     // whole with its NUL; a longer one comes back cut to its first max characters and a NUL,
     // after max + 1 bytes were consumed (the rest of it stays unread). Returns the bytes
     // consumed, or -1 when the file ended first (the bytes stored so far stay) or when max is
-    // below 1 (then nothing is read and nothing is stored).
+    // negative (then nothing is read and nothing is stored). With max 0 one byte is consumed and
+    // buf holds just the NUL.
     static int ReadMax(char* buf, FILE* f, int max);
     // Appends the characters of the next string of the file to s (which is not cleared) and
     // returns s's text once the NUL was read; null when the file ended first, with the

@@ -53,6 +53,8 @@ TEST(BinaryFileIOStrings, ReadMaxCutsLongStrings) {
         {std::string("AB\0Z", 4), 3, 3, std::string("AB\0\0", 4), 3},
         {std::string("ABC\0Z", 5), 3, 4, std::string("ABC\0", 4), 4},
         {std::string("ABCD", 4), 3, 4, std::string("ABC\0", 4), 4},
+        {std::string("\0", 1), 0, 1, std::string("\0", 1), 1},
+        {std::string("A\0", 2), 0, 1, std::string("\0", 1), 1},
         {std::string("A\0", 2), 1, 2, std::string("A\0", 2), 2},
         {std::string("AB\0", 3), 1, 2, std::string("A\0", 2), 2},
         {std::string("AB", 2), 3, -1, std::string("ABxx", 4), 2},
@@ -71,10 +73,9 @@ TEST(BinaryFileIOStrings, ReadMaxCutsLongStrings) {
     }
 }
 
-// A bound below one character reads nothing and stores nothing, not even a terminator: the
-// caller's buffer may be a single byte, or none.
-TEST(BinaryFileIOStrings, ReadMaxBelowOneReadsAndStoresNothing) {
-    for (const int max : {0, -1, -2, -2147483647 - 1}) {
+// A negative bound leaves no room even for the terminator: nothing is read and nothing stored.
+TEST(BinaryFileIOStrings, ReadMaxNegativeReadsAndStoresNothing) {
+    for (const int max : {-1, -2, -2147483647 - 1}) {
         SCOPED_TRACE(max);
         const MemoryFile file(std::string("AB\0", 3));
         const auto buf = std::make_unique<char[]>(1);
