@@ -70,25 +70,28 @@ void PrintFormulas(const FigureTable& table, std::ostream& out) {
 // through a pointer (the eval/ family's engines, in the same run), and compiling beside parsing.
 void PrintPerRecord(const FigureTable& table, std::ostream& out) {
     out << "\nOne record at a time: ns per record; compile and parse in µs\n\n"
-           "| formula | program, per record | exprtk | tinyexpr | muparser | C++ function | "
-           "program / exprtk | program / C++ function | compile µs | parse µs | "
-           "compile / parse |\n"
-           "|---|---|---|---|---|---|---|---|---|---|---|\n";
+           "| formula | program, per record | record executor | exprtk | tinyexpr | muparser | "
+           "C++ function | "
+           "program / exprtk | program / C++ function | compile µs | compile µs, record "
+           "executor only | parse µs | compile / parse |\n"
+           "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
     for (const BenchFormula& formula : BenchFormulas()) {
         const std::string id = formula.id;
         const std::string p = "program/" + id + "/";
-        if (!table.HasRunWithPrefix(p))
+        if (formula.IsText() || !table.HasRunWithPrefix(p))
             continue;
         const std::string eval = "eval/" + id + "/";
         const std::string parse = "parse/" + id;
         out << "| " << id << " | " << WithAllocations(table, p + "record") << " | "
+            << Nanoseconds(table, p + "record-executor") << " | "
             << Nanoseconds(table, eval + "exprtk") << " | " << Nanoseconds(table, eval + "tinyexpr")
             << " | " << Nanoseconds(table, eval + "muparser") << " | "
             << Nanoseconds(table, eval + "cxx") << " | "
             << RatioCell(table, p + "record", eval + "exprtk", kPerRecordCounter) << " | "
             << RatioCell(table, p + "record", eval + "cxx", kPerRecordCounter) << " | "
-            << Microseconds(table, p + "compile") << " | " << Microseconds(table, parse) << " | "
-            << RatioCell(table, p + "compile", parse, kPerParseCounter) << " |\n";
+            << Microseconds(table, p + "compile") << " | "
+            << Microseconds(table, p + "compile-executor") << " | " << Microseconds(table, parse)
+            << " | " << RatioCell(table, p + "compile", parse, kPerParseCounter) << " |\n";
     }
 }
 

@@ -107,7 +107,7 @@ struct LVRUTLExprProgram::Code {
     int depth = 0;             // the tree's levels
     bool callsWalker = false;  // then the column path runs record by record
     bool byWalker = false;     // the whole tree is one call back into the walker
-    lvrutl::internal::ExecutablePages nativePages;  // the record code as machine code
+    lvrutl::internal::ExecutablePages nativePages;       // the record code as machine code
     lvrutl::internal::ExprNativeEntry native = nullptr;  // its entry, when translated
 
     std::uint32_t ConstantSlot(std::size_t k) const {
@@ -140,11 +140,15 @@ namespace lvrutl::internal {
 // record failed or might have, with out untouched; otherwise out[0, n) holds the results.
 bool ExprRunBlock(const LVRUTLExprProgram::Code& code, LVRUTLExprProgramState::Registers& state,
                   std::size_t n, double* out);
-// Whether the block and record executors may run now: the program calls no walker, and no
-// record can reach the depth limit (evaluations from inside a hook start deeper).
+// Whether no record of the program can reach the depth limit now (evaluations from inside a
+// hook start deeper).
+inline bool ExprDepthAllowsFastPaths(const LVRUTLExprProgram::Code& code) {
+    return ThreadSlot<ExprEvalDepth>().levels + code.depth <= kExprMaxTreeDepth;
+}
+// Whether the block and record executors, and the machine code, may run now: the program calls
+// no walker, and no record can reach the depth limit.
 inline bool ExprFastPathsAllowed(const LVRUTLExprProgram::Code& code) {
-    return !code.callsWalker &&
-           ThreadSlot<ExprEvalDepth>().levels + code.depth <= kExprMaxTreeDepth;
+    return !code.callsWalker && ExprDepthAllowsFastPaths(code);
 }
 
 // Record first of the slots' blocks as the walker evaluates it, with its reports: false when it
