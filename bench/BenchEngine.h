@@ -57,6 +57,20 @@ public:
     }
 };
 
+// The reals a, b and c that an engine binds by address: the host copies each record's values in
+// before it evaluates.
+struct BoundReals {
+    double a = 1.0;
+    double b = 1.0;
+    double c = 1.0;
+
+    void Take(const BenchRecord& record) {
+        a = record.a;
+        b = record.b;
+        c = record.c;
+    }
+};
+
 struct EngineKind {
     const char* name;   // in benchmark names: eval/E1/<name>
     const char* label;  // the table's column heading

@@ -14,9 +14,9 @@ public:
             *why = "exprtk's texts are not benchmarked";
             return false;
         }
-        symbols_.add_variable("a", a_);
-        symbols_.add_variable("b", b_);
-        symbols_.add_variable("c", c_);
+        symbols_.add_variable("a", reals_.a);
+        symbols_.add_variable("b", reals_.b);
+        symbols_.add_variable("c", reals_.c);
         expression_.register_symbol_table(symbols_);
         exprtk::parser<double> parser;
         if (!parser.compile(formula.exprtk, expression_)) {
@@ -27,17 +27,13 @@ public:
     }
 
     bool EvaluateRecord(const BenchRecord& record, BenchResult* result) {
-        a_ = record.a;
-        b_ = record.b;
-        c_ = record.c;
+        reals_.Take(record);
         result->real = expression_.value();
         return true;
     }
 
 private:
-    double a_ = 1.0;
-    double b_ = 1.0;
-    double c_ = 1.0;
+    BoundReals reals_;
     exprtk::symbol_table<double> symbols_;
     exprtk::expression<double> expression_;
 };

@@ -25,9 +25,9 @@ public:
             return false;
         }
         const te_variable variables[] = {
-            {"a", &a_, TE_VARIABLE, nullptr},
-            {"b", &b_, TE_VARIABLE, nullptr},
-            {"c", &c_, TE_VARIABLE, nullptr},
+            {"a", &reals_.a, TE_VARIABLE, nullptr},
+            {"b", &reals_.b, TE_VARIABLE, nullptr},
+            {"c", &reals_.c, TE_VARIABLE, nullptr},
             {"max", reinterpret_cast<const void*>(&Max), TE_FUNCTION2 | TE_FLAG_PURE, nullptr},
         };
         int error = 0;
@@ -40,17 +40,13 @@ public:
     }
 
     bool EvaluateRecord(const BenchRecord& record, BenchResult* result) {
-        a_ = record.a;
-        b_ = record.b;
-        c_ = record.c;
+        reals_.Take(record);
         result->real = te_eval(expression_);
         return true;
     }
 
 private:
-    double a_ = 1.0;
-    double b_ = 1.0;
-    double c_ = 1.0;
+    BoundReals reals_;
     te_expr* expression_ = nullptr;
 };
 

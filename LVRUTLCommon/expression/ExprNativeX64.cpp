@@ -34,6 +34,22 @@ constexpr std::int32_t kPoolSign = 16;       // the sign bit: negation
 constexpr std::int32_t kPoolMagnitude = 32;  // all bits but the sign: the magnitude
 constexpr std::int32_t kPoolConstants = 48;  // then the program's constants, 8 bytes each
 
+// add ... max as one instruction on (first, second), or on (second, first) when swapped: minsd
+// x, y is x < y ? x : y, so min and max take the total so far second, and only a strictly
+// smaller (larger) argument replaces it.
+struct ArithmeticForm {
+    x86::Inst::Id inst;
+    bool swapped;
+};
+
+constexpr ArithmeticForm kArithmeticForms[] = {
+    {x86::Inst::kIdAddsd, false}, {x86::Inst::kIdSubsd, false}, {x86::Inst::kIdMulsd, false},
+    {x86::Inst::kIdDivsd, false}, {x86::Inst::kIdMinsd, true},  {x86::Inst::kIdMaxsd, true},
+};
+static_assert(ExprStep::kAdd == ExprStep{0} &&
+                  std::size(kArithmeticForms) == static_cast<std::size_t>(ExprStep::kMax) + 1,
+              "one form per arithmetic step, in step order");
+
 // The relations lt ... ne as cmpsd predicates: (x relation y) is (x predicate y), or
 // (y predicate x) when swapped. The ordered predicates are false on a NaN, neq is true.
 struct RelationForm {
@@ -168,6 +184,9 @@ private:
                         stretches.end());
         std::sort(stretches.begin(), stretches.end(),
                   [](const Stretch& x, const Stretch& y) { return x.first < y.first; });
+        lastOf_.assign(code_.registers, 0);
+        for (const Stretch& r : stretches)
+            lastOf_[r.slot] = r.last;
         registerOf_.assign(code_.registers, kNoPlace);
         frameOf_.assign(code_.registers, kNoPlace);
         std::vector<std::uint32_t> freeUntil(kSlotRegisters, 0);  // each register's last use + 1
@@ -187,6 +206,12 @@ private:
             registerOf_[r.slot] = chosen;
             held_.push_back(Held{chosen, r.first, r.last});
         }
+    }
+
+    // Whether a step after step k names the register slot, which a relation jump's value then
+    // has to be written for.
+    bool ReadAfter(std::uint32_t slot, std::uint32_t k) const {
+        return slot >= lastOf_.size() || lastOf_[slot] > k;
     }
 
     static void Touch(std::vector<Stretch>& stretches, std::uint32_t slot, std::uint32_t k) {
@@ -287,6 +312,17 @@ private:
         a_.movsd(home.as<x86::Mem>(), work);
     }
 
+    // *out <- the slot's value, straight from its register when it has one.
+    void StoreOut(std::uint32_t slot) {
+        const asmjit::Operand home = HomeOf(slot);
+        if (home.isReg()) {
+            a_.movsd(x86::qword_ptr(Out()), home.as<x86::Xmm>());
+            return;
+        }
+        a_.movsd(x86::xmm0, home.as<x86::Mem>());
+        a_.movsd(x86::qword_ptr(Out()), x86::xmm0);
+    }
+
     // The register to compute a step's result in: its slot's own, unless that is the second
     // operand, which the first's move into it would overwrite.
     x86::Xmm WorkFor(std::uint32_t result, std::uint32_t second) const {
@@ -300,28 +336,14 @@ private:
 
     void Emit(std::uint32_t k) {
         const ExprRecordStep& s = steps_[k];
-        switch (s.step) {
-            case ExprStep::kAdd:
-                Binary(s, x86::Inst::kIdAddsd, s.a[0], s.a[1]);
-                return;
-            case ExprStep::kSub:
-                Binary(s, x86::Inst::kIdSubsd, s.a[0], s.a[1]);
-                return;
-            case ExprStep::kMul:
-                Binary(s, x86::Inst::kIdMulsd, s.a[0], s.a[1]);
-                return;
-            case ExprStep::kDiv:
+        if (ExprIsFusedArithmetic(s.step)) {
+            if (s.step == ExprStep::kDiv)
                 BailOnZero(s.a[1]);
-                Binary(s, x86::Inst::kIdDivsd, s.a[0], s.a[1]);
-                return;
-            // minsd x, y is x < y ? x : y, so the held value goes second: only a strictly
-            // smaller argument replaces it.
-            case ExprStep::kMin:
-                Binary(s, x86::Inst::kIdMinsd, s.a[1], s.a[0]);
-                return;
-            case ExprStep::kMax:
-                Binary(s, x86::Inst::kIdMaxsd, s.a[1], s.a[0]);
-                return;
+            const ArithmeticForm form = kArithmeticForms[static_cast<std::size_t>(s.step)];
+            Binary(s, form.inst, s.a[form.swapped ? 1 : 0], s.a[form.swapped ? 0 : 1]);
+            return;
+        }
+        switch (s.step) {
             case ExprStep::kMod:
                 BailOnZero(s.a[1]);
                 Call(k, reinterpret_cast<const void*>(&ExprRemainder), 2);
@@ -369,8 +391,7 @@ private:
                 return;
             case ExprStep::kEnd:
             case ExprStep::kEndTestingErrno:
-                Load(x86::xmm0, s.a[0]);
-                a_.movsd(x86::qword_ptr(Out()), x86::xmm0);
+                StoreOut(s.a[0]);
                 a_.mov(x86::eax, 1);
                 Leave();
                 return;
@@ -507,12 +528,16 @@ private:
         const x86::Xmm work = WorkFor(s.result, second);
         Load(work, first);
         a_.emit(x86::Inst::kIdCmpsd, work, HomeOf(second), asmjit::Imm(form.predicate));
-        if (jumps)
-            a_.movq(x86::rax, work);
-        a_.andpd(work, x86::ptr(pool_, kPoolOne));
-        Store(s.result, work);
-        if (!jumps)
+        if (!jumps) {
+            a_.andpd(work, x86::ptr(pool_, kPoolOne));
+            Store(s.result, work);
             return;
+        }
+        a_.movq(x86::rax, work);
+        if (ReadAfter(s.result, k)) {
+            a_.andpd(work, x86::ptr(pool_, kPoolOne));
+            Store(s.result, work);
+        }
         a_.test(x86::rax, x86::rax);
         a_.jz(Target(k));
     }
@@ -531,6 +556,7 @@ private:
     const std::vector<ExprRecordStep>& steps_;
     x86::Assembler& a_;
     bool calls_ = false;
+    std::vector<std::uint32_t> lastOf_;      // per register slot: the last step that names it
     std::vector<std::uint32_t> registerOf_;  // per register slot: its xmm register, if any
     std::vector<std::uint32_t> frameOf_;     // per register slot without one: its frame place
     std::uint32_t frameSlots_ = 0;
