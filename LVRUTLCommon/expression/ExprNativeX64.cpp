@@ -5,9 +5,9 @@
 // registers (the frame when they run out, and across calls, which keep no xmm register), the
 // columns are read from the record and the constants from a pool after the code. Whatever the
 // record executor would leave to the exact executor (a zero divisor, a square root below zero, a
-// handler that fails or reports) leaves the code with false, and errno is the caller's to clear
-// and test, as for the record code. The code keeps nothing between calls, so that it runs on
-// any number of threads at once.
+// handler that fails or reports) leaves the code for the exact executor, as ExprNativeEntry
+// says, and errno is the caller's to clear and test, as for the record code. The code keeps
+// nothing between calls, so that it runs on any number of threads at once.
 #include "LVRUTLCommon/expression/internal/ExprProgramCode.h"
 
 #include <asmjit/x86.h>
@@ -127,7 +127,7 @@ public:
 class NativeTranslator {
 public:
     NativeTranslator(const Code& code, x86::Assembler& a)
-        : code_(code), steps_(code.record.steps), a_(a) {}
+        : code_(code), steps_(code.record.steps), a_(a), watched_(ExprNativeWatched(code.record)) {}
 
     bool Run() {
         for (const ExprRecordStep& s : steps_) {
@@ -145,9 +145,7 @@ public:
             a_.bind(labels_[k]);
             Emit(static_cast<std::uint32_t>(k));
         }
-        a_.bind(bail_);
-        a_.xor_(x86::eax, x86::eax);
-        Leave();
+        Exit();
         EmitPool();
         return true;
     }
@@ -224,18 +222,21 @@ private:
     }
 
     // --- The frame: the registers' save area for calls, the slots that have no register, then
-    // a handler's operands and result. Only a code that calls keeps the record, out and scope
-    // pointers in callee-saved registers, which it pushes: three of them and the return address
-    // leave the stack aligned to 16 bytes at the calls when the frame is a multiple of 16.
+    // a handler's operands (places 0-2) and result (3), and the arguments that the exit passes
+    // on (4-6). Only a code that calls keeps the pointers it was given in callee-saved registers
+    // or the frame: three pushed registers and the return address leave the stack aligned to
+    // 16 bytes at the calls when the frame is a multiple of 16.
+
+    static constexpr std::uint32_t kPlaces = 7;
 
     std::int32_t FrameSize() const {
         if (!calls_ && frameSlots_ == 0)
             return 0;
-        const auto bytes = static_cast<std::int32_t>(8 * (kSlotRegisters + frameSlots_ + 4));
+        const auto bytes = static_cast<std::int32_t>(8 * (kSlotRegisters + frameSlots_ + kPlaces));
         return (bytes + 15) / 16 * 16 + (calls_ ? 0 : 8);
     }
 
-    x86::Mem HandlerPlace(std::uint32_t k) const {
+    x86::Mem FramePlace(std::uint32_t k) const {
         return x86::qword_ptr(x86::rsp,
                               static_cast<std::int32_t>(8 * (kSlotRegisters + frameSlots_ + k)));
     }
@@ -254,10 +255,20 @@ private:
         }
         if (FrameSize() != 0)
             a_.sub(x86::rsp, FrameSize());
+        if (calls_) {
+            a_.mov(FramePlace(4), x86::rcx);
+            a_.mov(FramePlace(5), x86::r8);
+            a_.mov(FramePlace(6), x86::r9);
+        }
     }
 
     // Returns eax, which the caller set.
     void Leave() {
+        Unwind();
+        a_.ret();
+    }
+
+    void Unwind() {
         if (FrameSize() != 0)
             a_.add(x86::rsp, FrameSize());
         if (calls_) {
@@ -265,7 +276,29 @@ private:
             a_.pop(x86::r12);
             a_.pop(x86::rbx);
         }
-        a_.ret();
+    }
+
+    // Where the record cannot be finished here: false for a watched code, otherwise the tail
+    // call of ExprRedoExactly with the arguments the code was given (a code that does not call
+    // keeps them where they came; only rax and the xmm registers are its own).
+    void Exit() {
+        a_.bind(bail_);
+        if (watched_) {
+            a_.xor_(x86::eax, x86::eax);
+            Leave();
+            return;
+        }
+        if (calls_) {
+            a_.mov(x86::rdi, x86::rbx);
+            a_.mov(x86::rsi, x86::r12);
+            a_.mov(x86::rdx, x86::r13);
+            a_.mov(x86::rcx, FramePlace(4));
+            a_.mov(x86::r8, FramePlace(5));
+            a_.mov(x86::r9, FramePlace(6));
+        }
+        Unwind();
+        a_.mov(x86::rax, reinterpret_cast<std::uint64_t>(&ExprRedoExactly));
+        a_.jmp(x86::rax);
     }
 
     static x86::Xmm SlotRegister(std::uint32_t x) { return x86::xmm(kFirstSlotRegister + x); }
@@ -475,16 +508,16 @@ private:
         const ExprRecordStep& s = steps_[k];
         for (int i = 0; i < OperandsRead(s); ++i) {
             Load(x86::xmm0, s.a[i]);
-            a_.movsd(HandlerPlace(static_cast<std::uint32_t>(i)), x86::xmm0);
+            a_.movsd(FramePlace(static_cast<std::uint32_t>(i)), x86::xmm0);
         }
         a_.mov(x86::rdi, reinterpret_cast<std::uint64_t>(s.instruction));
         a_.mov(x86::rsi, x86::r13);
-        a_.lea(x86::rdx, HandlerPlace(0));
-        a_.lea(x86::rcx, HandlerPlace(3));
+        a_.lea(x86::rdx, FramePlace(0));
+        a_.lea(x86::rcx, FramePlace(3));
         CallSaving(k, reinterpret_cast<const void*>(&ComputeByHandler));
         a_.test(x86::al, x86::al);
         a_.jz(bail_);
-        a_.movsd(x86::xmm0, HandlerPlace(3));
+        a_.movsd(x86::xmm0, FramePlace(3));
         Store(s.result, x86::xmm0);
     }
 
@@ -555,6 +588,7 @@ private:
     const Code& code_;
     const std::vector<ExprRecordStep>& steps_;
     x86::Assembler& a_;
+    const bool watched_;
     bool calls_ = false;
     std::vector<std::uint32_t> lastOf_;      // per register slot: the last step that names it
     std::vector<std::uint32_t> registerOf_;  // per register slot: its xmm register, if any

@@ -229,13 +229,16 @@ inline bool RunFast(const Code& code, double* values, const double* record, doub
     return true;
 }
 
-// The machine code's try where it needs errno cleared and tested around it, as the record code
-// tests it, or the handlers' reports held back; the result is written only when the record is
-// done. Out of line, so that the plain try keeps a small frame.
-[[gnu::noinline]] bool RunNativeWatched(const Code& code, const double* record, double* out) {
+// The machine code of a watched record code (ExprNativeWatched): errno cleared and tested around
+// it, as the record code tests it, and the handlers' reports held back where it calls them; the
+// result is written only when the record is done. Out of line, so that the plain code's callers
+// keep a small frame.
+[[gnu::noinline]] bool RunNativeWatched(const Code& code, LVRUTLExprProgramState::Registers& state,
+                                        void* ctx, const double* record, double* out) {
     double value = 0.0;
     const auto run = [&](const ExprEvalScope* scope) {
-        return code.native(record, &value, scope) && !(code.record.testsErrno && errno != 0);
+        return code.native(record, &value, scope, &code, &state, ctx) &&
+               !(code.record.testsErrno && errno != 0);
     };
     if (code.record.callsHandlers) {
         if (!WithReportsHeld(code, run))
@@ -247,13 +250,6 @@ inline bool RunFast(const Code& code, double* values, const double* record, doub
     }
     *out = value;
     return true;
-}
-
-// One try with the machine code, which itself writes *out only when it finishes the record.
-inline bool RunNative(const Code& code, const double* record, double* out) {
-    if (!code.record.testsErrno && !code.record.callsHandlers)
-        return code.native(record, out, nullptr);
-    return RunNativeWatched(code, record, out);
 }
 
 // The record as the walker evaluates it, with the reports, the columns' slots pointing into it.
@@ -375,6 +371,13 @@ private:
     bool landedOn_ = false;          // a jump lands on the next step
 };
 
+// A watched machine code's try, then the exact executor's where it could not finish.
+[[gnu::noinline]] bool RunNativeCode(const Code& code, LVRUTLExprProgramState::Registers& state,
+                                     void* ctx, const double* record, double* out) {
+    return RunNativeWatched(code, state, ctx, record, out) ||
+           RunExact(code, state, ctx, record, out);
+}
+
 // The record executor's try, then the exact executor's where it could not finish. Out of
 // line, so that the machine code's callers keep a small frame.
 [[gnu::noinline]] bool RunRecordCode(const Code& code, LVRUTLExprProgramState::Registers& state,
@@ -389,6 +392,11 @@ void ExprTranslateRecord(Code& code) {
     RecordTranslator(code).Run();
 }
 
+bool ExprRedoExactly(const double* record, double* out, const ExprEvalScope* /*scope*/,
+                     const Code* code, LVRUTLExprProgramState::Registers* registers, void* ctx) {
+    return RunExact(*code, *registers, ctx, record, out);
+}
+
 }  // namespace lvrutl::internal
 
 // Here rather than with the other evaluations, so that the fast tries run in this one call.
@@ -397,10 +405,13 @@ bool LVRUTLExprProgram::EvalRecord(LVRUTLExprProgramState& state, const double* 
     namespace in = lvrutl::internal;
     const Code& code = *code_;
     LVRUTLExprProgramState::Registers& registers = *state.registers_;
-    // Only a program that calls no walker has machine code.
-    if (code.native != nullptr && in::ExprDepthAllowsFastPaths(code))
-        return in::RunNative(code, record, out) ||
-               in::RunExact(code, registers, state.ctx_, record, out);
+    // Only a program that calls no walker has machine code; a plain one finishes every record
+    // itself, the exact executor's way where it must.
+    if (code.native != nullptr && in::ExprDepthAllowsFastPaths(code)) {
+        if (in::ExprNativeWatched(code.record))
+            return in::RunNativeCode(code, registers, state.ctx_, record, out);
+        return code.native(record, out, nullptr, &code, &registers, state.ctx_);
+    }
     if (!in::ExprFastPathsAllowed(code))
         return in::RunExact(code, registers, state.ctx_, record, out);
     return in::RunRecordCode(code, registers, state.ctx_, record, out);

@@ -348,6 +348,7 @@ TEST(ExprProgram, RecordPathFormsAnswerAsTheWalker) {
         {"iif(a < b, a + 1, b) + iif(a <= b, 1, c * 2) + iif(a >= c, a - b, 4)", false},
         {"iif(a == b, 5, a / b) * iif(a != b, b * c, 8)", false},
         {"a / (b - c) + c - a * b + a * (b + c) + 1 / (a * b)", false},
+        {"a / i + i / b - f / c", false},
     });
 }
 

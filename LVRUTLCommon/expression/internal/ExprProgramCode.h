@@ -76,18 +76,33 @@ struct ExprRecordStep {
     const ExprInstruction* instruction;  // kReal, kValue: computed by the walker's handler
 };
 
-// A program's record code as machine code: true with *out set, or false when the record must
-// be redone by the exact executor (the code cannot finish it, or might not give the walker's
-// answer). Its handler steps compute with scope, their reports held back by the caller; errno
-// is the caller's to clear and test, as for the record code.
-using ExprNativeEntry = bool (*)(const double* record, double* out, const ExprEvalScope* scope);
-
 struct ExprRecordCode {
     std::vector<ExprRecordStep> steps;
     std::uint32_t firstColumn = 0;  // column 0's slot
     bool testsErrno = false;        // some step leaves its failure in errno
     bool callsHandlers = false;     // some step is kReal or kValue
 };
+
+// A program's record code as machine code, true with *out set when it finishes the record.
+// Where it cannot (or might not give the walker's answer), a code that needs watching (its
+// record code tests errno or calls handlers) answers false, for its caller to look at errno and
+// the held reports and to redo the record; any other code redoes it itself, by a tail call of
+// ExprRedoExactly with the same arguments, and answers what that answers. Its handler steps
+// compute with scope, their reports held back by the caller; errno is the caller's to clear and
+// test, as for the record code.
+using ExprNativeEntry = bool (*)(const double* record, double* out, const ExprEvalScope* scope,
+                                 const LVRUTLExprProgram::Code* code,
+                                 LVRUTLExprProgramState::Registers* registers, void* ctx);
+
+// The record redone by the exact executor, with ctx for the hooks (ExprProgramRecord.cpp).
+bool ExprRedoExactly(const double* record, double* out, const ExprEvalScope* scope,
+                     const LVRUTLExprProgram::Code* code,
+                     LVRUTLExprProgramState::Registers* registers, void* ctx);
+
+// Whether a record code's machine code needs its caller to watch errno or hold reports.
+inline bool ExprNativeWatched(const ExprRecordCode& record) {
+    return record.testsErrno || record.callsHandlers;
+}
 
 }  // namespace lvrutl::internal
 
