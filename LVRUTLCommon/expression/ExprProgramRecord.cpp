@@ -229,29 +229,6 @@ inline bool RunFast(const Code& code, double* values, const double* record, doub
     return true;
 }
 
-// The machine code of a watched record code (ExprNativeWatched): errno cleared and tested around
-// it, as the record code tests it, and the handlers' reports held back where it calls them; the
-// result is written only when the record is done. Out of line, so that the plain code's callers
-// keep a small frame.
-[[gnu::noinline]] bool RunNativeWatched(const Code& code, LVRUTLExprProgramState::Registers& state,
-                                        void* ctx, const double* record, double* out) {
-    double value = 0.0;
-    const auto run = [&](const ExprEvalScope* scope) {
-        return code.native(record, &value, scope, &code, &state, ctx) &&
-               !(code.record.testsErrno && errno != 0);
-    };
-    if (code.record.callsHandlers) {
-        if (!WithReportsHeld(code, run))
-            return false;
-    } else {
-        errno = 0;
-        if (!run(nullptr))
-            return false;
-    }
-    *out = value;
-    return true;
-}
-
 // The record as the walker evaluates it, with the reports, the columns' slots pointing into it.
 [[gnu::noinline]] bool RunExact(const Code& code, LVRUTLExprProgramState::Registers& state,
                                 void* ctx, const double* record, double* out) {
@@ -371,11 +348,28 @@ private:
     bool landedOn_ = false;          // a jump lands on the next step
 };
 
-// A watched machine code's try, then the exact executor's where it could not finish.
-[[gnu::noinline]] bool RunNativeCode(const Code& code, LVRUTLExprProgramState::Registers& state,
-                                     void* ctx, const double* record, double* out) {
-    return RunNativeWatched(code, state, ctx, record, out) ||
-           RunExact(code, state, ctx, record, out);
+// The machine code of a watched record code (ExprNativeWatched), then the exact executor where
+// it could not finish: errno cleared and tested around the code, as the record code tests it,
+// and the handlers' reports held back where it calls them; the result written only when the
+// record is done. Out of line, so that the plain code's callers keep a small frame.
+[[gnu::noinline]] bool RunNativeWatched(const Code& code, LVRUTLExprProgramState::Registers& state,
+                                        void* ctx, const double* record, double* out) {
+    double value = 0.0;
+    const auto run = [&](const ExprEvalScope* scope) {
+        return code.native(record, &value, scope, &code, &state, ctx) &&
+               !(code.record.testsErrno && errno != 0);
+    };
+    bool done = false;
+    if (code.record.callsHandlers) {
+        done = WithReportsHeld(code, run);
+    } else {
+        errno = 0;
+        done = run(nullptr);
+    }
+    if (!done)
+        return RunExact(code, state, ctx, record, out);
+    *out = value;
+    return true;
 }
 
 // The record executor's try, then the exact executor's where it could not finish. Out of
@@ -409,7 +403,7 @@ bool LVRUTLExprProgram::EvalRecord(LVRUTLExprProgramState& state, const double* 
     // itself, the exact executor's way where it must.
     if (code.native != nullptr && in::ExprDepthAllowsFastPaths(code)) {
         if (in::ExprNativeWatched(code.record))
-            return in::RunNativeCode(code, registers, state.ctx_, record, out);
+            return in::RunNativeWatched(code, registers, state.ctx_, record, out);
         return code.native(record, out, nullptr, &code, &registers, state.ctx_);
     }
     if (!in::ExprFastPathsAllowed(code))
