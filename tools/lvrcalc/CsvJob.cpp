@@ -133,7 +133,7 @@ int CsvJob::Prepare() {
     }
     WriteHeader();
     pending_.emplace_back();
-    if (!reader_.Read(pending_.back(), kBatchRecords)) {
+    if (!reader_.Read(pending_.back(), kBatchRecords, BuildChunkBytes())) {
         pending_.pop_back();
     }
     plan_.numberColumns =

@@ -14,8 +14,6 @@ namespace lvrcalc {
 namespace {
 
 constexpr std::size_t kBlockSize = 1 << 20;
-// A batch ends after this much field text, whatever the number of records.
-constexpr std::size_t kBatchText = 1 << 20;
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
@@ -86,9 +84,9 @@ bool CsvReader::Open(const std::string& path, char delimiter) {
     return true;
 }
 
-bool CsvReader::Read(CsvBatch& batch, std::size_t maxRecords) {
+bool CsvReader::Read(CsvBatch& batch, std::size_t maxRecords, std::size_t maxText) {
     batch.Clear();
-    while (batch.size() < maxRecords && batch.text_.size() < kBatchText && error_.empty()) {
+    while (batch.size() < maxRecords && batch.text_.size() < maxText && error_.empty()) {
         if (begin_ == end_ && atEnd_) {
             break;
         }

@@ -84,7 +84,8 @@ public:
 
     // Replaces batch with the next records, at most maxRecords of them. False when there are
     // none: at the end of the input and on an error, which error() tells (empty at the end).
-    bool Read(CsvBatch& batch, std::size_t maxRecords);
+    // The batch also ends once it holds maxText bytes of field text.
+    bool Read(CsvBatch& batch, std::size_t maxRecords, std::size_t maxText = std::size_t{1} << 20);
 
     // Replaces chunk with the next whole records, about size bytes of them (more when a record is
     // longer; fewer when a pipe has no more for now), after those that Read has read. False when
