@@ -14,7 +14,7 @@ namespace lvrcalc {
 std::size_t BuildChunkBytes() {
     const char* bytes = std::getenv("LVRCALC_TEST_CHUNK_BYTES");
     if (bytes == nullptr || *bytes == '\0') {
-        return std::size_t{1} << 20;
+        return std::size_t{256} << 10;  // as the shipped program
     }
     return std::max<std::size_t>(1, std::stoul(bytes));
 }

@@ -32,7 +32,10 @@
 namespace lvrcalc {
 namespace {
 
+// The first batch, read before the run to tell the columns that hold numbers: at most this many
+// records and this much text, or four chunks' worth in a test build of small chunks.
 constexpr std::size_t kBatchRecords = 8192;
+constexpr std::size_t kBatchText = std::size_t{1} << 20;
 
 // The header row's text when it reads as one column but holds another usual delimiter.
 std::string DelimiterHint(const CsvBatch& header, char delimiter) {
@@ -133,7 +136,8 @@ int CsvJob::Prepare() {
     }
     WriteHeader();
     pending_.emplace_back();
-    if (!reader_.Read(pending_.back(), kBatchRecords, BuildChunkBytes())) {
+    if (!reader_.Read(pending_.back(), kBatchRecords,
+                      std::min(kBatchText, 4 * BuildChunkBytes()))) {
         pending_.pop_back();
     }
     plan_.numberColumns =

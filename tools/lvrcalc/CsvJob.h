@@ -23,7 +23,7 @@ enum class EvaluationPath { Programs, Walker };
 EvaluationPath BuildEvaluationPath();
 
 // The bytes of input in a chunk that a worker parses, defined by the program as the path is:
-// a megabyte in the shipped lvrcalc (ChunkBytes.cpp); in the test builds as small as a test sets
+// 256 KiB in the shipped lvrcalc (ChunkBytes.cpp); in the test builds as small as a test sets
 // it, so that chunk boundaries fall everywhere.
 std::size_t BuildChunkBytes();
 

@@ -142,12 +142,14 @@ bool CsvReader::ReadChunk(CsvChunk& chunk, std::size_t size) {
     if (atEnd_) {
         whole = end_;
     }
-    // The chunk takes the buffer; the buffer takes the chunk's old bytes' room for the rest.
+    // The chunk takes the buffer, and the buffer the chunk's old bytes for the rest. Neither
+    // shrinks, so that growing the buffer again clears only what it never held.
     chunk.bytes.swap(buffer_);
-    buffer_.assign(chunk.bytes.begin() + static_cast<std::ptrdiff_t>(whole),
-                   chunk.bytes.begin() + static_cast<std::ptrdiff_t>(end_));
+    const std::size_t rest = end_ - whole;
+    buffer_.resize(std::max(buffer_.size(), rest));
+    std::memcpy(buffer_.data(), chunk.bytes.data() + whole, rest);
     chunk.bytes.resize(whole);
-    end_ = buffer_.size();
+    end_ = rest;
     return whole > 0;
 }
 
