@@ -10,7 +10,8 @@ LVRCALC_CHUNKS is the test build of lvrcalc that reads LVRCALC_TEST_CHUNK_BYTES.
 chunk) are passed through with -j 1 and -j 8 and several chunk sizes: every output must read
 back, with the csv module, as the records that the csv module reads from the input, and all of
 them must be the same bytes; the --errors file of an expression that fails on every record
-must name each record's row and line.
+must name each record's row and line; standard input must give the same bytes as the file; a
+stray quote must give the same message, line included, whatever the chunks.
 """
 
 import csv
@@ -67,9 +68,11 @@ def read_back(text):
     return [row for row in csv.reader(io.StringIO(text, newline="")) if row != []]
 
 
-def run(program, args, chunk, jobs):
+def run(program, args, chunk, jobs, stdin_path=None):
     env = dict(os.environ, LVRCALC_TEST_CHUNK_BYTES=chunk)
-    done = subprocess.run([program] + args + ["-j", jobs], capture_output=True, env=env)
+    with open(stdin_path or os.devnull, "rb") as stdin:
+        done = subprocess.run([program] + args + ["-j", jobs], stdin=stdin, capture_output=True,
+                              env=env)
     return done.returncode, done.stdout, done.stderr
 
 
@@ -93,6 +96,9 @@ def check_table(program, folder, number, rng):
             outputs.add(out)
             if read_back(out.decode("latin-1")) != expected:
                 problems.append("%s: the output does not read back as the input" % where)
+            # Standard input is read as a pipe is, in the same chunks.
+            if run(program, ["--csv", "-"], chunk, jobs, path)[1] != out:
+                problems.append("%s: standard input gives other bytes than the file" % where)
             status, _, err = run(program, ["--csv", path, "--add", "z=1/0", "--errors", errors],
                                  chunk, jobs)
             with open(errors, newline="") as f:
@@ -104,6 +110,24 @@ def check_table(program, folder, number, rng):
     return problems
 
 
+def check_malformed(program, folder):
+    """A stray quote late in a table: the same message, line included, at every chunk size."""
+    problems = []
+    bad = "\n".join(["1,2"] * 200) + "\nx,a\"b\n" + "\n".join(["3,4"] * 50) + "\n"
+    path = os.path.join(folder, "bad.csv")
+    with open(path, "w", newline="") as f:
+        f.write("c0,c1\n" + bad)
+    message = ("lvrcalc: %s: malformed CSV on line 202: a quote inside a field that does not "
+               "start with one\n" % path)
+    for chunk in CHUNK_BYTES:
+        for jobs in JOBS:
+            status, _, err = run(program, ["--csv", path], chunk, jobs)
+            if status != 3 or err.decode() != message:
+                problems.append("malformed, chunks of %s bytes, -j %s: exit %d, %s"
+                                % (chunk or "default", jobs, status, err.decode()))
+    return problems
+
+
 def main():
     program = sys.argv[1]
     rng = random.Random(27)
@@ -111,11 +135,12 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         for number in range(TABLES):
             problems += check_table(program, folder, number, rng)
-    for problem in problems[:20]:
+        malformed = check_malformed(program, folder)
+    failed = len({p.split(",")[0] for p in problems}) + (1 if malformed else 0)
+    for problem in (problems + malformed)[:20]:
         print(problem)
-    print("%d passed, %d failed" % (TABLES - len({p.split(",")[0] for p in problems}),
-                                    len({p.split(",")[0] for p in problems})))
-    return 1 if problems else 0
+    print("%d passed, %d failed" % (TABLES + 1 - failed, failed))
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":

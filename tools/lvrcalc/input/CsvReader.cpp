@@ -112,7 +112,6 @@ bool CsvReader::ReadChunk(CsvChunk& chunk, std::size_t size) {
     if (!error_.empty()) {
         return false;
     }
-    chunk.firstRead = bytesRead_ - (end_ - begin_);
     if (begin_ > 0) {
         std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
         end_ -= begin_;
@@ -142,8 +141,8 @@ bool CsvReader::ReadChunk(CsvChunk& chunk, std::size_t size) {
     if (atEnd_) {
         whole = end_;
     }
-    // The chunk takes the buffer, and the buffer the chunk's old bytes for the rest. Neither
-    // shrinks, so that growing the buffer again clears only what it never held.
+    // The chunk takes the buffer, and the buffer the chunk's old bytes for the rest: each vector
+    // keeps about a chunk's size, so that growing it again clears only the few bytes it lacks.
     chunk.bytes.swap(buffer_);
     const std::size_t rest = end_ - whole;
     buffer_.resize(std::max(buffer_.size(), rest));

@@ -56,7 +56,6 @@ private:
 // Whole records of the input, cut where no quoted field is open (ChunkSplitter.h).
 struct CsvChunk {
     std::vector<char> bytes;
-    std::uint64_t firstRead = 0;  // how many bytes of the input came before it
 };
 
 // What ParseChunk found: the line ends the chunk holds and, for malformed CSV, the problem and
