@@ -19,6 +19,8 @@
 #include "LVRUTLCommon/diagnostics/LVRUTLMessage.h"
 #include "LVRUTLCommon/diagnostics/LVRUTLProgressBar.h"
 #include "LVRUTLCommon/diagnostics/LVRUTLProgressBarManager.h"
+#include "LVRUTLCommon/diagnostics/LVRUTLReportCapture.h"
+#include "LVRUTLCommon/expression/LVRUTLExprAnalysis.h"
 #include "LVRUTLCommon/expression/LVRUTLExprProgram.h"
 #include "LVRUTLCommon/expression/LVRUTLExprValue.h"
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"

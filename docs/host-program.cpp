@@ -3,12 +3,14 @@
 // library's reports, and releases what it holds. Built and run by the tests, which compare its
 // output with docs/host-program.md.
 #include "LVRUTLCommon/diagnostics/LVRUTLMessage.h"
+#include "LVRUTLCommon/diagnostics/LVRUTLReportCapture.h"
+#include "LVRUTLCommon/expression/LVRUTLExprAnalysis.h"
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 namespace {
 
@@ -71,22 +73,9 @@ LVRUTLExprValue* VariableEval(void* ctx, const char* name, void** data, LVRUTLEx
     }
 }
 
-// The reports of the call in progress: the last reason and its subject.
-struct Heard {
-    LVRUTLMessage::LVRMESSAGE_REASON reason = LVRUTLMessage::LVRMESSAGE_REASON_NONE;
-    std::string subject;
-};
-
-void Listen(void* context, LVRUTLMessage::LVRMESSAGE_SEVERITY /*severity*/,
-            const ZURUnicodeString& /*t1*/, const ZURUnicodeString& /*t2*/,
-            const ZURUnicodeString& subject, const ZURUnicodeString& /*t4*/,
-            const ZURUnicodeString& /*t5*/, const ZURUnicodeString& /*t6*/) {
-    auto* heard = static_cast<Heard*>(context);
-    // The first report of a failure names its cause; later ones only say where it surfaced.
-    if (heard->reason != LVRUTLMessage::LVRMESSAGE_REASON_NONE)
-        return;
-    heard->reason = LVRUTLMessage::ReportReason();
-    heard->subject = subject.ConvertToChar();
+// The first report of a failure names its cause; later ones only say where it surfaced.
+LVRUTLMessage::LVRMESSAGE_REASON Cause(const LVRUTLReportCapture& reports) {
+    return reports.empty() ? LVRUTLMessage::LVRMESSAGE_REASON_NONE : reports.reports()[0].reason;
 }
 
 // What this host makes of a failed evaluation: its own words for the reasons it expects.
@@ -103,29 +92,32 @@ const char* Explain(LVRUTLMessage::LVRMESSAGE_REASON reason) {
 
 // Parses text once, evaluates it for every interval and releases the tree. False when the
 // formula does not parse.
-bool Run(LVRUTL_EXPR_HOOKS* hooks, Host* host, Heard* heard, const char* text) {
+bool Run(LVRUTL_EXPR_HOOKS* hooks, Host* host, const char* text) {
     std::printf("formula: %s\n", text);
+    // Keeps the reports this thread makes while it lives.
+    LVRUTLReportCapture reports;
     const char* cursor = text;
     LVRUTL_EXPR* tree = nullptr;
-    *heard = Heard{};
     const bool parsed = LVRUTLExpression::ExprValidate(hooks, host, &cursor, &tree);
     if (!parsed) {
-        std::printf("  does not parse at column %d: %s\n", static_cast<int>(cursor - text) + 1,
-                    LVRUTLMessage::ReasonText(heard->reason));
+        const std::size_t stop =
+            LVRUTLExprAnalysis::ParseStopOffset(text, cursor, reports.reports());
+        std::printf("  does not parse at column %zu: %s\n", stop + 1,
+                    LVRUTLMessage::ReasonText(Cause(reports)));
         LVRUTLExpression::ExprDestroy(hooks, host, tree);  // a partial tree, or null
         return false;
     }
     LVRUTLExprValue* chain = nullptr;
     for (const Interval& record : kIntervals) {
         host->record = &record;
-        *heard = Heard{};
+        reports.Clear();
         double value = 0.0;
         if (LVRUTLExpression::ExprEvalReal(hooks, host, tree, &value, &chain)) {
             std::printf("  %s %4.1f-%4.1f m: %g\n", record.hole, record.from, record.to, value);
             continue;
         }
         std::printf("  %s %4.1f-%4.1f m: failed, %s\n", record.hole, record.from, record.to,
-                    Explain(heard->reason));
+                    Explain(Cause(reports)));
     }
     LVRUTLExpression::ExprCleanup(&chain);
     LVRUTLExpression::ExprDestroy(hooks, host, tree);
@@ -139,13 +131,7 @@ int main() {
     hooks.VariableNameValidate = &VariableNameValidate;
     hooks.VariableEval = &VariableEval;
     Host host;
-    Heard heard;
-    LVRUTLMessage::SetListener(&Listen, &heard);
-
-    const bool ok = Run(&hooks, &host, &heard, "sqrt(au) * 31.1034768 / (to - from)") &&
-                    !Run(&hooks, &host, &heard, "max(au, 0") &&
-                    !Run(&hooks, &host, &heard, "density * au");
-
-    LVRUTLMessage::SetListener(nullptr, nullptr);
+    const bool ok = Run(&hooks, &host, "sqrt(au) * 31.1034768 / (to - from)") &&
+                    !Run(&hooks, &host, "max(au, 0") && !Run(&hooks, &host, "density * au");
     return ok ? 0 : 1;
 }

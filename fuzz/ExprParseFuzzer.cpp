@@ -7,6 +7,7 @@
 #include "FuzzReports.h"
 #include "FuzzTree.h"
 
+#include "LVRUTLCommon/diagnostics/LVRUTLReportCapture.h"
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 
 #include <cmath>
@@ -24,7 +25,7 @@ using lvrfuzz::Require;
 struct Parse {
     bool ok;
     const char* rest;
-    std::uint64_t reports;
+    std::size_t reports;
     std::string dump;   // of the tree, partial ones included
     bool backslashes;   // a string of the tree holds a backslash, which the dump writes bare
     bool inexactReals;  // a real of the tree reads back otherwise: whole, or not finite
@@ -59,7 +60,7 @@ bool HoldsInexactReal(const LVRUTL_EXPR* node) {
 }
 
 Parse Validate(const lvrfuzz::ExactText& text, bool build) {
-    const std::uint64_t before = lvrfuzz::ReportsSoFar();
+    const LVRUTLReportCapture reports;
     const char* cursor = text.get();
     LVRUTL_EXPR* tree = nullptr;
     const bool ok = LVR::ExprValidate(&Hooks(), nullptr, &cursor, build ? &tree : nullptr);
@@ -74,7 +75,7 @@ Parse Validate(const lvrfuzz::ExactText& text, bool build) {
     return Parse{
         ok,
         cursor,
-        lvrfuzz::ReportsSoFar() - before,
+        reports.reports().size(),
         std::string(dump.ConvertToChar(), static_cast<std::size_t>(dump.GetLengthInByte())),
         backslashes,
         inexactReals};

@@ -4,15 +4,16 @@
 // a pool of edge values (zeros of both signs, negatives, NaN, infinities, huge, tiny) from which
 // the records are drawn. The tree is evaluated with ExprEvalReal on every record, then through
 // the program one record at a time and over the columns; any difference in success, value bits
-// (NaN for NaN) or number of reports ends the process.
+// (NaN for NaN) or reports (their reasons and subjects, in order) ends the process.
 
 #include "FuzzInput.h"
 #include "FuzzReports.h"
 #include "FuzzTree.h"
 
+#include "LVRUTLCommon/diagnostics/LVRUTLReportCapture.h"
+#include "LVRUTLCommon/expression/LVRUTLExprAnalysis.h"
 #include "LVRUTLCommon/expression/LVRUTLExprProgram.h"
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
-#include "LVRUTLCommon/expression/internal/ExprEvalInternal.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
 
 #include <cmath>
@@ -21,6 +22,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -101,11 +103,6 @@ void Seek(void* ctx, std::size_t i) {
     Self(ctx).record = i;
 }
 
-// A tree with one of these answers otherwise at each run, or reaches the world.
-bool VariesBetweenRuns(const LVRUTL_EXPR* node) {
-    return lvrutl::internal::ExprVariesBetweenEvaluations(node->op);
-}
-
 // The setup after the NUL: one byte of types (two bits a column), one of the record count, then
 // values for the pool.
 void SetUp(Host& host, const std::uint8_t* setup, std::size_t size) {
@@ -131,10 +128,20 @@ bool SameValue(double got, double want) {
     return std::memcmp(&got, &want, sizeof got) == 0 || (std::isnan(got) && std::isnan(want));
 }
 
+// What an evaluation reported: each report's reason and subject, in order.
+using Reports = std::vector<std::pair<LVRUTLMessage::LVRMESSAGE_REASON, std::string>>;
+
+Reports ReportsOf(const LVRUTLReportCapture& capture) {
+    Reports reports;
+    for (const LVRUTLReportCapture::Report& report : capture.reports())
+        reports.emplace_back(report.reason, report.subject());
+    return reports;
+}
+
 struct Outcome {
     bool ok;
     double value;
-    std::uint64_t reports;
+    Reports reports;
 };
 
 }  // namespace
@@ -159,7 +166,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char* cursor = text.get();
     LVRUTL_EXPR* tree = nullptr;
     static_cast<void>(LVR::ExprValidate(&hooks, &host, &cursor, &tree));
-    if (tree == nullptr || lvrfuzz::AnyNode(tree, &VariesBetweenRuns)) {
+    // Such a tree answers otherwise at each run, or reaches the world.
+    if (tree == nullptr || LVRUTLExprAnalysis::AnyVariesBetweenEvaluations(tree)) {
         LVR::ExprDestroy(&hooks, &host, tree);
         return 0;
     }
@@ -172,14 +180,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::size_t n = host.values[0].size();
     std::vector<Outcome> walker;
-    std::uint64_t walkerReports = 0;
+    Reports walkerReports;
     for (std::size_t r = 0; r < n; ++r) {
         host.record = r;
-        const std::uint64_t before = lvrfuzz::ReportsSoFar();
-        Outcome outcome{false, 0.0, 0};
+        const LVRUTLReportCapture capture;
+        Outcome outcome{false, 0.0, {}};
         outcome.ok = LVR::ExprEvalReal(&hooks, &host, tree, &outcome.value, &host.chain);
-        outcome.reports = lvrfuzz::ReportsSoFar() - before;
-        walkerReports += outcome.reports;
+        outcome.reports = ReportsOf(capture);
+        walkerReports.insert(walkerReports.end(), outcome.reports.begin(), outcome.reports.end());
         walker.push_back(outcome);
     }
 
@@ -189,12 +197,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         host.record = r;
         for (std::size_t k = 0; k < kColumns; ++k)
             record[k] = host.values[k][r];
-        const std::uint64_t before = lvrfuzz::ReportsSoFar();
+        const LVRUTLReportCapture capture;
         double value = 0.0;
         const bool ok = program->EvalRecord(state, record.data(), &value);
         Require(ok == walker[r].ok, "a record succeeds where the walker succeeds");
         Require(!ok || SameValue(value, walker[r].value), "a record's value is the walker's");
-        Require(lvrfuzz::ReportsSoFar() - before == walker[r].reports,
+        Require(ReportsOf(capture) == walker[r].reports,
                 "a record reports what the walker reports");
     }
 
@@ -203,10 +211,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         columns[k] = host.values[k].data();
     std::vector<double> out(n, 0.0);
     std::unique_ptr<bool[]> failed(new bool[n]);
-    const std::uint64_t before = lvrfuzz::ReportsSoFar();
+    const LVRUTLReportCapture capture;
     const std::size_t failures = program->EvalColumns(state, columns, n, out.data(), failed.get());
-    Require(lvrfuzz::ReportsSoFar() - before == walkerReports,
-            "the columns report what the walker reports");
+    Require(ReportsOf(capture) == walkerReports, "the columns report what the walker reports");
     std::size_t walkerFailures = 0;
     for (std::size_t r = 0; r < n; ++r) {
         walkerFailures += walker[r].ok ? 0u : 1u;

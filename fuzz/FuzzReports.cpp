@@ -5,12 +5,8 @@
 #include "LVRUTLCommon/diagnostics/LVRUTLMessage.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
 
-#include <atomic>
-
 namespace lvrfuzz {
 namespace {
-
-std::atomic<std::uint64_t> reports{0};
 
 bool IsEmpty(const ZURUnicodeString& text) {
     return text.GetLengthInByte() == 0;
@@ -24,17 +20,12 @@ void Check(void*, LVRUTLMessage::LVRMESSAGE_SEVERITY severity, const ZURUnicodeS
             "a report has severity 1 or 2");
     Require(IsEmpty(t1) && IsEmpty(t2) && IsEmpty(t4) && IsEmpty(t5) && IsEmpty(t6),
             "a report carries nothing but its subject");
-    reports.fetch_add(1, std::memory_order_relaxed);
 }
 
 }  // namespace
 
 void CheckEveryReport() {
     LVRUTLMessage::SetListener(&Check, nullptr);
-}
-
-std::uint64_t ReportsSoFar() {
-    return reports.load(std::memory_order_relaxed);
 }
 
 }  // namespace lvrfuzz

@@ -1,5 +1,6 @@
 #include "LVRUTLCommon/diagnostics/LVRUTLMessage.h"
 
+#include "LVRUTLCommon/diagnostics/LVRUTLReportCapture.h"
 #include "LVRUTLCommon/platform/internal/ThreadSlot.h"
 
 #include <mutex>
@@ -82,6 +83,8 @@ std::int32_t LVRUTLMessage::LVRMessageHandler(
     LVRMESSAGE_SEVERITY severity, LVRMESSAGE_REASON reason, const ZURUnicodeString& t1,
     const ZURUnicodeString& t2, const ZURUnicodeString& t3, const ZURUnicodeString& t4,
     const ZURUnicodeString& t5, const ZURUnicodeString& t6) {
+    const ZURUnicodeString* const texts[] = {&t1, &t2, &t3, &t4, &t5, &t6};
+    LVRUTLReportCapture::KeepOnThisThread(severity, reason, texts);
     // Called outside the lock, so a listener may itself report or replace the listener.
     const Registration current = CurrentRegistration();
     if (current.listener == nullptr) {

@@ -1,7 +1,8 @@
 // LVRUTLMessage: the entry point through which library code reports problems to a user. The
 // handler itself is inert and returns 0; a host, test or tool that wants to see the reports
-// installs one process-wide listener, which can also ask why a report was made (ReportReason).
-// Stateless apart from that listener; any thread may report.
+// installs one process-wide listener, which can also ask why a report was made (ReportReason), or
+// keeps the reports of one thread for a while in an LVRUTLReportCapture. Stateless apart from
+// that listener and the threads' captures; any thread may report.
 #pragma once
 
 #include "LVRUTLCommon/LVRUTLExport.h"
@@ -85,8 +86,9 @@ public:
 
     // Reports a problem. The library always passes severity 1 or 2, the first two texts empty, the
     // subject of the report (remaining input, a variable pattern, a function name) or nothing as
-    // the third, and the last three empty. Passes the report to the listener, if one is set, and
-    // returns 0 whatever it does.
+    // the third, and the last three empty. Hands the report to the reporting thread's innermost
+    // LVRUTLReportCapture, if one lives, then to the listener, if one is set, and returns 0
+    // whatever they do.
     static std::int32_t LVRMessageHandler(LVRMESSAGE_SEVERITY severity, const ZURUnicodeString& t1,
                                           const ZURUnicodeString& t2, const ZURUnicodeString& t3,
                                           const ZURUnicodeString& t4, const ZURUnicodeString& t5,

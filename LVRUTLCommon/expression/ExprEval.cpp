@@ -437,6 +437,15 @@ extern constexpr ExprCodeRow kExprCodes[kExprCodeCount] = {
     Row(LVRUTL_OP_INTEGER_LITERAL, kNone, kInt, nullptr),
 };
 
+bool ExprReadsChildrenAsReals(LVRUTL_EXPR_OP op) {
+    const auto code = static_cast<std::uint32_t>(op);
+    if (code >= kExprCodeCount)
+        return false;
+    // A numeric row computes from reals; every other row reads its children as values.
+    const ExprCodeRow& row = kExprCodes[code];
+    return row.type == kReal && row.computeReal != RealOfValue;
+}
+
 namespace {
 
 constexpr bool RowsFollowCodeOrder() {

@@ -45,12 +45,13 @@ LVRUTLExprProgram::~LVRUTLExprProgram() = default;
 std::unique_ptr<LVRUTLExprProgram> LVRUTLExprProgram::Compile(LVRUTL_EXPR_HOOKS* hooks, void* ctx,
                                                               LVRUTL_EXPR* tree,
                                                               const LVRUTL_EXPR_BINDER& binder,
-                                                              std::string* reason) {
+                                                              std::string* reason, Path path) {
     auto code = std::make_unique<Code>();
     code->hooks = hooks;
     code->ctx = ctx;
     code->tree = tree;
     code->binder = binder;
+    code->byWalker = path == Path::kWalker;
     if (tree == nullptr) {
         if (reason != nullptr)
             *reason = "there is no tree";

@@ -4,6 +4,7 @@
 // no numeric form becomes a call back into the walker.
 #include "LVRUTLCommon/expression/internal/ExprProgramCode.h"
 
+#include "LVRUTLCommon/expression/LVRUTLExprAnalysis.h"
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 #include "LVRUTLCommon/expression/internal/ExprNumericFunctions.h"
 #include "LVRUTLCommon/expression/internal/ExprOperators.h"
@@ -119,10 +120,6 @@ const ValueCode* ValueCodeOf(LVRUTL_EXPR_OP op) {
     return nullptr;
 }
 
-bool IsNumber(LVRUTL_EXPR_TYPE type) {
-    return type == LVRUTL_TYPE_BOOL || type == LVRUTL_TYPE_INT || type == LVRUTL_TYPE_REAL;
-}
-
 // A subtree without variables, host calls or codes that vary between evaluations is a constant.
 bool VariesOrActs(LVRUTL_EXPR_OP op) {
     return op == LVRUTL_OP_VAR || op == LVRUTL_OP_EXTERNAL_CALL || op == LVRUTL_OP_PRODUCT_CALL ||
@@ -222,7 +219,8 @@ public:
         code_.instructions.reserve(32);
         code_.constants.reserve(16);
         freeRegisters_.reserve(16);
-        const Operand root = Read(code_.tree, 1, LVRUTL_TYPE_REAL);
+        const Operand root = code_.byWalker ? Walk(code_.tree, 1, LVRUTL_TYPE_REAL)
+                                            : Read(code_.tree, 1, LVRUTL_TYPE_REAL);
         if (failed_)
             return false;
         Finish(root);
@@ -247,6 +245,11 @@ private:
             if (std::optional<double> value = FoldByWalker(node, reading))
                 return Constant(*value, reading);
         }
+        return Walk(node, level, reading);
+    }
+
+    // node's value from the walker, as reading reads it.
+    Operand Walk(LVRUTL_EXPR* node, int level, LVRUTL_EXPR_TYPE reading) {
         code_.callsWalker = true;
         ExprInstruction in = Instruction(ExprStep::kWalk, node, level, reading);
         return Emit(in, {});
@@ -292,7 +295,7 @@ private:
         if (column < 0)
             return std::nullopt;
         const LVRUTL_EXPR_TYPE type = TypeOf(node);
-        if (!IsNumber(type))
+        if (!LVRUTLExprAnalysis::IsNumberType(type))
             return Fail("the bound variable " + std::string(name) + " is not a bool, int or real");
         if (column >= code_.columns)
             code_.columns = column + 1;
@@ -387,7 +390,7 @@ private:
     // form. The exact executor takes one branch, the block executor both and selects.
     std::optional<Operand> Conditional(LVRUTL_EXPR* node, int level) {
         const LVRUTL_EXPR_TYPE type = TypeOf(node);
-        if (!IsNumber(type))
+        if (!LVRUTLExprAnalysis::IsNumberType(type))
             return std::nullopt;
         const Operand condition = Read(node->args[0], level + 1, LVRUTL_TYPE_BOOL);
         if (condition.IsConstant()) {

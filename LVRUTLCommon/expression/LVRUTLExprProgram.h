@@ -57,14 +57,23 @@ public:
     // so they must when the program is evaluated from inside a hook deep enough that the tree
     // could reach the depth limit, where the whole tree goes to the walker.
     //
+    // How Compile translates a tree: kCompiled, as described here; kWalker, the whole tree as
+    // one call back into the walker, which then evaluates every record through the program's
+    // own record-by-record path (CallsWalker is true, no column is bound, the binder's Seek is
+    // called for every record of a column evaluation). The walker form answers what ExprEvalReal
+    // answers by construction: a host evaluates its reference with it through the same loop,
+    // for instance to compare both forms in its tests.
+    enum class Path { kCompiled, kWalker };
+
     // Refused, with a null program and the reason in *reason (when non-null): a null tree; a
     // tree deeper than the evaluator's depth limit; a node whose code or number of children the
     // evaluator rejects, or a null child; a host function call with null hooks; a bound variable
-    // whose type is not bool, int or real. Compiling calls the type hooks and the binder, never
-    // the value hooks, and never reports. The tree is not changed.
+    // whose type is not bool, int or real (see LVRUTLExprAnalysis::IsNumberType). Compiling calls
+    // the type hooks and the binder, never the value hooks, and never reports. The tree is not
+    // changed.
     [[nodiscard]] static std::unique_ptr<LVRUTLExprProgram> Compile(
         LVRUTL_EXPR_HOOKS* hooks, void* ctx, LVRUTL_EXPR* tree, const LVRUTL_EXPR_BINDER& binder,
-        std::string* reason);
+        std::string* reason, Path path = Path::kCompiled);
 
     ~LVRUTLExprProgram();
     LVRUTLExprProgram(const LVRUTLExprProgram&) = delete;

@@ -206,8 +206,8 @@ std::string DescribeValue(LVRUTL_EXPR_TYPE type, const ZURUnicodeString& text) {
 std::string DescribeFailure(const std::vector<lvrutltest::Report>& reports) {
     std::string described = "error";
     for (const lvrutltest::Report& report : reports) {
-        if (!report.subject.empty())
-            described += " " + report.subject;
+        if (!report.subject().empty())
+            described += " " + report.subject();
     }
     return described;
 }
@@ -279,7 +279,7 @@ protected:
         LVRUTL_EXPR_TYPE type = LVRUTL_TYPE_UNSET;
         const bool ok = LVR::ExprEval(host.hooks(), host.ctx(), tree.get(), result, &type, &chain);
         const std::string described = ok ? DescribeValue(type, LVR::ExprValueString(result))
-                                         : DescribeFailure(reports.reports);
+                                         : DescribeFailure(reports.reports());
         LVR::ExprValueDelete(result, &chain);
         return described;
     }

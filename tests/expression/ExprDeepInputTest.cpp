@@ -91,7 +91,7 @@ protected:
             EXPECT_TRUE(LVR::ExprEval(host.hooks(), host.ctx(), tree, nullptr, &type, &chain));
             LVR::ExprCleanup(&chain);
             EXPECT_GT(LVR::ExprDump(tree).GetLengthInByte(), 0);
-            EXPECT_EQ(reports.reports.size(), 0u);
+            EXPECT_EQ(reports.reports().size(), 0u);
         });
     }
 
@@ -103,7 +103,7 @@ protected:
                 SCOPED_TRACE(build ? "building" : "not building");
                 lvrutltest::ScopedReports reports;
                 EXPECT_FALSE(parsetest::Validate(host, text, build).ok);
-                EXPECT_GT(reports.reports.size(), 0u);
+                EXPECT_GT(reports.reports().size(), 0u);
             }
         });
         EXPECT_EQ(host.liveDataWords, 0);
@@ -139,7 +139,7 @@ TEST_F(ExprDeepInput, BuiltTreesPastTheBoundFailAndReleaseOnASmallStack) {
             EXPECT_FALSE(LVR::ExprEvalReal(host.hooks(), host.ctx(), tree, &value, &chain));
             EXPECT_EQ(LVR::ExprEvalType(host.hooks(), host.ctx(), tree, &chain), LVRUTL_TYPE_UNSET);
             LVR::ExprCleanup(&chain);
-            EXPECT_EQ(reports.reports.size(), 2u);
+            EXPECT_EQ(reports.reports().size(), 2u);
             LVR::ExprDestroy(host.hooks(), host.ctx(), tree);
         });
         EXPECT_EQ(host.counts.variableEval, 0) << "nothing below the bound is evaluated";

@@ -81,7 +81,7 @@ TEST_F(ExprEvalHooks, VariableWithComputedName) {
     EXPECT_EQ(TypeOf(tree.get()), LVRUTL_TYPE_UNSET);
     EXPECT_EQ(host.counts.variableType, 0);
     EXPECT_EQ(host.counts.variableEval, 1);
-    EXPECT_THAT(reports.reports, IsEmpty());
+    EXPECT_THAT(reports.reports(), IsEmpty());
 }
 
 // A name whose computation fails fails the variable, as a value and as a real, before the host
@@ -101,7 +101,7 @@ TEST_F(ExprEvalHooks, VariableThatTheHostDoesNotKnowFailsSilently) {
     const exprtest::Evaluated got = Evaluate(host, tree.get(), &chain);
     EXPECT_FALSE(got.ok);
     EXPECT_EQ(got.type, LVRUTL_TYPE_NULL);
-    EXPECT_THAT(reports.reports, IsEmpty());
+    EXPECT_THAT(reports.reports(), IsEmpty());
 }
 
 // With both, only the string hook is asked: its false fails the evaluation although the other
@@ -121,7 +121,7 @@ TEST_F(ExprEvalHooks, StringHooksTakePrecedence) {
     EXPECT_EQ(got.type, LVRUTL_TYPE_STRING);
     EXPECT_EQ(got.value, ExprTestValue(S("2")));
     EXPECT_EQ(Evaluate(host, call.get(), &chain).value, ExprTestValue(S("42")));
-    EXPECT_THAT(reports.reports, IsEmpty());
+    EXPECT_THAT(reports.reports(), IsEmpty());
 
     EXPECT_FALSE(Evaluate(host, undefined.get(), &chain).ok);
     EXPECT_FALSE(Evaluate(host, computed.get(), &chain).ok);
@@ -164,7 +164,7 @@ TEST_F(ExprEvalHooks, NullHooksRecord) {
     EXPECT_FALSE(LVR::ExprEval(nullptr, nullptr, variable.get(), result, nullptr, &chain));
     EXPECT_EQ(LVR::ExprValueType(result), LVRUTL_TYPE_NULL);
     EXPECT_EQ(LVR::ExprEvalType(nullptr, nullptr, variable.get(), &chain), LVRUTL_TYPE_UNSET);
-    EXPECT_THAT(reports.reports, IsEmpty());
+    EXPECT_THAT(reports.reports(), IsEmpty());
 
     EXPECT_FALSE(LVR::ExprEval(nullptr, nullptr, call.get(), result, nullptr, &chain));
     LVRUTL_EXPR_TYPE type = LVRUTL_TYPE_INT;
@@ -189,7 +189,7 @@ TEST_F(ExprEvalHooks, ExternalCall) {
     EXPECT_EQ(TypeOf(broken.get()), LVRUTL_TYPE_REAL);
 
     EXPECT_FALSE(Evaluate(host, broken.get(), &chain).ok);
-    EXPECT_THAT(reports.reports, IsEmpty()) << "a null value from the host fails silently";
+    EXPECT_THAT(reports.reports(), IsEmpty()) << "a null value from the host fails silently";
 }
 
 TEST_F(ExprEvalHooks, ExternalCallWithoutValueHooksFails) {
@@ -232,7 +232,7 @@ TEST_F(ExprEvalHooks, ProductCall) {
         EXPECT_FALSE(Evaluate(host, failing.get(), &chain).ok);
         EXPECT_EQ(host.counts.productEval, 2);
         EXPECT_EQ(host.counts.productType, 1);
-        EXPECT_THAT(reports.reports, IsEmpty());
+        EXPECT_THAT(reports.reports(), IsEmpty());
     }
     EXPECT_EQ(host.liveDataWords, 0);
 }

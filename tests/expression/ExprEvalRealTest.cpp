@@ -188,7 +188,7 @@ TEST(ExprEvalReal, ANullTreeFails) {
     double out = 7.5;
     EXPECT_FALSE(LVR::ExprEvalReal(host.hooks(), host.ctx(), nullptr, &out, &chain));
     EXPECT_EQ(out, 7.5);
-    EXPECT_TRUE(reports.reports.empty());
+    EXPECT_TRUE(reports.empty());
     LVR::ExprCleanup(&chain);
 }
 

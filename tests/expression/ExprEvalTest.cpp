@@ -76,13 +76,13 @@ TEST_F(ExprEvalCore, NullNodeFailsWithoutTouchingTheOutputs) {
 
     EXPECT_EQ(LVR::ExprEvalType(host.hooks(), host.ctx(), nullptr, &chain), LVRUTL_TYPE_UNSET);
     EXPECT_EQ(LVR::ExprEvalValue(host.hooks(), host.ctx(), nullptr, &chain), nullptr);
-    EXPECT_THAT(reports.reports, IsEmpty());
+    EXPECT_THAT(reports.reports(), IsEmpty());
 }
 
 TEST_F(ExprEvalCore, UnknownCodesFailInBothModes) {
     for (int code : {82, 110, -1, 1 << 20}) {
         SCOPED_TRACE(code);
-        reports.reports.clear();
+        reports.Clear();
         Tree tree(host, RawNode(code));
         ExpectFailsInBothModes(tree.get());
         EXPECT_THAT(reports.ErrorSubjects(), ElementsAre("", "", ""));
@@ -109,7 +109,7 @@ TEST_F(ExprEvalCore, WrongChildCountFailsBeforeAnyChild) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        reports.reports.clear();
+        reports.Clear();
         Tree tree(host, c.tree);
         ExpectFailsInBothModes(tree.get());
         EXPECT_THAT(reports.ErrorSubjects(), ElementsAre("", "", ""));
@@ -136,7 +136,7 @@ TEST_F(ExprEvalCore, LeavesAndCallsIgnoreChildCounts) {
     EXPECT_EQ(Evaluate(host, call.get(), &chain).value, ExprTestValue(2));
     EXPECT_EQ(host.counts.variableType, 0);
     EXPECT_EQ(host.counts.variableEval, 0);
-    EXPECT_THAT(reports.reports, IsEmpty());
+    EXPECT_THAT(reports.reports(), IsEmpty());
 }
 
 TEST_F(ExprEvalCore, LeavesAndIdentity) {
@@ -164,7 +164,7 @@ TEST_F(ExprEvalCore, LeavesAndIdentity) {
         EXPECT_EQ(got.value, c.value);
         EXPECT_EQ(LVR::ExprEvalType(host.hooks(), host.ctx(), tree.get(), &chain), c.type);
     }
-    EXPECT_THAT(reports.reports, IsEmpty());
+    EXPECT_THAT(reports.reports(), IsEmpty());
 }
 
 // How many children a well-formed node of the code has (two for codes of one or more).
@@ -263,7 +263,7 @@ TEST_F(ExprEvalCore, EveryCodeHasItsFixedTypeWithoutEvaluating) {
         }
     }
     EXPECT_EQ(host.counts.variableEval, 0);
-    EXPECT_THAT(reports.reports, IsEmpty());
+    EXPECT_THAT(reports.reports(), IsEmpty());
 }
 
 // Type mode ignores a child whose type cannot be worked out (after the child's own report).
@@ -329,7 +329,7 @@ TEST_F(ExprEvalCore, TypedEntryPointsConvertTheValue) {
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(exprtest::ValueOf(value), ExprTestValue(std::string("12")));
     LVR::ExprValueDelete(value, &chain);
-    EXPECT_THAT(reports.reports, IsEmpty());
+    EXPECT_THAT(reports.reports(), IsEmpty());
 }
 
 TEST_F(ExprEvalCore, TypedEntryPointsLeaveTheOutputOnFailure) {
@@ -362,7 +362,7 @@ TEST_F(ExprEvalCore, DepthIsBounded) {
     EXPECT_TRUE(LVR::ExprEvalReal(host.hooks(), host.ctx(), deepest.get(), &r, &chain));
     EXPECT_EQ(r, kMaxDepth % 2 == 0 ? -1.0 : 1.0);
     EXPECT_EQ(LVR::ExprEvalType(host.hooks(), host.ctx(), deepest.get(), &chain), LVRUTL_TYPE_REAL);
-    EXPECT_THAT(reports.reports, IsEmpty());
+    EXPECT_THAT(reports.reports(), IsEmpty());
 
     EXPECT_FALSE(LVR::ExprEvalReal(host.hooks(), host.ctx(), tooDeep.get(), &r, &chain));
     EXPECT_EQ(LVR::ExprEvalType(host.hooks(), host.ctx(), tooDeep.get(), &chain),
@@ -397,7 +397,7 @@ TEST_F(ExprEvalCore, DepthCarriesThroughHostCalls) {
 
     double r = 0.0;
     EXPECT_TRUE(LVR::ExprEvalReal(host.hooks(), host.ctx(), fits.get(), &r, &chain));
-    EXPECT_THAT(reports.reports, IsEmpty());
+    EXPECT_THAT(reports.reports(), IsEmpty());
     EXPECT_FALSE(LVR::ExprEvalReal(host.hooks(), host.ctx(), tooDeep.get(), &r, &chain));
     EXPECT_FALSE(LVR::ExprEvalReal(host.hooks(), host.ctx(), swallowed.get(), &r, &chain));
     EXPECT_THAT(reports.ErrorSubjects(), ElementsAre("", ""));
@@ -438,7 +438,7 @@ TEST_F(ExprEvalCore, DeepestTreesFitASmallStack) {
                 LVR::ExprEval(host.hooks(), host.ctx(), tree.get(), nullptr, &type, &chain));
         });
     }
-    EXPECT_THAT(reports.reports, IsEmpty());
+    EXPECT_THAT(reports.reports(), IsEmpty());
 }
 
 }  // namespace

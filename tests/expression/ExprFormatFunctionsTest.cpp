@@ -50,7 +50,7 @@ protected:
         const exprtest::Evaluated got = Evaluate(host, tree.get(), &chain);
         EXPECT_TRUE(got.ok);
         EXPECT_EQ(got.type, LVRUTL_TYPE_STRING);
-        EXPECT_THAT(reports.reports, IsEmpty());
+        EXPECT_THAT(reports.reports(), IsEmpty());
         const std::string* value = std::get_if<std::string>(&got.value);
         return value != nullptr ? *value : std::string();
     }

@@ -46,7 +46,7 @@ TEST_F(ExprFuzzFindings, ControlBytesBeforeHexDigitsSurviveTheDump) {
         ASSERT_TRUE(second.ok);
         EXPECT_EQ(second.dump, first.dump);
     }
-    EXPECT_THAT(reports.reports, ::testing::IsEmpty());
+    EXPECT_THAT(reports.reports(), ::testing::IsEmpty());
 }
 
 }  // namespace

@@ -67,9 +67,9 @@ TEST_F(ExprLongText, ConcatenationPastTheLimitFailsWithItsReport) {
     EXPECT_FALSE(
         LVRUTLExpression::ExprEvalString(host->hooks(), host->ctx(), tree.get(), out, &chain));
     EXPECT_EQ(out, "untouched");
-    ASSERT_EQ(reports.reports.size(), 1u);
-    EXPECT_EQ(reports.reports[0].subject, "STRCAT");
-    EXPECT_EQ(reports.reports[0].reason, LVRUTLMessage::LVRMESSAGE_REASON_TEXT_TOO_LONG);
+    ASSERT_EQ(reports.reports().size(), 1u);
+    EXPECT_EQ(reports.reports()[0].subject(), "STRCAT");
+    EXPECT_EQ(reports.reports()[0].reason, LVRUTLMessage::LVRMESSAGE_REASON_TEXT_TOO_LONG);
 }
 
 TEST_F(ExprLongText, TextAtTheLimitHasItsWholeLength) {
@@ -78,7 +78,7 @@ TEST_F(ExprLongText, TextAtTheLimitHasItsWholeLength) {
     int n = 0;
     ASSERT_TRUE(LVRUTLExpression::ExprEvalInt(host->hooks(), host->ctx(), tree.get(), &n, &chain));
     EXPECT_EQ(n, INT_MAX);
-    EXPECT_TRUE(reports.reports.empty());
+    EXPECT_TRUE(reports.empty());
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ TEST_F(ExprOperators, Arithmetic) {
             {"-(5)", Op(LVRUTL_OP_NEGATE, Int(5)), LVRUTL_TYPE_REAL, -5.0},
             {"-\"2.5\"", Op(LVRUTL_OP_NEGATE, Text("2.5")), LVRUTL_TYPE_REAL, -2.5},
         });
-    EXPECT_THAT(reports.reports, IsEmpty());
+    EXPECT_THAT(reports.reports(), IsEmpty());
 }
 
 TEST_F(ExprOperators, SignsAndNaNsPassThroughArithmetic) {
@@ -126,7 +126,7 @@ TEST_F(ExprOperators, SignsAndNaNsPassThroughArithmetic) {
     EXPECT_TRUE(std::isnan(r));
     ASSERT_TRUE(LVR::ExprEvalReal(host.hooks(), host.ctx(), firstOfOne.get(), &r, &chain));
     EXPECT_TRUE(r == 0.0 && std::signbit(r)) << "one operand is taken as it is";
-    EXPECT_THAT(reports.reports, IsEmpty());
+    EXPECT_THAT(reports.reports(), IsEmpty());
 }
 
 TEST_F(ExprOperators, UnaryStringAndBitOperators) {
@@ -150,7 +150,7 @@ TEST_F(ExprOperators, UnaryStringAndBitOperators) {
                      {"-1 & 2.9", Op(LVRUTL_OP_BITAND, Int(-1), Num(2.9)), LVRUTL_TYPE_INT, 2},
                      {"\"12\" | 1", Op(LVRUTL_OP_BITOR, Text("12"), Int(1)), LVRUTL_TYPE_INT, 13},
                  });
-    EXPECT_THAT(reports.reports, IsEmpty());
+    EXPECT_THAT(reports.reports(), IsEmpty());
 }
 
 // The left operand is a 32-bit pattern; only the low five bits of the distance count, and a
@@ -264,7 +264,7 @@ TEST_F(ExprOperators, LogicalOperators) {
                      {"1 ^^ 1", Op(LVRUTL_OP_XOR, Int(1), Int(1)), LVRUTL_TYPE_BOOL, false},
                      {"0 ^^ \"a\"", Op(LVRUTL_OP_XOR, Int(0), Text("a")), LVRUTL_TYPE_BOOL, true},
                  });
-    EXPECT_THAT(reports.reports, IsEmpty()) << "a second operand that is not needed never runs";
+    EXPECT_THAT(reports.reports(), IsEmpty()) << "a second operand that is not needed never runs";
 }
 
 TEST_F(ExprOperators, ShortCircuitSkipsTheHostCall) {
@@ -307,7 +307,7 @@ TEST_F(ExprOperators, Conditional) {
             {"iif(0, 2.5, x)", Iif(Int(0), Num(2.5), Var("x")), LVRUTL_TYPE_REAL, 2.0},
             {"iif(1, 2, 1/0)", Iif(Int(1), Int(2), DivByZero()), LVRUTL_TYPE_REAL, 2.0},
         });
-    EXPECT_THAT(reports.reports, IsEmpty());
+    EXPECT_THAT(reports.reports(), IsEmpty());
 }
 
 // Branches that agree on null: type mode answers null, while the value is stored as text, like
@@ -372,7 +372,7 @@ TEST_F(ExprOperators, Failures) {
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.text);
-        reports.reports.clear();
+        reports.Clear();
         Tree tree(host, c.tree);
         const exprtest::Evaluated got = Evaluate(host, tree.get(), &chain);
         EXPECT_FALSE(got.ok);
@@ -390,7 +390,7 @@ TEST_F(ExprOperators, EarlierErrnoDoesNotLeakIn) {
     double r = 0.0;
     EXPECT_TRUE(LVR::ExprEvalReal(host.hooks(), host.ctx(), tree.get(), &r, &chain));
     EXPECT_EQ(r, 8.0);
-    EXPECT_THAT(reports.reports, IsEmpty());
+    EXPECT_THAT(reports.reports(), IsEmpty());
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ protected:
     void ExpectFailures(const std::vector<FailureCase>& cases) {
         for (const FailureCase& c : cases) {
             SCOPED_TRACE("text \"" + c.text + "\"");
-            reports.reports.clear();
+            reports.Clear();
             const parsetest::Parsed got = ParseWith(LVR::ParseConditional, host, c.text);
             EXPECT_EQ(got.status, c.status);
             EXPECT_THAT(reports.Subjects(), ElementsAreArray(c.subjects));
@@ -102,7 +102,7 @@ TEST_F(ExprParserErrors, ParenthesesAndLiterals) {
         {"\"abc", LVRUTL_PARSE_ERROR, {"\"abc", "\"abc"}, ""},
         {"1 + 'a\\q'", LVRUTL_PARSE_ERROR, {" 'a\\q'", " 'a\\q'"}, "1"},
     });
-    reports.reports.clear();
+    reports.Clear();
     ParseWith(LVR::ParseConditional, host, "'a\\x'");
     EXPECT_THAT(reports.Severities(), ElementsAre(kMalformed, kError));
 }

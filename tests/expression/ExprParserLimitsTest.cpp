@@ -83,7 +83,7 @@ Outcome ParseHere(const std::string& text, bool build) {
     host.acceptAllVariableNames = true;
     lvrutltest::ScopedReports reports;
     const parsetest::Parsed parsed = parsetest::ParseWith(LVR::ParseConditional, host, text, build);
-    return Outcome{parsed.status, reports.reports.size(), parsed.rest.empty()};
+    return Outcome{parsed.status, reports.reports().size(), parsed.rest.empty()};
 }
 
 // The same on a thread with the small stack.

@@ -311,7 +311,7 @@ TEST_F(ExprParser, CaretWarningNamesTheTextAfterEachCaret) {
     EXPECT_EQ(Validate(host, "a ^ b ^^ c ^ d").dump, "xor(bitxor(a,b),bitxor(c,d))");
     EXPECT_THAT(reports.Subjects(), ElementsAre(" b ^^ c ^ d", " d"));
 
-    reports.reports.clear();
+    reports.Clear();
     host.hooks()->WarnBitXorCaret = false;
     EXPECT_EQ(Validate(host, "a ^ b").dump, "bitxor(a,b)");
     EXPECT_THAT(reports.Subjects(), IsEmpty());
@@ -437,7 +437,7 @@ TEST(ExprParserWithoutTree, SameStatusCursorHookCallsAndReports) {
             if (!build) {
                 EXPECT_THAT(host.cleanups, IsEmpty());
             }
-            return Run{parsed, reports.reports, host.validatedVariableNames,
+            return Run{parsed, reports.reports(), host.validatedVariableNames,
                        host.counts.externalFunctionNameValidate};
         };
         const Run built = run(true);
@@ -450,7 +450,7 @@ TEST(ExprParserWithoutTree, SameStatusCursorHookCallsAndReports) {
         ASSERT_EQ(unbuilt.reports.size(), built.reports.size());
         for (std::size_t i = 0; i < built.reports.size(); ++i) {
             EXPECT_EQ(unbuilt.reports[i].severity, built.reports[i].severity);
-            EXPECT_EQ(unbuilt.reports[i].subject, built.reports[i].subject);
+            EXPECT_EQ(unbuilt.reports[i].subject(), built.reports[i].subject());
         }
     }
 }

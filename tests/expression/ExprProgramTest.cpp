@@ -343,6 +343,28 @@ TEST(ExprProgram, UnboundVariablesAreAskedThroughTheHooks) {
     LVR::ExprDestroy(host.hooks(), host.ctx(), tree);
 }
 
+// The walker form binds no column and leaves every record to the walker, which reads the values
+// through the hooks at the record that Seek names: the reference a host compares its compiled
+// programs with, through the same calls.
+TEST(ExprProgram, TheWalkerFormAnswersAsTheWalker) {
+    ColumnHost host;
+    host.SetRecords(EdgeRecords());
+    for (const char* text : {"a + b * 2.5 - c / 4", "a / b % c", "iif(a < b, sqrt(a), log(b))",
+                             "max(f, i, a) ** 2", "a / b + strlen(s)", "2 * 3"}) {
+        SCOPED_TRACE(text);
+        LVRUTL_EXPR* tree = lvrutltest::ParseOrFail(host.hooks(), host.ctx(), text);
+        std::string why;
+        std::unique_ptr<Program> program = Program::Compile(
+            host.hooks(), host.ctx(), tree, host.binder, &why, Program::Path::kWalker);
+        ASSERT_NE(program, nullptr) << why;
+        EXPECT_TRUE(program->CallsWalker());
+        EXPECT_EQ(program->Columns(), 0);
+        ExpectSameAsWalker(host, tree, *program);
+        program.reset();
+        LVR::ExprDestroy(host.hooks(), host.ctx(), tree);
+    }
+}
+
 TEST(ExprProgram, RefusesWhatTheWalkerWouldReject) {
     ExprTestHost testHost;
     struct Refusal {
@@ -366,6 +388,9 @@ TEST(ExprProgram, RefusesWhatTheWalkerWouldReject) {
         std::string why;
         EXPECT_EQ(Program::Compile(refusal.hooks, testHost.ctx(), refusal.tree, {}, &why), nullptr);
         EXPECT_FALSE(why.empty());
+        EXPECT_EQ(Program::Compile(refusal.hooks, testHost.ctx(), refusal.tree, {}, nullptr,
+                                   Program::Path::kWalker),
+                  nullptr);
         EXPECT_TRUE(reports.Subjects().empty());
         LVR::ExprDestroy(testHost.hooks(), testHost.ctx(), refusal.tree);
     }

@@ -322,7 +322,7 @@ TEST_F(ExprScannerString, LiteralsEndAtTheirOwnQuote) {
         EXPECT_EQ(allocated, c.status == LVRUTL_PARSE_OK);
         EXPECT_EQ(text, c.text);
     }
-    EXPECT_TRUE(reports_.reports.empty());
+    EXPECT_TRUE(reports_.empty());
 }
 
 TEST_F(ExprScannerString, SimpleEscapes) {
@@ -341,7 +341,7 @@ TEST_F(ExprScannerString, SimpleEscapes) {
         ExpectScan(ScanString(input, &text, &allocated), {input, LVRUTL_PARSE_OK, 6});
         EXPECT_EQ(text, std::string("<") + e.value + ">");
     }
-    EXPECT_TRUE(reports_.reports.empty());
+    EXPECT_TRUE(reports_.empty());
 }
 
 TEST_F(ExprScannerString, NumericEscapesKeepTheLowEightBits) {
@@ -371,7 +371,7 @@ TEST_F(ExprScannerString, NumericEscapesKeepTheLowEightBits) {
         ExpectScan(ScanString(c.input, &text, &allocated), {c.input, c.status, c.advance});
         EXPECT_EQ(text, c.text);
     }
-    EXPECT_TRUE(reports_.reports.empty());
+    EXPECT_TRUE(reports_.empty());
 }
 
 // Every malformed literal: the cursor stays, the characters read so far are kept, and one
@@ -392,16 +392,16 @@ TEST_F(ExprScannerString, MalformedLiteralsAreReportedOnce) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("input " + c.input);
-        reports_.reports.clear();
+        reports_.Clear();
         std::string text;
         bool allocated = false;
         ExpectScan(ScanString(c.input, &text, &allocated), {c.input, LVRUTL_PARSE_ERROR, 0});
         EXPECT_TRUE(allocated);
         EXPECT_EQ(text, c.partial);
-        ASSERT_EQ(reports_.reports.size(), 1u);
-        EXPECT_EQ(reports_.reports[0].severity, 2);
-        EXPECT_EQ(reports_.reports[0].subject, c.input);
-        EXPECT_TRUE(reports_.reports[0].othersEmpty);
+        ASSERT_EQ(reports_.reports().size(), 1u);
+        EXPECT_EQ(reports_.reports()[0].severity, 2);
+        EXPECT_EQ(reports_.reports()[0].subject(), c.input);
+        EXPECT_TRUE(lvrutltest::OnlySubject(reports_.reports()[0]));
     }
 }
 

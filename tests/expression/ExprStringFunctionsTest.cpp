@@ -69,7 +69,7 @@ protected:
             EXPECT_EQ(AllBytesOf(result), c.value);
             LVR::ExprValueDelete(result, &chain);
             EXPECT_EQ(LVR::ExprEvalType(host.hooks(), host.ctx(), tree.get(), &chain), type);
-            EXPECT_THAT(reports.reports, IsEmpty());
+            EXPECT_THAT(reports.reports(), IsEmpty());
         }
     }
 

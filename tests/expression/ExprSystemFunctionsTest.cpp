@@ -99,7 +99,7 @@ TEST_F(ExprSystemFunctions, Values) {
         EXPECT_EQ(got.value, c.value);
         EXPECT_EQ(LVR::ExprEvalType(host.hooks(), host.ctx(), tree.get(), &chain), c.type);
     }
-    EXPECT_THAT(reports.reports, IsEmpty());
+    EXPECT_THAT(reports.reports(), IsEmpty());
 }
 
 // A day outside the four-digit years, or a text that is not an ISO date, fails the evaluation;
@@ -169,7 +169,7 @@ TEST_F(ExprSystemFunctions, UnreadClocksLeaveTheResultAsItWas) {
         EXPECT_EQ(LVR::ExprEvalType(host.hooks(), host.ctx(), tree.get(), &chain),
                   LVRUTL_TYPE_REAL);
     }
-    EXPECT_THAT(reports.reports, IsEmpty());
+    EXPECT_THAT(reports.reports(), IsEmpty());
 }
 
 // Sets the TZ rule for its lifetime, then puts back the earlier one.
@@ -243,7 +243,7 @@ TEST_F(ExprSystemFunctions, TimeIsTheLocalTimeInAsctimeForm) {
         seconds.push_back(AsctimeAt(t));
     EXPECT_THAT(seconds, Contains(*text));
     EXPECT_EQ(LVR::ExprEvalType(host.hooks(), host.ctx(), tree.get(), &chain), LVRUTL_TYPE_STRING);
-    EXPECT_THAT(reports.reports, IsEmpty());
+    EXPECT_THAT(reports.reports(), IsEmpty());
 }
 
 // A time node built with a child ignores it in both modes, even a child that cannot evaluate.
@@ -254,7 +254,7 @@ TEST_F(ExprSystemFunctions, TimeIgnoresChildren) {
     ASSERT_TRUE(text.has_value());
     EXPECT_EQ(text->size(), 24u);
     EXPECT_EQ(LVR::ExprEvalType(host.hooks(), host.ctx(), tree.get(), &chain), LVRUTL_TYPE_STRING);
-    EXPECT_THAT(reports.reports, IsEmpty());
+    EXPECT_THAT(reports.reports(), IsEmpty());
 }
 
 // Commands run in a fresh directory of the test's own, removed afterwards.

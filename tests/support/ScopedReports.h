@@ -1,9 +1,9 @@
-// A recorder of the library's reports for the tests: every report that reaches the message
-// handler while it lives, through the handler's listener. One recorder at a time, on the thread
-// that runs the test.
+// The library's reports for the tests: a capture of the reports that the test's thread makes
+// while it lives, with the checks every test applies to them. One thread, the one that runs the
+// test; nested recorders keep the reports in the innermost.
 #pragma once
 
-#include "LVRUTLCommon/diagnostics/LVRUTLMessage.h"
+#include "LVRUTLCommon/diagnostics/LVRUTLReportCapture.h"
 
 #include <cstddef>
 #include <string>
@@ -11,23 +11,15 @@
 
 namespace lvrutltest {
 
-struct Report {
-    LVRUTLMessage::LVRMESSAGE_SEVERITY severity;
-    std::string subject;  // the third text, cut after ScopedReports::kKeptSubject bytes
-    bool othersEmpty;     // the five other texts are empty, as in every report of the library
-    LVRUTLMessage::LVRMESSAGE_REASON reason;  // ReportReason() while the listener ran
-};
+using Report = LVRUTLReportCapture::Report;
 
-class ScopedReports {
+class ScopedReports : public LVRUTLReportCapture {
 public:
     // Subjects longer than this are cut, so that a million-level text reported dozens of times
     // does not fill the memory.
     static constexpr std::size_t kKeptSubject = 4096;
 
-    ScopedReports();
-    ~ScopedReports();
-    ScopedReports(const ScopedReports&) = delete;
-    ScopedReports& operator=(const ScopedReports&) = delete;
+    ScopedReports() : LVRUTLReportCapture(kKeptSubject) {}
 
     // The subject of every report, in order. Adds a test failure for a report whose other texts
     // are not empty.
@@ -37,8 +29,9 @@ public:
     std::vector<std::string> ErrorSubjects() const;
     std::vector<LVRUTLMessage::LVRMESSAGE_SEVERITY> Severities() const;
     std::vector<LVRUTLMessage::LVRMESSAGE_REASON> Reasons() const;
-
-    std::vector<Report> reports;
 };
+
+// Whether the report carries nothing but its subject, as every report of the library does.
+bool OnlySubject(const Report& report);
 
 }  // namespace lvrutltest

@@ -84,6 +84,10 @@ inline bool ExprVariesBetweenEvaluations(LVRUTL_EXPR_OP op) {
     }
 }
 
+// Whether a node of code op reads each of its children as a real, as ExprRealOf reads a value,
+// before anything else: the numeric codes, which compute from reals (ExprEval.cpp).
+bool ExprReadsChildrenAsReals(LVRUTL_EXPR_OP op);
+
 // One row per code, row i for code i (ExprEval.cpp).
 inline constexpr std::size_t kExprCodeCount = LVRUTL_OP_INTEGER_LITERAL + 1;
 extern const ExprCodeRow kExprCodes[kExprCodeCount];

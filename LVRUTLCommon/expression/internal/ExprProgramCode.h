@@ -163,6 +163,7 @@ struct LVRUTLExprProgram::Code {
     std::uint32_t resultSlot = 0;
     int depth = 0;             // the tree's levels
     bool callsWalker = false;  // then the column path runs record by record
+    bool byWalker = false;     // the whole tree is one call back into the walker
 
     std::uint32_t ConstantSlot(std::size_t k) const {
         return registers + static_cast<std::uint32_t>(k);
