@@ -4,8 +4,9 @@
 #   ./build.sh run    install missing build packages, build lvrcalc, run it on the sample data
 #   ./build.sh bench  also install the benchmark packages, build the release preset with the
 #                     benchmarks, run them and print the table (arguments go to the program)
-#   ./build.sh python also install the Python packages, build the module lvrutl and run its
-#                     tests with pytest (PYTHON: the interpreter, default /usr/bin/python3)
+#   ./build.sh python also install the Python packages, install the module lvrutl with pip into
+#                     the virtual environment build/python-venv and run its tests there with
+#                     pytest (PYTHON: the interpreter, default /usr/bin/python3)
 # Environment: PRESET (default: default) picks the CMake preset; LVRUTL_WERROR=ON makes
 # warnings errors.
 set -euo pipefail
@@ -19,10 +20,12 @@ readonly PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev lo
 # Only the benchmarks need these: Google Benchmark and the peer libraries they compare with.
 readonly BENCH_PACKAGES=(libbenchmark-dev libmuparser-dev libmuparserx-dev libssl-dev
                         miller)  # lvrcalc_bench.py's peer
-# Only the Python module needs these: Debian's builds for /usr/bin/python3. pandas is tested and
-# benchmarked when present; the module never requires it.
+# Only the Python module needs these: Debian's builds for /usr/bin/python3, its build backend
+# (setuptools driving CMake) and pip in a virtual environment. pandas and Dask are tested and
+# benchmarked; the module requires neither.
 readonly PYTHON_PACKAGES=(python3-dev python3-pybind11 pybind11-dev python3-numpy python3-pytest
-                          python3-pandas)
+                          python3-pandas python3-venv python3-pip python3-setuptools python3-wheel
+                          python3-build python3-dask python3-distributed)
 readonly TEST_LOCALE=de_DE.UTF-8   # decimal comma: proves that number text ignores the locale
 
 # The packages among the arguments that are not installed.
@@ -81,8 +84,8 @@ cmd_run() {
     local output="build/$preset/assays-computed.csv"
     "build/$preset/tools/lvrcalc/lvrcalc" --csv examples/assays.csv \
         --add 'length=to - from' \
-        --add 'cueq=iif(cu_pct eq "", "", format(cu_pct + 0.6 * au_gpt, 3))' \
-        --add 'class=iif(cueq eq "", "no assay", iif(cueq >= 0.5, "ore", "waste"))' \
+        --add 'cueq=format(cu_pct + 0.6 * coalesce(au_gpt, 0), 3)' \
+        --add 'class=iif(isnull(cueq), "no assay", iif(cueq >= 0.5, "ore", "waste"))' \
         --add 'label=hole_id . " " . format(from, 1) . "-" . format(to, 1) . " m"' \
         --where 'lithology ne "overburden"' \
         --summary -o "$output"
@@ -102,17 +105,25 @@ cmd_bench() {
 }
 
 # The Python module, for the interpreter Debian's packages belong to (a pyenv python3 earlier on
-# the path has no NumPy of theirs); the library's tests are not built again.
+# the path has no NumPy of theirs), installed as a user installs it: pip builds it from this
+# folder (setup.py runs CMake, in build/python-wheel) into a virtual environment that sees
+# Debian's NumPy, pandas and Dask. The tests run from a scratch folder, so that they import the
+# installed module and nothing of the source tree.
 cmd_python() {
-    local preset=${PRESET:-default}
     local python=${PYTHON:-/usr/bin/python3}
+    local venv=$PWD/build/python-venv
     install_packages "${PACKAGES[@]}" "${PYTHON_PACKAGES[@]}"
-    cmake --preset "$preset" -DLVRUTL_WERROR="${LVRUTL_WERROR:-OFF}" -DLVRUTL_BUILD_PYTHON=ON \
-        -DPython_EXECUTABLE="$python"
-    cmake --build --preset "$preset" --parallel "$(nproc)" --target _lvrutl
-    PYTHONPATH="build/$preset/python" "$python" -m pytest -q -p no:cacheprovider python/tests
-    echo "build.sh: the module is in build/$preset/python; use it with"
-    echo "  PYTHONPATH=build/$preset/python $python"
+    [ -x "$venv/bin/python" ] || "$python" -m venv --system-site-packages "$venv"
+    CMAKE_ARGS="-DLVRUTL_WERROR=${LVRUTL_WERROR:-OFF}" \
+        "$venv/bin/python" -m pip install --no-build-isolation --no-deps --force-reinstall .
+    local scratch status=0
+    scratch=$(mktemp -d)
+    (cd "$scratch" && "$venv/bin/python" -m pytest -q -p no:cacheprovider "$OLDPWD/python/tests") \
+        || status=$?
+    rm -rf "$scratch"
+    [ "$status" -eq 0 ] || return "$status"
+    echo "build.sh: lvrutl is installed in $venv; use it with"
+    echo "  $venv/bin/python"
 }
 
 case "${1:-}" in

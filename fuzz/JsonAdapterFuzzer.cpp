@@ -12,6 +12,7 @@
 #include "LVRUTLCommon/platform/JSONJOStream.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -81,9 +82,13 @@ void ReadAsText(const std::uint8_t* bytes, std::size_t size) {
     }
 }
 
-// A value JSON can hold: a number that is not finite is written as null, so it becomes 0.
-double Finite(double value) {
-    return std::isfinite(value) ? value : 0.0;
+// A double comes back as it was written, NaN as a NaN.
+bool SameDouble(double a, double b) {
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+bool SameDoubles(const std::vector<double>& a, const std::vector<double>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), SameDouble);
 }
 
 struct Values {
@@ -125,12 +130,12 @@ Values FromBytes(const std::uint8_t* bytes, std::size_t size) {
     v.i = reader.Int();
     const auto high = static_cast<std::uint32_t>(reader.Int());
     v.u = static_cast<unsigned long long>(high) << 32 | static_cast<std::uint32_t>(reader.Int());
-    v.d = Finite(reader.Real());
+    v.d = reader.Real();
     const auto count = static_cast<std::uint32_t>(reader.Int()) % 8;
     for (std::uint32_t k = 0; k < count; ++k) {
         v.bools.push_back((reader.Int() & 1) != 0);
         v.ints.push_back(reader.Int());
-        v.doubles.push_back(Finite(reader.Real()));
+        v.doubles.push_back(reader.Real());
     }
     v.buffer = reader.Rest();
     const std::string text = Ascii(v.buffer);
@@ -172,9 +177,9 @@ void RoundTrip(const Values& v) {
     for (std::int32_t status : statuses)
         Require(status == 0, "every key written is read");
     Require(back.b == v.b && back.i == v.i && back.u == v.u, "scalars come back");
-    Require(back.d == v.d, "a finite double comes back exactly");
+    Require(SameDouble(back.d, v.d), "a double comes back exactly");
     Require(back.s == v.s && back.strings == v.strings, "texts come back");
-    Require(back.bools == v.bools && back.ints == v.ints && back.doubles == v.doubles,
+    Require(back.bools == v.bools && back.ints == v.ints && SameDoubles(back.doubles, v.doubles),
             "arrays come back");
     Require(size == v.buffer.size() && (size == 0 || std::memcmp(data, v.buffer.data(), size) == 0),
             "the buffer comes back");

@@ -23,13 +23,12 @@ using lvrfuzz::Require;
 
 constexpr int kQueries = 8;
 // Series of more than this many intervals are shrunk or left out, so that every run takes
-// microseconds (a series near the limit takes seconds under the sanitizers; the unit tests
-// cover the limit itself); refusals and bad values always go through.
+// microseconds and stays within the fuzzer's memory limit (the unit tests cover long series);
+// refusals and bad values always go through.
 constexpr double kSmallSeries = 1024;
-// An increment series at least this many steps long is refused whatever the rounding of its
-// sums (each sum grows by at most twice the step, or stops growing), after at most the limit's
-// count of additions.
-constexpr double kSurelyRefused = 1e9;
+// An increment series estimated at least this many steps long is more than a vector can count:
+// it is refused before anything is allocated.
+constexpr double kSurelyRefused = 1e18;
 
 bool WithinSplineLimits(const std::vector<double>& x, const std::vector<double>& y) {
     if (x.size() != y.size() || x.size() < 2) {
@@ -114,7 +113,7 @@ bool LongKeptSeries(double min, double max, double step) {
     if (!std::isfinite(min) || !std::isfinite(max) || !std::isfinite(step) || !(step > 0.0)) {
         return false;
     }
-    const double estimate = (max - min) / step;
+    const double estimate = max / step - min / step;  // as the generator estimates it
     return estimate > kSmallSeries && estimate < kSurelyRefused;
 }
 
@@ -124,8 +123,7 @@ void FuzzIntervals(ByteReader& in) {
     const double step = in.Real();
     std::int32_t count = in.Int();
     const double probe = in.Real();
-    if (count > kSmallSeries &&
-        static_cast<unsigned long long>(count) <= LVRUTLIntervalList::kMaxGeneratedIntervals) {
+    if (count > kSmallSeries) {
         count %= static_cast<std::int32_t>(kSmallSeries);
     }
     LVRUTLIntervalList list;
@@ -136,9 +134,7 @@ void FuzzIntervals(ByteReader& in) {
     CheckFindIndex(list, probe);
     list.Clear();
     list.CreateFromIntervalCount(min, max, count);
-    const bool kept = count >= 1 && static_cast<unsigned long long>(count) <=
-                                        LVRUTLIntervalList::kMaxGeneratedIntervals;
-    Require(list.NumberIntervals() == (kept ? static_cast<unsigned long long>(count) : 0),
+    Require(list.NumberIntervals() == (count >= 1 ? static_cast<unsigned long long>(count) : 0),
             "the count form appends count intervals");
     CheckFindIndex(list, probe);
     LVRUTLIntervalList copy;

@@ -3,6 +3,12 @@
 // A missing key reads as -1 with the out-parameters untouched; a byte buffer travels as Base64
 // text, and a buffer read is the caller's, released with FreeBuffer. Stateless: any thread may
 // call it, one thread at a time per stream.
+//
+// What JSON cannot hold as it is: a double that is not finite is written as the string "NaN",
+// "Infinity" or "-Infinity" and read back as that double; a null read as a double is NaN (texts
+// written before the names were have null there). JSON text is UTF-8: in keys and strings
+// written, each byte that is not part of valid UTF-8 becomes U+FFFD (the bytes EF BF BD), so
+// such text does not come back as it was; pass binary data through WriteBuffer.
 #pragma once
 
 #include <cstdint>

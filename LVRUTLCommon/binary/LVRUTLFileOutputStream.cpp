@@ -53,26 +53,49 @@ bool LVRUTLFileOutputStream::isOpen() {
     return handle_->file != nullptr;
 }
 
+// Every call below fails as its standard counterpart reports failure when there is no file: the
+// open failed, or a copy closed the shared handle.
 int LVRUTLFileOutputStream::fwrite(const void* data, unsigned int size, unsigned int count) {
-    return static_cast<int>(std::fwrite(data, size, count, handle_->file));
+    FILE* file = handle_->file;
+    if (file == nullptr) {
+        return 0;
+    }
+    return static_cast<int>(std::fwrite(data, size, count, file));
 }
 
 int LVRUTLFileOutputStream::putline(const char* line) {
-    std::fputs(line, handle_->file);
+    FILE* file = handle_->file;
+    if (file == nullptr) {
+        return EOF;
+    }
+    std::fputs(line, file);
     return LVRUTLFileOutputStream::endl();
 }
 
 int LVRUTLFileOutputStream::endl() {
-    std::fputc('\r', handle_->file);
-    return std::fputc('\n', handle_->file);
+    FILE* file = handle_->file;
+    if (file == nullptr) {
+        return EOF;
+    }
+    std::fputc('\r', file);
+    return std::fputc('\n', file);
 }
 
+// fflush(nullptr) would flush every stream of the process and report success.
 int LVRUTLFileOutputStream::fflush() {
-    return std::fflush(handle_->file);
+    FILE* file = handle_->file;
+    if (file == nullptr) {
+        return EOF;
+    }
+    return std::fflush(file);
 }
 
 int LVRUTLFileOutputStream::fseek(int offset, int whence) {
-    return std::fseek(handle_->file, offset, whence);
+    FILE* file = handle_->file;
+    if (file == nullptr) {
+        return -1;
+    }
+    return std::fseek(file, offset, whence);
 }
 
 int LVRUTLFileOutputStream::fclose() {
@@ -80,5 +103,9 @@ int LVRUTLFileOutputStream::fclose() {
 }
 
 int LVRUTLFileOutputStream::getStreamPos() const {
-    return static_cast<int>(std::ftell(handle_->file));
+    FILE* file = handle_->file;
+    if (file == nullptr) {
+        return -1;
+    }
+    return static_cast<int>(std::ftell(file));
 }

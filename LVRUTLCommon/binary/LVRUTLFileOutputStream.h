@@ -25,7 +25,9 @@ public:
     LVRUTLFileOutputStream& operator=(const LVRUTLFileOutputStream& other);
     ~LVRUTLFileOutputStream() override;
 
-    // Every operation but isOpen() and fclose() requires an open stream.
+    // Whether the stream has a file: false when the open failed and once any copy closed it.
+    // Without one, every operation below fails with its error result and writes nothing:
+    // fwrite 0, putline, endl and fflush EOF, fseek and getStreamPos -1, fclose 0.
     bool isOpen() override;
     // The standard fwrite: the number of whole items written.
     int fwrite(const void* data, unsigned int size, unsigned int count) override;
@@ -33,6 +35,7 @@ public:
     int putline(const char* line) override;
     // CR LF; the result of writing the LF.
     int endl() override;
+    // The standard fflush of this stream's file alone.
     int fflush() override;
     int fseek(int offset, int whence) override;
     // Closes the handle for this stream and its copies and returns the close result (standard

@@ -5,6 +5,12 @@
 // shrinks; both start empty in every thread. Any thread may log: each file line is written whole,
 // and the file is opened exactly once. Nothing is reported to the caller; the texts returned are
 // the caller's.
+//
+// The folders are shared ones like /tmp and the name is easy to guess, so the log file is opened
+// so that nothing planted there can redirect it: a symbolic link at the name is never followed,
+// a file already there is used (and emptied) only when it is a regular file owned by the
+// process's effective user with no other name (no hard link), and a new file gets mode 0600.
+// When the file cannot be had that way, the process logs to standard output only.
 #pragma once
 
 #include "LVRUTLCommon/LVRUTLExport.h"

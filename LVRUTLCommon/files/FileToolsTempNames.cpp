@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "LVRUTLCommon/files/internal/NameInDirectory.h"
 #include "LVRUTLCommon/platform/ZURFileSystem.h"
 #include "LVRUTLCommon/platform/ZURProcessServices.h"
 
@@ -48,6 +49,8 @@ std::string FreshTag() {
 
 ZURUnicodeString LVRUTLFileTools::GetPathOfTempFileName(const ZURUnicodeString& prefix) {
     ZURUnicodeString name = prefix + FreshTag().c_str();
+    if (!lvrutl::internal::StaysInDirectory(name))
+        return ZURUnicodeString();
     ZURUnicodeString* handedOver = nullptr;
     const std::int32_t status = ZURGetTempDirectory(&handedOver);
     const std::unique_ptr<ZURUnicodeString> directory(handedOver);

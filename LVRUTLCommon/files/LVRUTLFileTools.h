@@ -24,10 +24,12 @@ public:
     // A path in the platform's temporary directory whose file name is prefix (used as it is, not
     // made safe) followed by a 36-letter tag of capitals A to P: the tick counter, the process id,
     // the thread id and a process-wide 16-bit counter, each least significant byte first, each byte
-    // as two letters, high nibble first. Empty when there is no temporary directory. Nothing is
-    // created: the name is predictable to anyone who can watch the directory, so the file must be
-    // created exclusively (open with O_CREAT | O_EXCL, never plain fopen "w"), and a failure to do
-    // so taken as the name being in use.
+    // as two letters, high nibble first. Empty when there is no temporary directory, and when the
+    // prefix holds a '/' or a NUL byte: the name would then lead out of the temporary directory
+    // ("../../etc/evil") or not be the one the system sees. Nothing is created: the name is
+    // predictable to anyone who can watch the directory, so the file must be created exclusively
+    // (open with O_CREAT | O_EXCL, never plain fopen "w"), and a failure to do so taken as the
+    // name being in use.
     static ZURUnicodeString GetPathOfTempFileName(const ZURUnicodeString& prefix);
 
     // The path of a new directory, named like GetPathOfTempFileName(prefix) and created with

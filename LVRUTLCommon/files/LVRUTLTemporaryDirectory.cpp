@@ -2,6 +2,7 @@
 
 #include "LVRUTLCommon/diagnostics/LVRUTLLogger.h"
 #include "LVRUTLCommon/files/LVRUTLFileTools.h"
+#include "LVRUTLCommon/files/internal/NameInDirectory.h"
 #include "LVRUTLCommon/platform/ZURFileSystem.h"
 
 LVRUTLTemporaryDirectory::LVRUTLTemporaryDirectory(const ZURUnicodeString& prefix)
@@ -16,9 +17,10 @@ LVRUTLTemporaryDirectory::~LVRUTLTemporaryDirectory() {
         ZURDeleteDirectory(directory_);
 }
 
-// Without a directory, the join would give fileName alone: a path in the current directory.
+// Without a directory, the join would give fileName alone: a path in the current directory. A
+// name that leaves the directory would have the destructor delete a file elsewhere.
 ZURUnicodeString LVRUTLTemporaryDirectory::AddFilePath(ZURUnicodeString& fileName) {
-    if (directory_.GetLengthInChar() == 0)
+    if (directory_.GetLengthInChar() == 0 || !lvrutl::internal::StaysInDirectory(fileName))
         return ZURUnicodeString();
     ZURUnicodeString path = directory_;
     ZURMakePath(&path, &fileName);

@@ -13,8 +13,9 @@
 class LVRUTL_API LVRUTLTemporaryDirectory {
 public:
     // Creates the directory prefix + a 36-letter tag and logs "Creating managed temporary
-    // directory: " and its path. When no directory could be created the path is empty: the object
-    // then hands out no paths and deletes nothing.
+    // directory: " and its path. When no directory could be created (a prefix with a '/' among
+    // the reasons, see LVRUTLFileTools::GetPathOfTempFileName) the path is empty: the object then
+    // hands out no paths and deletes nothing.
     explicit LVRUTLTemporaryDirectory(const ZURUnicodeString& prefix);
     // Logs "Cleaning up temporary directory: " and the path, deletes the registered files in the
     // order they were added (DeleteFilesFromTemporaryFolder), then the directory, which stays when
@@ -28,8 +29,10 @@ public:
     // The directory joined with fileName, registered for deletion (a name added twice is
     // registered and deleted twice); nothing is created, the caller creates the file. Empty, and
     // nothing registered, when the directory could not be created, so that no file is made in
-    // the current directory instead. fileName is passed on to the platform's path join, which may
-    // change it.
+    // the current directory instead, and when fileName would name something outside the
+    // directory, which the destructor would then delete: a name with a '/' (an absolute path, or
+    // one of several components such as "../victim.txt"), the name "..", or one with a NUL byte.
+    // fileName is passed on to the platform's path join, which may change it.
     ZURUnicodeString AddFilePath(ZURUnicodeString& fileName);
 
     // For each path of paths in order: logs "Cleaning up temporary file: " and the path, then

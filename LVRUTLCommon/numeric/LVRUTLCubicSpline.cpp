@@ -1,5 +1,6 @@
 #include "LVRUTLCommon/numeric/LVRUTLCubicSpline.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <exception>
@@ -50,13 +51,25 @@ std::size_t CountBelow(const double* values, std::size_t n, double v) {
     return static_cast<std::size_t>(base - values) + (*base < v ? 1 : 0);
 }
 
-// The cubic of the segment that ends at point i, at v.
-double Interpolate(const double* x, const double* y, const double* m, std::size_t i, double v) {
-    const double h = x[i] - x[i - 1];
-    const double a = (x[i] - v) / h;
+// The cubic of the segment that ends at point i, at v, with the abscissae (v among them) taken
+// times scale and m the second derivatives in that scale.
+double Interpolate(const double* x, const double* y, const double* m, double scale, std::size_t i,
+                   double v) {
+    const double h = x[i] * scale - x[i - 1] * scale;
+    const double a = (x[i] * scale - v * scale) / h;
     const double b = 1.0 - a;
     return a * y[i - 1] + b * y[i] + ((a * a * a - a) * (h * h) / 6.0) * m[i - 1] +
            ((b * b * b - b) * (h * h) / 6.0) * m[i];
+}
+
+// The power of two that brings the largest magnitude among ascending values (that of one of the
+// two ends) near 1: the scale of the abscissae when the spline's coefficients over- or underflow
+// in their own. Kept within 2^-1024 .. 2^1022, so that it is a double itself.
+double ScaleNearOne(const std::vector<double>& values) {
+    const double largest = std::max(std::fabs(values.front()), std::fabs(values.back()));
+    int exponent = 0;
+    std::frexp(largest, &exponent);
+    return std::ldexp(1.0, -std::clamp(exponent, -1022, 1024));
 }
 
 const std::vector<double>& DefaultXs() {
@@ -90,43 +103,58 @@ void LVRUTLCubicSpline::setPoints(const std::vector<double>& x, const std::vecto
         xs_ = x;
         ys_ = y;
         count_ = static_cast<int>(x.size());
+        scale_ = 1.0;
         computeSecondDerivatives();
     } catch (const std::exception&) {
         refuse();
         return;
     }
     computeEndSlopes();
-    if (!AllFinite(secondDerivatives_) || !std::isfinite(leftSlope_) ||
-        !std::isfinite(rightSlope_)) {
+    if (hasFiniteCoefficients()) {
+        return;
+    }
+    // Points close together or far apart (x = 0, 1e-300, 2e-300, or -1e308, 0, 1e308) have a
+    // spline whose second derivatives or squared widths leave the range of doubles in their own
+    // scale. The same computation over the abscissae times a power of two is exact wherever it
+    // stays in range, and brings theirs near 1.
+    scale_ = ScaleNearOne(xs_);
+    computeSecondDerivatives();
+    computeEndSlopes();
+    if (!hasFiniteCoefficients()) {
         refuse();
     }
 }
 
+bool LVRUTLCubicSpline::hasFiniteCoefficients() const {
+    return AllFinite(secondDerivatives_) && std::isfinite(leftSlope_) && std::isfinite(rightSlope_);
+}
+
 // The tridiagonal system of the interior points,
 //   h(i-1) M(i-1) + 2 (h(i-1) + h(i)) M(i) + h(i) M(i+1) = 6 (slope(i) - slope(i-1)),
-// with M(0) = M(n-1) = 0, by forward elimination and back substitution. The upper coefficient of
-// row i is h(i), that of row 0 is 0 (so the first interior row is not coupled to M(0)).
+// with M(0) = M(n-1) = 0, by forward elimination and back substitution, over the abscissae
+// times scale_. The upper coefficient of row i is h(i), that of row 0 is 0 (so the first
+// interior row is not coupled to M(0)).
 void LVRUTLCubicSpline::computeSecondDerivatives() {
     const std::size_t n = xs_.size();
-    const double* x = xs_.data();
     const double* y = ys_.data();
+    const auto x = [this](std::size_t i) { return xs_[i] * scale_; };
     secondDerivatives_.assign(n, 0.0);
     double* m = secondDerivatives_.data();
     std::vector<double> diagonal(n, 0.0);
     diagonal[0] = 1.0;
-    double previousSlope = (y[1] - y[0]) / (x[1] - x[0]);
+    double previousSlope = (y[1] - y[0]) / (x(1) - x(0));
     for (std::size_t i = 1; i + 1 < n; ++i) {
-        const double previousH = x[i] - x[i - 1];
-        const double slope = (y[i + 1] - y[i]) / (x[i + 1] - x[i]);
+        const double previousH = x(i) - x(i - 1);
+        const double slope = (y[i + 1] - y[i]) / (x(i + 1) - x(i));
         const double previousUpper = i == 1 ? 0.0 : previousH;
         const double q = previousH / diagonal[i - 1];
         m[i] = 6.0 * (slope - previousSlope) - q * m[i - 1];
-        diagonal[i] = 2.0 * (x[i + 1] - x[i - 1]) - q * previousUpper;
+        diagonal[i] = 2.0 * (x(i + 1) - x(i - 1)) - q * previousUpper;
         previousSlope = slope;
     }
     diagonal[n - 1] = 1.0;
     for (std::size_t i = n - 1; i-- > 0;) {
-        const double upper = i == 0 ? 0.0 : x[i + 1] - x[i];
+        const double upper = i == 0 ? 0.0 : x(i + 1) - x(i);
         m[i] = (m[i] - upper * m[i + 1]) / diagonal[i];
     }
 }
@@ -138,9 +166,10 @@ void LVRUTLCubicSpline::computeEndSlopes() {
     leftSlope_ = kNaN;
     rightSlope_ = kNaN;
     const std::size_t last = xs_.size() - 1;
-    const double leftStep = (xs_[1] - xs_[0]) * kSlopeStepFraction;
+    const double leftStep = (xs_[1] * scale_ - xs_[0] * scale_) * kSlopeStepFraction / scale_;
     leftSlope_ = ((*this)[xs_[0] + leftStep] - ys_[0]) / leftStep;
-    const double rightStep = (xs_[last] - xs_[last - 1]) * kSlopeStepFraction;
+    const double rightStep =
+        (xs_[last] * scale_ - xs_[last - 1] * scale_) * kSlopeStepFraction / scale_;
     rightSlope_ = (ys_[last] - (*this)[xs_[last] - rightStep]) / rightStep;
 }
 
@@ -159,7 +188,7 @@ double LVRUTLCubicSpline::operator[](double v) const {
     }
     const std::size_t i = CountBelow(xs_.data(), xs_.size(), v);
     if (i >= 1 && i < xs_.size()) {
-        return Interpolate(xs_.data(), ys_.data(), secondDerivatives_.data(), i, v);
+        return Interpolate(xs_.data(), ys_.data(), secondDerivatives_.data(), scale_, i, v);
     }
     return extrapolate(v);
 }

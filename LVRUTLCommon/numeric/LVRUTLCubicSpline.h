@@ -5,9 +5,12 @@
 //
 // Points outside the spline's limits are refused, not guessed at: fewer than two points, x and y
 // of different lengths, more than 2^31 - 1 points, a NaN or infinity in either, x not strictly
-// ascending, or points whose spline overflows (a second derivative or end slope that is not
-// finite). A refused spline keeps no points, answers isValid() false and NaN for every argument,
-// until setPoints is given points within the limits.
+// ascending, or points whose spline cannot be held in doubles (an end slope that overflows, or
+// ordinates so large that their differences do). Abscissae however close together or far apart
+// (0, 1e-300, 2e-300, or -1e308, 0, 1e308) are within the limits: where the coefficients would
+// over- or underflow in the points' own scale, they are computed over the abscissae times a
+// power of two. A refused spline keeps no points, answers isValid() false and NaN for every
+// argument, until setPoints is given points within the limits.
 #pragma once
 
 #include <vector>
@@ -44,6 +47,8 @@ private:
     void computeSecondDerivatives();
     // Measures the end slopes on the finished spline.
     void computeEndSlopes();
+    // Whether the second derivatives and end slopes are all finite.
+    bool hasFiniteCoefficients() const;
     void refuse();
 
     std::vector<double> xs_;
@@ -52,4 +57,7 @@ private:
     int count_ = 0;  // 0 while refused
     double leftSlope_ = 0.0;
     double rightSlope_ = 0.0;
+    // The power of two the abscissae are taken times in the coefficients (second derivatives in
+    // that scale): 1, unless they over- or underflow in the points' own.
+    double scale_ = 1.0;
 };

@@ -41,8 +41,10 @@ void LVRUTLGenericTransformation::setFromParams(const ZURMathPoint& origin, doub
     const ZURMathTransformation t2 = RotationAbout(-k * angleY, ZURMathVector(0.0, 1.0, 0.0));
     const ZURMathTransformation t3 = RotationAbout(k * angleX, ZURMathVector(1.0, 0.0, 0.0));
     const ZURMathTransformation combined = t1 * (t2 * t3);
-    const ZURMathTransformation rotation(combined.GetMatrix().Transpose(), ZURMathVector());
-    localToWorld_.SetMatrix(rotation.GetMatrix());
+    // Built afresh at every call: a translation kept from the last set-up would have the new
+    // scaling's own, (I - D) origin turned, added to it each time, until with a large origin it
+    // overflowed.
+    localToWorld_ = ZURMathTransformation(combined.GetMatrix().Transpose(), ZURMathVector());
     if (scales != nullptr) {
         const ZURMathAxis axes(origin_, ZURMathVector(1.0, 0.0, 0.0), ZURMathVector(0.0, 1.0, 0.0),
                                ZURMathVector(0.0, 0.0, 1.0));

@@ -10,7 +10,11 @@
 // Without factors (a default object, or setFromParams with null scales) the transformations carry
 // no scaling and GetScale reports 1 for each axis. A zero factor makes the local-to-world mapping
 // flatten its axis (the local offset along it is dropped) and its inverse singular: the
-// world-to-local transformation is then all NaN, and so is every point it maps.
+// world-to-local transformation is then all NaN, and so is every point it maps. Otherwise the
+// world-to-local mapping uses the inverse of the linear part alone, which depends neither on the
+// origin nor on the translation stored beside it: however large the origin or far from 1 the
+// factors, it is finite wherever the offsets it maps and their images are. The translation of a
+// stored transformation (the scaling's, about the origin) may overflow where the mappings do not.
 #pragma once
 
 #include "LVRUTLCommon/LVRUTLExport.h"
@@ -28,8 +32,8 @@ public:
     virtual ~LVRUTLGenericTransformation();
 
     // Rebuilds the frame from origin, the three angles (degrees) and scales, which points to
-    // three factors or is null for none. The stored local-to-world transformation keeps the
-    // translation part it had before; the point mappings never read it.
+    // three factors or is null for none. Nothing of an earlier set-up remains: the same arguments
+    // always give the same transformations and mappings.
     void setFromParams(const ZURMathPoint& origin, double angleZ, double angleY, double angleX,
                        const double* const scales);
 

@@ -2,32 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <exception>
 #include <vector>
 
 namespace {
 
-// The number of intervals that CreateFromIncrementSize appends, found by the very sums it
-// carries, or 0 when the series is refused: bad bounds or step, a sum that stops growing, or
-// more than the limit. At most kMaxGeneratedIntervals + 1 additions.
-unsigned long long IncrementSeriesLength(double min, double max, double step) {
-    if (!(max >= min) || !std::isfinite(min) || !std::isfinite(max) || !std::isfinite(step) ||
-        !(step > 0.0)) {
-        return 0;
-    }
-    unsigned long long count = 0;
-    double a = min;
-    while (true) {
-        const double b = a + step;
-        ++count;
-        if (!(b > a) || count > LVRUTLIntervalList::kMaxGeneratedIntervals) {
-            return 0;
-        }
-        if (!(max >= b)) {
-            return count;
-        }
-        a = b;
-    }
+// Whether CreateFromIncrementSize can make a series at all: ordered finite bounds, a finite step,
+// and sums that grow at both ends. A sum that stops growing at min stops the first step; one that
+// stops at max stops them all before the end, since rounding is monotone: a sum a <= max gives
+// a + step no larger than max + step rounds to, which is max itself. So a hopeless step is
+// refused before any storage is asked for (sums may still stop in between, by a tie in the
+// rounding, and are refused on the way).
+bool IsIncrementSeries(double min, double max, double step) {
+    return max >= min && std::isfinite(min) && std::isfinite(max) && std::isfinite(step) &&
+           min + step > min && max + step > max;
 }
 
 }  // namespace
@@ -59,41 +48,61 @@ void LVRUTLIntervalList::Clear() {
     intervals_.clear();
 }
 
-template <typename MakeInterval>
-void LVRUTLIntervalList::AppendSeries(unsigned long long count, MakeInterval interval) {
-    const std::size_t needed = intervals_.size() + count;
-    if (needed > intervals_.capacity()) {
-        try {
-            intervals_.reserve(std::max(needed, 2 * intervals_.capacity()));
-        } catch (const std::exception&) {
-            return;
-        }
+bool LVRUTLIntervalList::ReserveMore(double count) {
+    const std::size_t room = intervals_.max_size() - intervals_.size();
+    if (!(count <= static_cast<double>(room))) {
+        return false;
     }
-    for (unsigned long long i = 0; i < count; ++i) {
-        intervals_.push_back(interval(i));
+    const std::size_t needed = intervals_.size() + static_cast<std::size_t>(count);
+    if (needed <= intervals_.capacity()) {
+        return true;
     }
+    try {
+        intervals_.reserve(std::max(needed, 2 * intervals_.capacity()));
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
 }
 
+// The length is only estimated before the series is made: rounding of the carried sums may make
+// each one grow by up to twice the step, or by less than the step, so the storage may still have
+// to grow on the way. A sum that stops growing, or storage that runs out, takes the intervals of
+// this call away again.
 void LVRUTLIntervalList::CreateFromIncrementSize(double min, double max, double step) {
-    const unsigned long long count = IncrementSeriesLength(min, max, step);
-    double a = min;
-    AppendSeries(count, [&a, step](unsigned long long) {
-        const double b = a + step;
-        const LVRUTLInterval interval(a, b);
-        a = b;
-        return interval;
-    });
+    // max - min itself may overflow where the series is short (-2^1023 to 2^1023 by 2^1022).
+    if (!IsIncrementSeries(min, max, step) ||
+        !ReserveMore(std::floor(max / step - min / step) + 1.0)) {
+        return;
+    }
+    const std::size_t before = intervals_.size();
+    try {
+        for (double a = min;;) {
+            const double b = a + step;
+            if (!(b > a)) {
+                break;
+            }
+            intervals_.emplace_back(a, b);
+            if (!(max >= b)) {
+                return;
+            }
+            a = b;
+        }
+    } catch (const std::exception&) {
+        // Out of memory: the series is refused whole, as below.
+    }
+    intervals_.erase(intervals_.begin() + static_cast<std::ptrdiff_t>(before), intervals_.end());
 }
 
 void LVRUTLIntervalList::CreateFromIntervalCount(double min, double max, int count) {
-    if (count < 1 || static_cast<unsigned long long>(count) > kMaxGeneratedIntervals) {
+    if (count < 1 || !ReserveMore(count)) {
         return;
     }
     const double step = (max - min) / count;
-    AppendSeries(static_cast<unsigned long long>(count), [min, step](unsigned long long i) {
-        return LVRUTLInterval(static_cast<double>(i) * step + min,
-                              static_cast<double>(i + 1) * step + min);
-    });
+    for (int i = 0; i < count; ++i) {
+        intervals_.emplace_back(static_cast<double>(i) * step + min,
+                                static_cast<double>(i + 1) * step + min);
+    }
 }
 
 unsigned long long LVRUTLIntervalList::FindIndex(double value, bool /*flag*/) const {

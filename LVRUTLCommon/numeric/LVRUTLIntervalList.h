@@ -11,9 +11,6 @@
 
 class LVRUTL_API LVRUTLIntervalList {
 public:
-    // The longest series that one call of a generator appends (240 MB of intervals); a longer one
-    // is refused whole, so that a tiny step or a huge count cannot exhaust memory.
-    static constexpr unsigned long long kMaxGeneratedIntervals = 10'000'000;
     // FindIndex's answer when no interval holds the value.
     static constexpr unsigned long long kNotFound = ~0ULL;
 
@@ -30,15 +27,17 @@ public:
 
     // Appends the intervals (a, a + step) from a = min on, each starting exactly where the last
     // one ended (the sum is carried), up to and including the first whose upper bound exceeds
-    // max; so max lies in the last one. Never clears. Appends nothing when max >= min does not
-    // hold, when a bound or the step is not finite, when the step is not positive, when a sum
-    // stops growing (a + step == a), or when the series would be longer than
-    // kMaxGeneratedIntervals (or than memory allows).
+    // max; so max lies in the last one. Never clears. The series is appended whole or not at
+    // all: nothing is appended when max >= min does not hold, when a bound or the step is not
+    // finite, when the step is not positive, when a sum stops growing (a + step == a; known
+    // before anything is made when it does so at min or at max), or when the memory for the
+    // series cannot be had (room for about (max - min) / step + 1 intervals, 24 bytes each, is
+    // reserved before the first is made).
     void CreateFromIncrementSize(double min, double max, double step);
     // Appends count intervals (min + i * step, min + (i + 1) * step), step = (max - min) / count,
     // each bound computed as the integer times step, plus min; max itself lies in none of them.
-    // Never clears. Appends nothing when count < 1 or count > kMaxGeneratedIntervals (or than
-    // memory allows); bounds that are not finite are used as they are.
+    // Never clears. Appends nothing when count < 1 or when the memory for count intervals cannot
+    // be had; bounds that are not finite are used as they are.
     void CreateFromIntervalCount(double min, double max, int count);
 
     // The index of the first interval i with min_i <= value < max_i, or kNotFound (a NaN value
@@ -53,10 +52,9 @@ public:
     unsigned long long NumberIntervals() const;
 
 private:
-    // Appends count intervals made by interval(i) for i = 0 .. count - 1, or none when the
-    // storage cannot be had.
-    template <typename MakeInterval>
-    void AppendSeries(unsigned long long count, MakeInterval interval);
+    // Makes room for count more intervals (count may be an estimate, an infinity included);
+    // false, with the list as it was, when the storage cannot be had.
+    bool ReserveMore(double count);
 
     std::vector<LVRUTLInterval> intervals_;
 };

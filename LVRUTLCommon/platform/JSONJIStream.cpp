@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -11,6 +12,7 @@
 namespace JSON {
 
 using lvrutl::internal::FromJsonString;
+using lvrutl::internal::NonFiniteNamed;
 using lvrutl::internal::ToJsonString;
 using Value = lvrutl::internal::JsonValue;
 
@@ -44,8 +46,11 @@ bool IsUint64(const Value& value) {
            (value.is_number_integer() && value.get<std::int64_t>() >= 0);
 }
 
-bool IsNumber(const Value& value) {
-    return value.is_number();
+// A number, null (written for NaN and the infinities before they had names) or the name of one
+// of those.
+bool IsDouble(const Value& value) {
+    return value.is_number() || value.is_null() ||
+           (value.is_string() && NonFiniteNamed(value.get_ref<const std::string&>()));
 }
 
 bool IsString(const Value& value) {
@@ -55,12 +60,21 @@ bool IsString(const Value& value) {
 constexpr Kind kBoolean = {IsBoolean, "a boolean"};
 constexpr Kind kInt = {IsInt, "an integer in the range of int"};
 constexpr Kind kUint64 = {IsUint64, "an unsigned 64-bit integer"};
-constexpr Kind kNumber = {IsNumber, "a number"};
+constexpr Kind kDouble = {IsDouble, "a number, null, \"NaN\", \"Infinity\" or \"-Infinity\""};
 constexpr Kind kString = {IsString, "a string"};
 
 template <typename T>
 T ValueAs(const Value& value) {
     return value.get<T>();
+}
+
+template <>
+double ValueAs<double>(const Value& value) {
+    if (value.is_number())
+        return value.get<double>();
+    if (value.is_null())
+        return std::numeric_limits<double>::quiet_NaN();
+    return *NonFiniteNamed(value.get_ref<const std::string&>());
 }
 
 template <>
@@ -166,7 +180,7 @@ unsigned long long JIStream::ReadUint64(const ZURUnicodeString& key) const {
 }
 
 double JIStream::ReadDouble(const ZURUnicodeString& key) const {
-    return Read<double>(object_->value, key, kNumber);
+    return Read<double>(object_->value, key, kDouble);
 }
 
 ZURUnicodeString JIStream::ReadString(const ZURUnicodeString& key) const {
@@ -182,7 +196,7 @@ std::vector<int> JIStream::ReadIntegers(const ZURUnicodeString& key) const {
 }
 
 std::vector<double> JIStream::ReadDoubles(const ZURUnicodeString& key) const {
-    return ReadArray<double>(object_->value, key, kNumber);
+    return ReadArray<double>(object_->value, key, kDouble);
 }
 
 std::vector<ZURUnicodeString> JIStream::ReadStrings(const ZURUnicodeString& key) const {

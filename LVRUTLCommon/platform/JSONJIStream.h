@@ -26,7 +26,8 @@ public:
     JIStream(JIStream&& other) noexcept;
     JIStream& operator=(JIStream&& other) noexcept;
 
-    // Reads text, which must hold one JSON object (UTF-8) and nothing else but white space.
+    // Reads text, which must hold one JSON object (UTF-8: other bytes make the text refused) and
+    // nothing else but white space.
     // strict asks for standard JSON; without it, comments (// to the line end and /* */) are
     // allowed wherever white space is. When the object nests arrays and objects deeper than
     // kMaxDepth, or the text is anything else, answers false and the stream holds an empty
@@ -38,9 +39,11 @@ public:
 
     // The value under key. Each reader throws JException when the key is missing or its value
     // has another type: ReadBoolean takes true and false only; ReadInteger an integer number in
-    // the range of int; ReadUint64 an integer number from 0 to 2^64 - 1; ReadDouble any number;
-    // ReadString a string. The array readers take an array whose every element their scalar
-    // reader takes (an empty array gives an empty vector).
+    // the range of int; ReadUint64 an integer number from 0 to 2^64 - 1; ReadDouble any number,
+    // the strings "NaN", "Infinity" and "-Infinity" as those doubles (as JOStream writes them),
+    // and null as NaN (as texts written before the names were have them); ReadString a string.
+    // The array readers take an array whose every element their scalar reader takes (an empty
+    // array gives an empty vector).
     bool ReadBoolean(const ZURUnicodeString& key) const;
     int ReadInteger(const ZURUnicodeString& key) const;
     unsigned long long ReadUint64(const ZURUnicodeString& key) const;

@@ -6,6 +6,7 @@
 
 namespace JSON {
 
+using lvrutl::internal::DoubleValue;
 using lvrutl::internal::FromJsonString;
 using lvrutl::internal::ToJsonString;
 using Value = lvrutl::internal::JsonValue;
@@ -51,7 +52,7 @@ void JOStream::Add(const ZURUnicodeString& key, unsigned long long value) {
 }
 
 void JOStream::Add(const ZURUnicodeString& key, double value) {
-    object_->value[ToJsonString(key)] = value;
+    object_->value[ToJsonString(key)] = DoubleValue(value);
 }
 
 void JOStream::Add(const ZURUnicodeString& key, const ZURUnicodeString& value) {
@@ -71,7 +72,10 @@ void JOStream::Add(const ZURUnicodeString& key, const std::vector<int>& values) 
 }
 
 void JOStream::Add(const ZURUnicodeString& key, const std::vector<double>& values) {
-    object_->value[ToJsonString(key)] = values;
+    Value array = Value::array();
+    for (double value : values)
+        array.push_back(DoubleValue(value));
+    object_->value[ToJsonString(key)] = std::move(array);
 }
 
 void JOStream::Add(const ZURUnicodeString& key, const std::vector<ZURUnicodeString>& values) {

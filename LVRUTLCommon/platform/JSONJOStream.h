@@ -21,8 +21,10 @@ public:
     JOStream(JOStream&& other) noexcept;
     JOStream& operator=(JOStream&& other) noexcept;
 
-    // Stores value under key, replacing what the key held. A double that is not finite (NaN, an
-    // infinity) has no JSON form and is written as null. A null text is stored as an empty string.
+    // Stores value under key, replacing what the key held. A double that is not finite has no
+    // JSON number and is written as the string "NaN", "Infinity" or "-Infinity" (alone or in an
+    // array), which JIStream's ReadDouble and ReadDoubles read back. A null text is stored as an
+    // empty string.
     void Add(const ZURUnicodeString& key, bool value);
     void Add(const ZURUnicodeString& key, int value);
     void Add(const ZURUnicodeString& key, unsigned long long value);

@@ -53,6 +53,38 @@ ZURMathTransformation AboutFixedPoint(const Matrix& linear, const Vector& fixed)
                                  ToPlatformVector(fixed - linear * fixed));
 }
 
+// The inverse of linear, false when it has none (singular, or holding a value that is not
+// finite). Its columns are first brought to magnitudes near 1 by powers of two: the determinant
+// of a matrix with large or small columns under- or overflows (a scaling by 1e120 along each axis
+// has the determinant 1e360) although its inverse is plain. The scaling is exact and the
+// cofactors and determinant scale with it, so where nothing under- or overflows the inverse is
+// the one of the matrix as it stands, to the bit.
+bool InvertLinear(const Matrix& linear, Matrix& inverse) {
+    if (!linear.allFinite()) {
+        return false;
+    }
+    Matrix balanced;
+    int exponents[3];
+    for (int col = 0; col < 3; ++col) {
+        std::frexp(linear.col(col).cwiseAbs().maxCoeff(), &exponents[col]);
+        for (int row = 0; row < 3; ++row) {
+            balanced(row, col) = std::ldexp(linear(row, col), -exponents[col]);
+        }
+    }
+    const double determinant = balanced.determinant();
+    if (determinant == 0.0 || !std::isfinite(determinant)) {
+        return false;
+    }
+    // linear = balanced * diag(2^e), so its inverse is diag(2^-e) * balanced^-1.
+    const Matrix balancedInverse = balanced.inverse();
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            inverse(row, col) = std::ldexp(balancedInverse(row, col), -exponents[row]);
+        }
+    }
+    return inverse.allFinite();
+}
+
 }  // namespace
 
 ZURMathTransformation::ZURMathTransformation(const double& angle, const ZURMathLine& axis) {
@@ -88,12 +120,10 @@ ZURMathTransformation::ZURMathTransformation(const ZURMathAxis& axis, const doub
 }
 
 ZURMathTransformation ZURMathTransformation::Inverse() const {
-    const Matrix linear = ToEigen(linear_);
-    const double determinant = linear.determinant();
-    if (determinant == 0.0 || !std::isfinite(determinant) || !ToEigen(translation_).allFinite()) {
+    Matrix inverse;
+    if (!InvertLinear(ToEigen(linear_), inverse)) {
         return NaNTransformation();
     }
-    const Matrix inverse = linear.inverse();
     return ZURMathTransformation(ToPlatformMatrix(inverse),
                                  ToPlatformVector(-(inverse * ToEigen(translation_))));
 }

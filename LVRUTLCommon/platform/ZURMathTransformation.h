@@ -5,8 +5,8 @@
 // once.
 //
 // Degenerate input never fails loudly: a rotation about a zero or non-finite direction, a
-// scaling along linearly dependent directions and the inverse of a singular transformation give
-// a transformation whose every element is a NaN, so that whatever it maps comes out as NaN.
+// scaling along linearly dependent directions and the inverse of a singular linear part give a
+// transformation whose every element is a NaN, so that whatever it maps comes out as NaN.
 #pragma once
 
 #include "LVRUTLCommon/LVRUTLExport.h"
@@ -34,8 +34,10 @@ public:
     void SetMatrix(const ZURMath3x3Matrix& linear) { linear_ = linear; }
     const ZURMathVector& GetTranslation() const { return translation_; }
 
-    // The inverse transformation; all NaN when this one is singular (determinant zero) or holds
-    // a value that is not finite.
+    // The inverse transformation; all NaN when the linear part has no inverse (it is singular or
+    // holds a value that is not finite). The inverse of the linear part does not depend on the
+    // translation: a translation that is not finite gives an inverse whose translation is not
+    // finite either, and whose linear part is the linear part's inverse all the same.
     ZURMathTransformation Inverse() const;
 
 private:

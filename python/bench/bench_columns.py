@@ -1,7 +1,7 @@
 """lvrutl over 10 M-row float columns beside NumPy's array arithmetic and pandas' DataFrame.eval.
 
-    PRESET=release ./build.sh python
-    PYTHONPATH=build/release/python /usr/bin/python3 python/bench/bench_columns.py [rows] [threads]
+    ./build.sh python
+    build/python-venv/bin/python python/bench/bench_columns.py [rows] [threads]
 
 Prints a Markdown table of nanoseconds per row (best of seven runs, taking turns) and each figure's ratio to
 NumPy's. NumPy evaluates the formula one operation at a time, with a temporary array for each;

@@ -1,8 +1,8 @@
 #include "ColumnEvaluation.h"
 
 #include "ColumnHooks.h"
-#include "ReportSink.h"
 
+#include "LVRUTLCommon/diagnostics/LVRUTLReportCapture.h"
 #include "LVRUTLCommon/expression/LVRUTLExprProgram.h"
 
 #include <algorithm>
@@ -209,6 +209,25 @@ FailureCount WalkCells(const Formula& formula, const ColumnSet& columns, Range r
     return count;
 }
 
+// What the reports say went wrong: each reason's text ("division by zero") with its subject in
+// parentheses, or the subject alone for a report without a reason, each once, joined by "; ";
+// empty when no report tells anything.
+std::string Causes(const std::vector<LVRUTLReportCapture::Report>& reports) {
+    std::string line;
+    for (const LVRUTLReportCapture::Report& report : reports) {
+        std::string cause = report.subject();
+        if (report.reason != LVRUTLMessage::LVRMESSAGE_REASON_NONE) {
+            const std::string reason = LVRUTLMessage::ReasonText(report.reason);
+            cause = cause.empty() ? reason : reason + " (" + cause + ")";
+        }
+        if (cause.empty() || line.find(cause) != std::string::npos) {
+            continue;
+        }
+        line += (line.empty() ? "" : "; ") + cause;
+    }
+    return line;
+}
+
 }  // namespace
 
 FailureCount EvaluateNumbers(const Formula& formula, const ColumnSet& columns,
@@ -242,16 +261,15 @@ FailureCount EvaluateCells(const Formula& formula, const ColumnSet& columns,
 std::string FailureReason(const Formula& formula, const ColumnSet& columns, std::size_t record) {
     RecordCursor cursor(columns);
     cursor.record = record;
-    ReportSink sink;
+    LVRUTLReportCapture capture;
     LVRUTLExprValue* value =
         LVR::ExprEvalValue(ColumnHooks(), &cursor, formula.tree(), &cursor.chain);
     if (value != nullptr) {
         LVR::ExprValueDelete(value, &cursor.chain);
         return "the evaluation failed once and succeeded when repeated";
     }
-    const std::string subjects = sink.Subjects();
-    return subjects.empty() ? "the evaluation failed, with no report"
-                            : "the evaluation failed, reporting " + subjects;
+    const std::string causes = Causes(capture.reports());
+    return causes.empty() ? "the evaluation failed, with no report" : causes;
 }
 
 }  // namespace lvrpy

@@ -39,8 +39,8 @@ FailureCount EvaluateCells(const Formula& formula, const ColumnSet& columns,
                            const EvaluationOptions& options, Cell* out);
 
 // Why record failed: it is evaluated once more, by the walker on the calling thread, and the
-// library's reports are read. Records whose failure the library does not report, and records
-// that fail only by chance (random numbers, the clock), give a general text.
+// library's reports are read ("division by zero"). Records whose failure the library does not
+// report, and records that fail only by chance (random numbers, the clock), give a general text.
 std::string FailureReason(const Formula& formula, const ColumnSet& columns, std::size_t record);
 
 }  // namespace lvrpy

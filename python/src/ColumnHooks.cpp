@@ -74,6 +74,8 @@ LVRUTL_EXPR_HOOKS MakeHooks() {
     hooks.VariableNameValidate = &AcceptAnyName;
     hooks.VariableType = &VariableType;
     hooks.VariableEval = &VariableEval;
+    // Every ^ is reported, so that a parse can refuse it: users as a rule mean a power.
+    hooks.WarnBitXorCaret = true;
     // The data words hold slot numbers, nothing to release: no cleanup hook.
     return hooks;
 }

@@ -2,18 +2,13 @@
 
 namespace lvrpy {
 
-Column& ColumnSet::Add(const std::string& name) {
-    auto column = std::make_unique<Column>();
-    column->name = name;
-    Column* added = column.get();
-    columns_.push_back(std::move(column));
-    byName_[name] = added;
-    return *added;
+void ColumnSet::Add(const std::string& name, std::shared_ptr<const Column> column) {
+    byName_[name] = std::move(column);
 }
 
 const Column* ColumnSet::Find(const std::string& name) const {
     const auto found = byName_.find(name);
-    return found == byName_.end() ? nullptr : found->second;
+    return found == byName_.end() ? nullptr : found->second.get();
 }
 
 void ColumnSet::BindSlots(const std::vector<std::string>& names) {

@@ -1,8 +1,9 @@
 // ColumnSet: the named columns that one evaluation reads, already in the form the hooks and the
-// compiled program read: numbers as doubles (a bool as 0 or 1, an int exactly), everything else
-// as one cell per record. A numeric column either points at the caller's buffer, which the
-// caller keeps alive and unchanged while the set is used, or owns a converted copy. A scalar is
-// a column of one value that every record reads. Built by one thread, then read by any number.
+// compiled program read: numbers as doubles (a bool as 0 or 1, an int exactly, a missing value as
+// NaN), everything else as one cell per record. A numeric column either points at the caller's
+// buffer, which the caller keeps alive and unchanged while the set is used, or owns a converted
+// copy. A scalar is a column of one value that every record reads. Columns are shared, read-only,
+// by the sets of several formulas over the same data. Built by one thread, then read by any number.
 #pragma once
 
 #include "LVRUTLCommon/expression/LVRUTLExprValue.h"
@@ -23,7 +24,6 @@ struct Cell {
 };
 
 struct Column {
-    std::string name;
     // What the variable's type hook answers: the one type of all its values, or UNSET when the
     // values differ in type or some are null.
     LVRUTL_EXPR_TYPE type = LVRUTL_TYPE_UNSET;
@@ -39,9 +39,8 @@ struct Column {
 
 class ColumnSet {
 public:
-    // Adds a column, or replaces the one of the same name; returns it for filling in. Addresses
-    // of columns stay valid as columns are added.
-    Column& Add(const std::string& name);
+    // Adds column as name, or in place of the one of that name.
+    void Add(const std::string& name, std::shared_ptr<const Column> column);
 
     const Column* Find(const std::string& name) const;
 
@@ -53,8 +52,7 @@ public:
     }
 
 private:
-    std::vector<std::unique_ptr<Column>> columns_;
-    std::unordered_map<std::string, Column*> byName_;
+    std::unordered_map<std::string, std::shared_ptr<const Column>> byName_;
     std::vector<const Column*> slots_;
 };
 

@@ -1,9 +1,10 @@
 #include "Formula.h"
 
 #include "ColumnHooks.h"
-#include "ReportSink.h"
 
 #include "LVRUTLCommon/diagnostics/LVRUTLMessage.h"
+#include "LVRUTLCommon/diagnostics/LVRUTLReportCapture.h"
+#include "LVRUTLCommon/expression/LVRUTLExprAnalysis.h"
 
 #include <algorithm>
 
@@ -11,95 +12,115 @@ namespace lvrpy {
 namespace {
 
 using LVR = LVRUTLExpression;
+using Report = LVRUTLReportCapture::Report;
 
 bool IsLiteralName(const LVRUTL_EXPR* child) {
     return child != nullptr && child->op == LVRUTL_OP_STRING_LITERAL;
 }
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
+// The first report of reason; null when there is none.
+const Report* FindReason(const std::vector<Report>& reports,
+                         LVRUTLMessage::LVRMESSAGE_REASON reason) {
+    const auto found = std::find_if(reports.begin(), reports.end(),
+                                    [reason](const Report& r) { return r.reason == reason; });
+    return found == reports.end() ? nullptr : &*found;
 }
 
-// Where a reported remaining input begins in text, blanks skipped; npos when subject is no tail
-// of text (it is then a function's name).
-std::size_t TailOffset(const std::string& text, const std::string& subject) {
-    if (subject.size() > text.size() ||
-        text.compare(text.size() - subject.size(), subject.size(), subject) != 0) {
-        return std::string::npos;
-    }
-    std::size_t offset = text.size() - subject.size();
-    while (offset < text.size() && IsBlank(text[offset])) {
-        ++offset;
-    }
-    return offset;
+std::string ReasonText(LVRUTLMessage::LVRMESSAGE_REASON reason) {
+    return LVRUTLMessage::ReasonText(reason);
 }
 
-bool IsBuiltIn(const std::string& name) {
-    LVRUTL_EXPR_OP op = LVRUTL_OP_EXTERNAL_CALL;
-    int minArgs = 0;
-    int maxArgs = 0;
-    return LVR::ExprInternalFunctionNameValidate(name.c_str(), &op, &minArgs, &maxArgs);
-}
-
-// The parser reports the remaining input where it fails and the name of a function it cannot
-// call; parsing stopped at the furthest of the cursor and those inputs. Every variable name is
-// accepted, so a name in the reports is a function's.
-SyntaxProblem DescribeProblem(const std::string& text, std::size_t cursor,
-                              const std::vector<ReportSink::Report>& reports) {
-    SyntaxProblem problem;
-    problem.offset = cursor;
-    std::string function;
-    bool malformedLiteral = false;
-    for (const ReportSink::Report& report : reports) {
-        malformedLiteral |= report.severity == LVRUTLMessage::LVRMESSAGE_SEVERITY_MALFORMED_LITERAL;
-        const std::size_t tail = TailOffset(text, report.subject);
-        if (tail != std::string::npos) {
-            problem.offset = std::max(problem.offset, tail);
-        } else if (function.empty()) {
-            function = report.subject;
-        }
+// What went wrong, from the reasons of the parser's reports, and where: a call's problem is
+// marked at the function's name.
+SyntaxProblem DescribeProblem(const std::string& text, const char* cursor,
+                              const std::vector<Report>& reports) {
+    using M = LVRUTLMessage;
+    SyntaxProblem problem{LVRUTLExprAnalysis::ParseStopOffset(text.c_str(), cursor, reports), ""};
+    if (text.find_first_not_of(" \t") == std::string::npos) {
+        return {0, "the expression is empty"};
     }
+    const bool malformedLiteral =
+        FindReason(reports, M::LVRMESSAGE_REASON_MALFORMED_LITERAL) != nullptr ||
+        std::any_of(reports.begin(), reports.end(), [](const Report& r) {
+            return r.severity == M::LVRMESSAGE_SEVERITY_MALFORMED_LITERAL;
+        });
     if (malformedLiteral) {
-        problem.message = "malformed string literal";
-    } else if (!function.empty()) {
-        problem.message =
-            IsBuiltIn(function) ? "bad call of " + function : "unknown function " + function;
-        // An unknown name is marked where it is written.
-        if (!IsBuiltIn(function) && text.find(function) != std::string::npos) {
-            problem.offset = text.find(function);
+        problem.message = ReasonText(M::LVRMESSAGE_REASON_MALFORMED_LITERAL);
+        return problem;
+    }
+    // "unknown function foo", "wrong number of arguments to sin"
+    const struct {
+        M::LVRMESSAGE_REASON reason;
+        const char* before;
+    } kCallProblems[] = {{M::LVRMESSAGE_REASON_UNKNOWN_FUNCTION, " "},
+                         {M::LVRMESSAGE_REASON_ARGUMENT_COUNT, " to "}};
+    for (const auto& call : kCallProblems) {
+        const Report* report = FindReason(reports, call.reason);
+        if (report == nullptr) {
+            continue;
         }
-    } else if (text.find_first_not_of(" \t") == std::string::npos) {
-        problem.message = "the expression is empty";
-    } else if (reports.empty()) {
+        const std::size_t at = text.find(report->subject());
+        if (call.reason == M::LVRMESSAGE_REASON_UNKNOWN_FUNCTION && at != std::string::npos) {
+            problem.offset = at;
+        }
+        problem.message = ReasonText(call.reason) + call.before + report->subject();
+        return problem;
+    }
+    for (const auto reason :
+         {M::LVRMESSAGE_REASON_TOO_DEEP, M::LVRMESSAGE_REASON_MISSING_PARENTHESIS}) {
+        if (FindReason(reports, reason) != nullptr) {
+            problem.message = ReasonText(reason);
+            return problem;
+        }
+    }
+    if (reports.empty()) {
         problem.message = "unexpected text after the expression";
     } else if (problem.offset >= text.size()) {
         problem.message = "the expression ends too early";
     } else {
-        problem.message = "syntax error";
+        problem.message = ReasonText(M::LVRMESSAGE_REASON_SYNTAX);
     }
     return problem;
 }
 
+// The first ^ of a text that parsed.
+SyntaxProblem CaretProblem(const std::string& text, const Report& caret) {
+    const std::size_t at = LVRUTLExprAnalysis::ReportOffset(text.c_str(), caret);
+    return {at == LVRUTLExprAnalysis::kNoOffset ? 0 : at,
+            "^ is bitwise exclusive or; a power is written ** (allow_xor=True accepts ^)"};
+}
+
 }  // namespace
 
-std::unique_ptr<Formula> Formula::Parse(const std::string& text, SyntaxProblem* problem) {
+std::unique_ptr<Formula> Formula::Parse(const std::string& text, bool allowXor,
+                                        SyntaxProblem* problem) {
     if (text.find('\0') != std::string::npos) {
-        problem->offset = text.find('\0');
-        problem->message = "the text holds a NUL character";
+        *problem = {text.find('\0'), "the text holds a NUL character"};
         return nullptr;
     }
-    ReportSink sink;
+    LVRUTLReportCapture capture;
     const char* cursor = text.c_str();
     LVRUTL_EXPR* tree = nullptr;
-    if (LVR::ExprValidate(ColumnHooks(), nullptr, &cursor, &tree)) {
-        std::unique_ptr<Formula> formula(new Formula(text, tree));
-        formula->MarkVariables(tree);
-        return formula;
+    if (!LVR::ExprValidate(ColumnHooks(), nullptr, &cursor, &tree)) {
+        LVR::ExprDestroy(ColumnHooks(), nullptr, tree);
+        *problem = DescribeProblem(text, cursor, capture.reports());
+        return nullptr;
     }
-    LVR::ExprDestroy(ColumnHooks(), nullptr, tree);
-    *problem =
-        DescribeProblem(text, static_cast<std::size_t>(cursor - text.c_str()), sink.reports());
-    return nullptr;
+    std::unique_ptr<Formula> formula(new Formula(text, tree));
+    const Report* caret =
+        FindReason(capture.reports(), LVRUTLMessage::LVRMESSAGE_REASON_CARET_IS_XOR);
+    if (caret != nullptr && !allowXor) {
+        *problem = CaretProblem(text, *caret);
+        return nullptr;
+    }
+    formula->MarkVariables(tree);
+    // The tree's value is not read as a real here: the columns decide its type.
+    for (const auto& read : LVRUTLExprAnalysis::VariableReads(tree, false)) {
+        const auto slot = std::find(formula->names_.begin(), formula->names_.end(), read.name);
+        formula->readsAsReal_[static_cast<std::size_t>(slot - formula->names_.begin())] =
+            read.onlyAsReal;
+    }
+    return formula;
 }
 
 Formula::Formula(std::string text, LVRUTL_EXPR* tree) : text_(std::move(text)), tree_(tree) {}
@@ -120,6 +141,7 @@ void Formula::MarkVariables(LVRUTL_EXPR* node) {
         node->data = SlotWord(static_cast<std::size_t>(found - names_.begin()));
         if (found == names_.end()) {
             names_.push_back(name);
+            readsAsReal_.push_back(false);
         }
         return;
     }

@@ -1,7 +1,8 @@
 // Formula: one parsed expression with what the module needs to evaluate it over columns: its
-// text, its tree, the literal variable names it reads (its slots) and whether it also reads
-// variables by computed names. The formula owns its tree and destroys it with the module's hooks.
-// Immutable once parsed: any number of threads may dump, type and evaluate it at once.
+// text, its tree, the literal variable names it reads (its slots), which of them it reads only as
+// reals, and whether it also reads variables by computed names. The formula owns its tree and
+// destroys it with the module's hooks. Immutable once parsed: any number of threads may dump, type
+// and evaluate it at once.
 #pragma once
 
 #include "ColumnSet.h"
@@ -23,8 +24,10 @@ struct SyntaxProblem {
 
 class Formula {
 public:
-    // The formula of text, or null with *problem filled in.
-    static std::unique_ptr<Formula> Parse(const std::string& text, SyntaxProblem* problem);
+    // The formula of text, or null with *problem filled in. A ^ (the bitwise exclusive or, where
+    // users as a rule mean a power) fails the parse unless allowXor.
+    static std::unique_ptr<Formula> Parse(const std::string& text, bool allowXor,
+                                          SyntaxProblem* problem);
 
     ~Formula();
     Formula(const Formula&) = delete;
@@ -34,6 +37,9 @@ public:
     LVRUTL_EXPR* tree() const { return tree_; }
     // The variables with literal names, in the order they first appear.
     const std::vector<std::string>& names() const { return names_; }
+    // Whether every occurrence of the slot's variable is an operand of arithmetic or of a numeric
+    // function, which reads it as a real whatever its type.
+    bool ReadsOnlyAsReal(std::size_t slot) const { return readsAsReal_[slot]; }
     // Whether some variable's name is computed (grade[i], *n): it may read any column.
     bool readsComputedNames() const { return readsComputedNames_; }
 
@@ -48,6 +54,7 @@ private:
     std::string text_;
     LVRUTL_EXPR* tree_;
     std::vector<std::string> names_;
+    std::vector<bool> readsAsReal_;  // per slot
     bool readsComputedNames_ = false;
 };
 

@@ -4,7 +4,8 @@
 #include "ColumnEvaluation.h"
 #include "Formula.h"
 #include "PythonColumns.h"
-#include "ReportSink.h"
+
+#include "LVRUTLCommon/expression/LVRUTLExprAnalysis.h"
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -18,35 +19,33 @@ namespace {
 
 namespace py = pybind11;
 
-// parse(text) -> (formula, None, None) or (None, offset, message).
-py::tuple ParseText(const std::string& text) {
+using OutArray = py::array_t<double, py::array::c_style>;
+
+// parse(text, allow_xor) -> (formula, None, None) or (None, offset, message).
+py::tuple ParseText(const std::string& text, bool allowXor) {
     SyntaxProblem problem;
-    std::unique_ptr<Formula> formula = Formula::Parse(text, &problem);
+    std::unique_ptr<Formula> formula = Formula::Parse(text, allowXor, &problem);
     if (formula == nullptr) {
         return py::make_tuple(py::none(), problem.offset, problem.message);
     }
     return py::make_tuple(py::cast(std::move(formula)), py::none(), py::none());
 }
 
-// The type code of the formula's value for variables of the given type codes.
-int TypeOf(const Formula& formula, const py::dict& types) {
+// The type of the formula's value for variables of the given types.
+LVRUTL_EXPR_TYPE TypeOf(const Formula& formula, const py::dict& types) {
     ColumnSet columns;
     for (const auto& item : types) {
-        columns.Add(item.first.cast<std::string>()).type =
-            static_cast<LVRUTL_EXPR_TYPE>(item.second.cast<int>());
+        auto column = std::make_shared<Column>();
+        column->type = item.second.cast<LVRUTL_EXPR_TYPE>();
+        columns.Add(item.first.cast<std::string>(), std::move(column));
     }
     columns.BindSlots(formula.names());
-    return static_cast<int>(formula.Type(columns));
-}
-
-bool IsNumericType(LVRUTL_EXPR_TYPE type) {
-    return type == LVRUTL_TYPE_BOOL || type == LVRUTL_TYPE_INT || type == LVRUTL_TYPE_REAL;
+    return formula.Type(columns);
 }
 
 // The numbers as the result's dtype: int64 or bool for int and bool formulas, unless some
 // record failed and holds NaN.
-py::array NumericResult(py::array_t<double> numbers, LVRUTL_EXPR_TYPE type,
-                        const FailureCount& failures) {
+py::array NumericResult(OutArray numbers, LVRUTL_EXPR_TYPE type, const FailureCount& failures) {
     if (type == LVRUTL_TYPE_REAL || failures.count != 0) {
         return std::move(numbers);
     }
@@ -65,36 +64,55 @@ py::array ObjectResult(const std::vector<Cell>& cells) {
     return result;
 }
 
-// evaluate(formula, columns, records, threads, walker) -> (array, failure count, first failing
-// record, reason of that failure or None). columns holds every column the formula may read;
-// records, when not negative, is the number of records of the frame they come from.
-py::tuple Evaluate(const Formula& formula, const py::dict& data, py::ssize_t records,
-                   unsigned threads, bool walker) {
-    ColumnSet columns;
-    PythonColumns converter;
-    if (records >= 0) {
-        converter.ExpectRecords(static_cast<std::size_t>(records), "the frame");
+std::string TypeName(LVRUTL_EXPR_TYPE type) {
+    return py::str(py::cast(type).attr("name")).cast<std::string>();
+}
+
+// The caller's array for the results of a formula of numbers: float64, one-dimensional,
+// contiguous, writeable, one element per record.
+OutArray CheckedOut(const py::object& out, LVRUTL_EXPR_TYPE type, std::size_t records) {
+    if (!py::isinstance<py::array>(out)) {
+        throw py::type_error("out must be a NumPy array of float64");
     }
-    for (const auto& item : data) {
-        converter.Add(columns, item.first.cast<std::string>(), item.second);
+    const auto array = py::reinterpret_borrow<py::array>(out);
+    if (!array.dtype().is(py::dtype::of<double>()) || array.ndim() != 1 || !array.writeable() ||
+        (array.flags() & py::array::c_style) == 0) {
+        throw py::value_error("out must be a writeable, contiguous 1-D array of float64");
     }
-    columns.BindSlots(formula.names());
+    if (static_cast<std::size_t>(array.shape(0)) != records) {
+        throw py::value_error("out has " + std::to_string(array.shape(0)) + " elements, the data " +
+                              std::to_string(records) + " records");
+    }
+    if (!LVRUTLExprAnalysis::IsNumberType(type)) {
+        throw py::type_error("out takes the values of a formula of numbers, not of type " +
+                             TypeName(type));
+    }
+    return py::reinterpret_borrow<OutArray>(out);
+}
+
+// evaluate(formula, columns, threads, walker, out) -> (array, failure count, first failing
+// record, reason of that failure or None). out, when not None, receives the numbers and is the
+// array returned.
+py::tuple Evaluate(const Formula& formula, PythonColumns& data, unsigned threads, bool walker,
+                   const py::object& out) {
+    const ColumnSet columns = data.SetFor(formula);
     EvaluationOptions options;
-    options.records = converter.records();
+    options.records = data.records();
     options.threads = threads;
     options.path = walker ? EvaluationPath::Walker : EvaluationPath::Fastest;
 
     const LVRUTL_EXPR_TYPE type = formula.Type(columns);
     FailureCount failures;
     py::array result;
-    if (IsNumericType(type)) {
-        py::array_t<double> numbers(static_cast<py::ssize_t>(options.records));
-        double* out = numbers.mutable_data();
+    if (!out.is_none() || LVRUTLExprAnalysis::IsNumberType(type)) {
+        OutArray numbers = out.is_none() ? OutArray(static_cast<py::ssize_t>(options.records))
+                                         : CheckedOut(out, type, options.records);
+        double* target = numbers.mutable_data();
         {
             py::gil_scoped_release unlocked;
-            failures = EvaluateNumbers(formula, columns, options, out);
+            failures = EvaluateNumbers(formula, columns, options, target);
         }
-        result = NumericResult(std::move(numbers), type, failures);
+        result = out.is_none() ? NumericResult(std::move(numbers), type, failures) : numbers;
     } else {
         std::vector<Cell> cells(options.records);
         {
@@ -116,10 +134,20 @@ py::tuple Evaluate(const Formula& formula, const py::dict& data, py::ssize_t rec
 PYBIND11_MODULE(_lvrutl, module) {
     namespace py = pybind11;
     using lvrpy::Formula;
-    lvrpy::ReportSink::InstallListener();
+    using lvrpy::PythonColumns;
+    module.attr("__version__") = LVRUTL_VERSION;
+
+    py::enum_<LVRUTL_EXPR_TYPE>(module, "Type", "The expression language's types of values.")
+        .value("UNSET", LVRUTL_TYPE_UNSET)
+        .value("NULL", LVRUTL_TYPE_NULL)
+        .value("BOOL", LVRUTL_TYPE_BOOL)
+        .value("INT", LVRUTL_TYPE_INT)
+        .value("REAL", LVRUTL_TYPE_REAL)
+        .value("STRING", LVRUTL_TYPE_STRING);
 
     py::class_<Formula>(module, "Formula")
-        .def_property_readonly("text", &Formula::text)
+        .def_property_readonly("text",
+                               [](const Formula& formula) { return py::bytes(formula.text()); })
         .def_property_readonly("names", &Formula::names)
         .def_property_readonly("reads_computed_names", &Formula::readsComputedNames)
         .def("dump",
@@ -128,7 +156,11 @@ PYBIND11_MODULE(_lvrutl, module) {
                  return lvrpy::CellObject(lvrpy::Cell{LVRUTL_TYPE_STRING, 0.0, text});
              })
         .def("type_of", &lvrpy::TypeOf);
-    module.def("parse", &lvrpy::ParseText);
+    py::class_<PythonColumns>(module, "Columns")
+        .def(py::init<py::dict, py::ssize_t, py::object>(), py::arg("data"), py::arg("records"),
+             py::arg("na"))
+        .def_property_readonly("records", &PythonColumns::records);
+    module.def("parse", &lvrpy::ParseText, py::arg("text"), py::arg("allow_xor"));
     module.def("evaluate", &lvrpy::Evaluate, py::arg("formula"), py::arg("columns"),
-               py::arg("records"), py::arg("threads"), py::arg("walker"));
+               py::arg("threads"), py::arg("walker"), py::arg("out"));
 }

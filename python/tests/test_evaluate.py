@@ -49,6 +49,11 @@ FORMULAS = [
 ]
 
 
+def walk(formula, data, **options):
+    """evaluate, every record through the tree walker."""
+    return lvrutl._evaluate(formula, data, walker=True, **options)
+
+
 def bits(array):
     return np.ascontiguousarray(array, dtype=np.float64).view(np.int64)
 
@@ -57,12 +62,11 @@ def bits(array):
 @pytest.mark.parametrize("n", [len(SPECIAL), 5000])
 def test_the_compiled_path_answers_what_the_walker_answers(formula, n):
     data = columns(n)
-    fast, slow = lvrutl.Failures(), lvrutl.Failures()
-    compiled = lvrutl.evaluate(formula, data, errors="nan", failures=fast)
-    walked = lvrutl.evaluate(formula, data, errors="nan", failures=slow, walker=True)
+    compiled, fast = lvrutl.evaluate(formula, data, errors="nan", return_failures=True)
+    walked, slow = walk(formula, data, errors="nan", return_failures=True)
     assert compiled.dtype == walked.dtype
     assert np.array_equal(bits(compiled), bits(walked))
-    assert (fast.count, fast.first) == (slow.count, slow.first)
+    assert fast == slow
 
 
 def test_real_arithmetic_is_numpys_to_the_bit():
@@ -98,7 +102,6 @@ def test_dtypes(formula, data, expected, dtype):
     ("substr(s, 0, 1)", {"s": np.array(["xyz", "q"])}, ["x", "q"]),
     ("s", {"s": ["x", None]}, ["x", None]),
     ('s . "-"', {"s": ["x", None]}, ["x-", "-"]),  # null reads as the empty text
-    ("s + 1", {"s": ["2.5", None]}, [3.5, 1.0]),  # null reads as 0
     ("iif(n > 1, \"big\", \"small\")", {"n": [1, 2]}, ["small", "big"]),
     ("v", {"v": np.array([1, "a", None, 2.5, True], dtype=object)}, [1, "a", None, 2.5, True]),
     ("string(a)", {"a": [0.1, 2.0]}, ["0.1", "2"]),
@@ -107,7 +110,7 @@ def test_dtypes(formula, data, expected, dtype):
 def test_strings_and_nulls(formula, data, expected):
     result = lvrutl.evaluate(formula, data)
     assert result.tolist() == expected
-    walked = lvrutl.evaluate(formula, data, walker=True)
+    walked = walk(formula, data)
     assert walked.tolist() == expected
 
 
@@ -150,14 +153,14 @@ def test_frame_failures_name_the_row_label():
 
 
 @pytest.mark.parametrize("formula, data, first, count, reason", [
-    ("sqrt(a)", {"a": [1.0, -1.0, -4.0]}, 1, 2, "SQRT"),
-    ("1 / a", {"a": [1.0, 2.0, 0.0]}, 2, 1, "no report"),
+    ("sqrt(a)", {"a": [1.0, -1.0, -4.0]}, 1, 2, "math domain error (SQRT)"),
+    ("1 / a", {"a": [1.0, 2.0, 0.0]}, 2, 1, "division by zero"),
+    ("a % 0", {"a": [1.0]}, 0, 1, "division by zero"),
     ("iif(a > 0, 1 / a, 0)", {"a": [1.0, 0.0]}, None, 0, None),  # the branch not taken
     ("log(a)", {"a": [0.0]}, 0, 1, "LOG"),
 ])
 def test_failures(formula, data, first, count, reason):
-    failures = lvrutl.Failures()
-    result = lvrutl.evaluate(formula, data, errors="nan", failures=failures)
+    result, failures = lvrutl.evaluate(formula, data, errors="nan", return_failures=True)
     assert (failures.first, failures.count) == (first, count)
     assert np.isnan(result).sum() == count
     if count == 0:
@@ -179,13 +182,15 @@ def test_failing_int_and_object_results():
 
 @pytest.mark.parametrize("call, error, match", [
     (lambda: lvrutl.evaluate("a + z", {"a": [1.0]}), NameError, "'z'"),
-    (lambda: lvrutl.evaluate("a + b", {"a": [1.0], "b": [1.0, 2.0]}), ValueError, "records"),
+    (lambda: lvrutl.evaluate("a + b", {"a": [1.0], "b": [1.0, 2.0]}), ValueError,
+     "^column 'b' has 2 records, column 'a' 1$"),
     (lambda: lvrutl.evaluate("a", {"a": np.zeros((2, 2))}), ValueError, "one-dimensional"),
     (lambda: lvrutl.evaluate("a", {"a": np.array(["2020-01-01"], dtype="datetime64[D]")}),
      TypeError, "dtype"),
     (lambda: lvrutl.evaluate("a", {"a": [object()]}), TypeError, "object"),
     (lambda: lvrutl.evaluate("a", {"a": [1.0]}, errors="ignore"), ValueError, "errors"),
     (lambda: lvrutl.evaluate("a", {"a": [1.0]}, threads=0), ValueError, "threads"),
+    (lambda: lvrutl.evaluate("a", {"a": [1.0]}, threads=True), ValueError, "threads"),
     (lambda: lvrutl.evaluate("a +", {"a": [1.0]}), lvrutl.ExpressionError, "too early"),
     (lambda: lvrutl.evaluate("a", [1.0]), TypeError, "mapping"),
 ])
@@ -198,14 +203,13 @@ def test_bad_calls(call, error, match):
                                      "iif(t, 1 / c, a)"])
 def test_threads_split_the_records(formula):
     data = columns(100_003)
-    one, many = lvrutl.Failures(), lvrutl.Failures()
-    single = lvrutl.evaluate(formula, data, errors="nan", failures=one)
-    split = lvrutl.evaluate(formula, data, errors="nan", failures=many, threads=7)
+    single, one = lvrutl.evaluate(formula, data, errors="nan", threads=1, return_failures=True)
+    split, many = lvrutl.evaluate(formula, data, errors="nan", threads=7, return_failures=True)
     if single.dtype == object:
         assert single.tolist() == split.tolist()
     else:
         assert np.array_equal(bits(single), bits(split))
-    assert (one.count, one.first, one.reason) == (many.count, many.first, many.reason)
+    assert one == many
 
 
 def test_an_expression_serves_several_python_threads():
@@ -230,7 +234,7 @@ def test_the_gil_is_released_while_records_are_evaluated():
     done = threading.Event()
 
     def work():
-        lvrutl.evaluate("sqrt(a) + sin(a) + cos(a)", data, walker=True)
+        walk("sqrt(a) + sin(a) + cos(a)", data, threads=1)
         done.set()
 
     worker = threading.Thread(target=work)

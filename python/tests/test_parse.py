@@ -48,7 +48,10 @@ def test_type_of_a_frame_dtypes():
 @pytest.mark.parametrize("text, message, position", [
     ("a +", "the expression ends too early", 3),
     ("1 + (2 * ", "the expression ends too early", 9),
-    ("sin()", "bad call of sin", 5),
+    ("sin()", "wrong number of arguments to sin", 5),
+    ("max(a, 2", "missing )", 8),
+    ("((1 + 2)", "missing )", 8),
+    ("2 ^ 3", "^ is bitwise exclusive or; a power is written ** (allow_xor=True accepts ^)", 2),
     ("1 + foo(1)", "unknown function foo", 4),
     ("a b", "unexpected text after the expression", 2),
     ("a == b == c", "unexpected text after the expression", 7),

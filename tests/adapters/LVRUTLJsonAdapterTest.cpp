@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -112,6 +114,41 @@ TEST(LVRUTLJsonAdapter, ANullValueIsPresentNotMissing) {
     const JSON::JIStream in = Parsed(R"({"nothing":null})");
     bool b = false;
     EXPECT_THROW(Adapter::ReadBool(in, "nothing", b), JSON::JException);
+}
+
+// NaN and the infinities travel as the strings "NaN", "Infinity" and "-Infinity", alone and in
+// arrays, and come back as the doubles; a null where a double is read is NaN.
+TEST(LVRUTLJsonAdapter, DoublesThatAreNotFiniteComeBack) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    JSON::JOStream out;
+    Adapter::WriteDouble(out, "inf", inf);
+    Adapter::WriteDouble(out, "nan", nan);
+    Adapter::WriteDoubleArray(out, "series", {1.5, nan, 2.5, -inf});
+    EXPECT_EQ(out.ToString(),
+              R"({"inf":"Infinity","nan":"NaN","series":[1.5,"NaN",2.5,"-Infinity"]})");
+
+    const JSON::JIStream in = Parsed(out.ToString().ConvertToChar());
+    double value = 0.0;
+    ASSERT_EQ(Adapter::ReadDouble(in, "inf", value), 0);
+    EXPECT_EQ(value, inf);
+    ASSERT_EQ(Adapter::ReadDouble(in, "nan", value), 0);
+    EXPECT_TRUE(std::isnan(value));
+    std::vector<double> series;
+    ASSERT_EQ(Adapter::ReadDoubleArray(in, "series", series), 0);
+    ASSERT_EQ(series.size(), 4u);
+    EXPECT_EQ(series[0], 1.5);
+    EXPECT_TRUE(std::isnan(series[1]));
+    EXPECT_EQ(series[2], 2.5);
+    EXPECT_EQ(series[3], -inf);
+
+    const JSON::JIStream earlier = Parsed(R"({"d":null,"ds":[1.5,null,2.5]})");
+    ASSERT_EQ(Adapter::ReadDouble(earlier, "d", value), 0);
+    EXPECT_TRUE(std::isnan(value));
+    ASSERT_EQ(Adapter::ReadDoubleArray(earlier, "ds", series), 0);
+    ASSERT_EQ(series.size(), 3u);
+    EXPECT_TRUE(std::isnan(series[1]));
+    EXPECT_EQ(series[2], 2.5);
 }
 
 // A million brackets: the stream refuses the text, without a stack overflow while parsing it or

@@ -116,6 +116,28 @@ TEST_F(FileOutputStreamTest, CopiesShareOneHandleClosedOnce) {
     EXPECT_EQ(ContentsOf("shared.txt"), "abc");
 }
 
+// A stream without a file, whether its open failed or a copy closed the handle they shared,
+// fails every operation with its error result and leaves the file as it was.
+TEST_F(FileOutputStreamTest, EveryOperationWithoutAFileFails) {
+    LVRUTLFileOutputStream original("closed.txt", false);
+    Write(original, "kept");
+    LVRUTLFileOutputStream copy(original);
+    ASSERT_EQ(copy.fclose(), 0);
+    LVRUTLFileOutputStream unopened("", false);
+    for (LVRUTLFileOutputStream* stream : {&original, &unopened}) {
+        SCOPED_TRACE(stream == &original ? "closed by a copy" : "never opened");
+        ASSERT_FALSE(stream->isOpen());
+        EXPECT_EQ(stream->fwrite("more", 1, 4), 0);
+        EXPECT_EQ(stream->putline("line"), EOF);
+        EXPECT_EQ(stream->endl(), EOF);
+        EXPECT_EQ(stream->fflush(), EOF);
+        EXPECT_EQ(stream->fseek(0, SEEK_SET), -1);
+        EXPECT_EQ(stream->getStreamPos(), -1);
+        EXPECT_EQ(stream->fclose(), 0);
+    }
+    EXPECT_EQ(ContentsOf("closed.txt"), "kept");
+}
+
 TEST_F(FileOutputStreamTest, TheLastCopyClosesTheHandle) {
     {
         auto original = std::make_unique<LVRUTLFileOutputStream>("last.txt", false);

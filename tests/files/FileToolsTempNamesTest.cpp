@@ -112,6 +112,26 @@ TEST_F(FileToolsTempNames, PrefixIsUsedAsItIs) {
     EXPECT_EQ(tag.size(), kTagLength);
 }
 
+// A prefix that would lead the name out of the temporary directory, or hide part of it from the
+// system behind a NUL, gives no name and no directory; dots alone cannot, the tag follows them.
+TEST_F(FileToolsTempNames, APrefixThatLeavesTheDirectoryGivesNoName) {
+    const fs::path inside = fs::path(root_) / "inside";
+    fs::create_directory(inside);
+    ScopedEnv nested("TMPDIR", inside.c_str());
+    const ZURUnicodeString refused[] = {"../escaped", "../../etc/evil", "/tmp/abs", "sub/x",
+                                        ZURUnicodeString("..\0x", 4)};
+    for (const ZURUnicodeString& prefix : refused) {
+        SCOPED_TRACE(prefix.ConvertToChar());
+        EXPECT_EQ(LVRUTLFileTools::GetPathOfTempFileName(prefix), "");
+        EXPECT_EQ(LVRUTLFileTools::CreateTemporaryDirectory(prefix), "");
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 1)
+        << "nothing beside the temporary directory";
+    EXPECT_TRUE(fs::is_empty(inside));
+    const std::string dots = LVRUTLFileTools::GetPathOfTempFileName("..").ConvertToChar();
+    EXPECT_EQ(fs::path(dots).parent_path(), inside);
+}
+
 TEST_F(FileToolsTempNames, CreateTemporaryDirectoryMakesAnOwnerOnlyDirectory) {
     const ZURUnicodeString made = LVRUTLFileTools::CreateTemporaryDirectory("tmp_");
     TagOf(made, "tmp_");

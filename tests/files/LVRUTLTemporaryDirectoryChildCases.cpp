@@ -67,6 +67,20 @@ TEST(TemporaryDirectory, DeleteAList) {
     directory.DeleteFilesFromTemporaryFolder(ZURListValZURUnicodeString());
 }
 
+// Names that lead out of the directory are refused, and nothing is registered: the victim
+// beside the directory survives it.
+TEST(TemporaryDirectory, NamesOutside) {
+    const fs::path folder = std::getenv("TMPDIR");
+    std::ofstream(folder / "victim.txt") << "not the directory's";
+    LVRUTLTemporaryDirectory directory("tmp_");
+    const ZURUnicodeString outside[] = {"../victim.txt", (folder / "victim.txt").c_str(), "..",
+                                        "sub/x.txt", ZURUnicodeString("..\0x", 4)};
+    for (ZURUnicodeString name : outside) {
+        SCOPED_TRACE(name.ConvertToChar());
+        EXPECT_EQ(Text(directory.AddFilePath(name)), "");
+    }
+}
+
 // A prefix so long that no file system takes the name, so no directory can be created; the case
 // runs in a folder of the test's, where a file of the name asked for must survive the object.
 TEST(TemporaryDirectory, CannotCreate) {

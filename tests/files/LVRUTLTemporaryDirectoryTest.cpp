@@ -112,6 +112,16 @@ TEST_F(TemporaryDirectoryTest, DeletesAnyListGivenAndLogsNothingForAnEmptyOne) {
     EXPECT_TRUE(Left().empty());
 }
 
+TEST_F(TemporaryDirectoryTest, NamesThatLeaveTheDirectoryAreNotRegistered) {
+    const std::vector<std::string> lines = Run("NamesOutside");
+    const std::string directory = Created(lines);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "DEBUG | Creating managed temporary directory: " + directory,
+                         "DEBUG | Cleaning up temporary directory: " + directory,
+                     }));
+    EXPECT_EQ(Left(), (std::set<std::string>{"victim.txt"}));
+}
+
 // The object without a directory still logs both lines, with an empty path, and touches nothing
 // in the current directory.
 TEST_F(TemporaryDirectoryTest, ADirectoryThatCouldNotBeCreatedNeverBecomesTheCurrentOne) {

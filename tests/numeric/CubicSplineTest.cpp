@@ -95,6 +95,39 @@ struct BadPointsCase {
     std::vector<double> y;
 };
 
+// The spline through (0, 0), (1, 1), (2, 0) with its abscissae spread by h about the middle one:
+// the same values, however small or large h is (or its square, or the width of the range).
+TEST(LVRUTLCubicSpline, AbscissaeCloseTogetherOrFarApartGiveTheSameSpline) {
+    const struct {
+        const char* name;
+        double middle;
+        double h;
+    } cases[] = {
+        {"unit spacing", 1.0, 1.0},
+        {"squared spacing below the smallest double", 1e-160, 1e-160},
+        {"spacing near the smallest normal double", 1e-300, 1e-300},
+        {"squared spacing above the largest double", 3e200, 1e200},
+        {"range wider than the largest double", 0.0, 1e308},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto at = [&c](double steps) { return c.middle + (steps - 1.0) * c.h; };
+        const LVRUTLCubicSpline spline({at(0.0), at(1.0), at(2.0)}, {0.0, 1.0, 0.0});
+        ASSERT_TRUE(spline.isValid());
+        ExpectValues(spline, {{at(0.0), 0.0, 0.0},
+                              {at(0.5), 0.6875, 1e-14},
+                              {at(1.0), 1.0, 0.0},
+                              {at(1.5), 0.6875, 1e-14},
+                              {at(2.0), 0.0, 0.0},
+                              {at(-0.5), -0.75, kSlopeError},
+                              {at(2.5), -0.75, kSlopeError}});
+    }
+    const LVRUTLCubicSpline wide({-1e308, 1e308}, {0.0, 1.0});
+    ASSERT_TRUE(wide.isValid());
+    EXPECT_NEAR(wide[0.0], 0.5, 1e-15);
+    EXPECT_NEAR(wide[0.5e308], 0.75, 1e-15);
+}
+
 // Every kind of point the spline cannot be built from is refused the same way: no points kept,
 // isValid() false and NaN for every argument; good points afterwards make it whole again.
 TEST(LVRUTLCubicSpline, RefusesPointsOutsideItsLimits) {
@@ -111,7 +144,7 @@ TEST(LVRUTLCubicSpline, RefusesPointsOutsideItsLimits) {
         {"equal abscissae", {0.0, 1.0, 1.0, 2.0}, {0.0, 1.0, 2.0, 0.0}},
         {"descending", {2.0, 1.0, 0.0}, {0.0, 1.0, 0.0}},
         {"unsorted", {0.0, 2.0, 1.0, 3.0}, {0.0, 1.0, 0.0, 1.0}},
-        {"spacing overflows", {-1e308, 1e308}, {0.0, 1.0}},
+        {"end slopes overflow", {0.0, 1e-300}, {0.0, 1e10}},
         {"slopes overflow", {0.0, tiny, 2 * tiny}, {0.0, 1.0, 0.0}},
         {"second derivatives overflow", {0.0, 1.0, 2.0}, {1e308, -1e308, 1e308}},
     };

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -185,9 +186,19 @@ TEST(LVRUTLGenericTransformation, GetScaleReportsTheCurrentFactors) {
     EXPECT_TRUE(std::isnan(t.GetScale(3)));
 }
 
+void ExpectSameTransformation(const ZURMathTransformation& got, const ZURMathTransformation& want) {
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(got.GetMatrix()(r, c), want.GetMatrix()(r, c));
+        }
+    }
+    EXPECT_EQ(got.GetTranslation().x, want.GetTranslation().x);
+    EXPECT_EQ(got.GetTranslation().y, want.GetTranslation().y);
+    EXPECT_EQ(got.GetTranslation().z, want.GetTranslation().z);
+}
+
 // The stored transformations keep (0, 0, 0) fixed without factors and scale about the origin
-// with them; setting the frame again keeps the earlier translation part, which the point
-// mappings never read.
+// with them; setting the frame again leaves nothing of the earlier one.
 TEST(LVRUTLGenericTransformation, StoredTranslationScalesAboutTheOrigin) {
     LVRUTLGenericTransformation t(ZURMathPoint(1, 1, 1), 0, 0, 0, nullptr);
     EXPECT_EQ(t.getLocalToWorldTransform().GetTranslation().x, 0.0);
@@ -198,13 +209,68 @@ TEST(LVRUTLGenericTransformation, StoredTranslationScalesAboutTheOrigin) {
     EXPECT_EQ(translation.z, -3.0);
 
     t.setFromParams(ZURMathPoint(-4, 9, 0.5), 30, -20, 10, kMirrorAndShrink);
-    const LVRUTLGenericTransformation fresh(ZURMathPoint(-4, 9, 0.5), 30, -20, 10,
-                                            kMirrorAndShrink);
-    ZURMathPoint reused(2, 3, 4);
-    ZURMathPoint once(2, 3, 4);
-    t.transformPointLocalToWorld(reused, reused);
-    fresh.transformPointLocalToWorld(once, once);
-    ExpectPointNear(reused, once, 1e-13);
+    LVRUTLGenericTransformation fresh(ZURMathPoint(-4, 9, 0.5), 30, -20, 10, kMirrorAndShrink);
+    ExpectSameTransformation(t.getLocalToWorldTransform(), fresh.getLocalToWorldTransform());
+    ExpectSameTransformation(t.getWorldToLocalTransform(), fresh.getWorldToLocalTransform());
+}
+
+// Set up again and again with the same arguments, the frame stays the one of the first set-up;
+// a translation carried from call to call grew by the scaling's own at each, and with this
+// origin overflowed after a few hundred calls, the inverse and world-to-local turning NaN.
+TEST(LVRUTLGenericTransformation, RepeatedSetUpsGiveTheSameFrame) {
+    const ZURMathPoint origin(1e306, 1e306, 1e306);
+    const double halves[3] = {0.5, 0.5, 0.5};
+    LVRUTLGenericTransformation fresh(origin, 10, 20, 30, halves);
+    LVRUTLGenericTransformation reused;
+    for (int call = 0; call < 1000; ++call) {
+        reused.setFromParams(origin, 10, 20, 30, halves);
+    }
+    ExpectSameTransformation(reused.getLocalToWorldTransform(), fresh.getLocalToWorldTransform());
+    ExpectSameTransformation(reused.getWorldToLocalTransform(), fresh.getWorldToLocalTransform());
+    const ZURMathPoint world(1.5e306, 1e306, 0.5e306);
+    ZURMathPoint once;
+    ZURMathPoint again;
+    fresh.transformPointWorldToLocal(world, once);
+    reused.transformPointWorldToLocal(world, again);
+    EXPECT_TRUE(std::isfinite(once.x) && std::isfinite(once.y) && std::isfinite(once.z));
+    EXPECT_EQ(again.x, once.x);
+    EXPECT_EQ(again.y, once.y);
+    EXPECT_EQ(again.z, once.z);
+}
+
+// World-to-local is finite wherever local-to-world is, and undoes it: a translation that
+// overflows (the scaling's about an origin near the largest double) or factors whose determinant
+// under- or overflows leave the inverse of the linear part as it is.
+TEST(LVRUTLGenericTransformation, InverseIsFiniteWhereverTheFrameIs) {
+    const double mirror[3] = {-1, 1, 1};
+    const double huge[3] = {1e120, 1e120, 1e120};
+    const double tiny[3] = {1e-110, 1e-110, 1e-110};
+    const struct {
+        const char* name;
+        ZURMathPoint origin;
+        const double* factors;
+        ZURMathPoint local;
+    } cases[] = {
+        {"mirrored about an origin near the largest double", {1e308, 0, 0}, mirror, {5e307, 2, 3}},
+        {"determinant above the largest double", {1, 2, 3}, huge, {1 + 1e-100, 2, 3 - 1e-100}},
+        {"determinant below the smallest double", {0, 0, 0}, tiny, {1e100, 2e100, -3e100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const AnglesCase& a : {AnglesCase{0, 0, 0}, AnglesCase{30, 45, 60}}) {
+            const LVRUTLGenericTransformation t(c.origin, a.z, a.y, a.x, c.factors);
+            ZURMathPoint world;
+            t.transformPointLocalToWorld(c.local, world);
+            ASSERT_TRUE(std::isfinite(world.x) && std::isfinite(world.y) && std::isfinite(world.z));
+            ZURMathPoint back;
+            t.transformPointWorldToLocal(world, back);
+            for (const auto& [got, want] :
+                 {std::pair{back.x, c.local.x}, std::pair{back.y, c.local.y},
+                  std::pair{back.z, c.local.z}}) {
+                EXPECT_NEAR(got, want, 1e-12 * std::fabs(want) + 1e-12 * std::fabs(c.origin.x));
+            }
+        }
+    }
 }
 
 // A zero factor flattens its axis; the inverse does not exist, and world-to-local says so with

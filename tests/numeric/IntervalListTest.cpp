@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/LargeMemory.h"
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -69,6 +71,15 @@ TEST(LVRUTLIntervalList, CreateFromIncrementSizeCarriesTheSum) {
         {"max on a bound", 0.0, 9.0, 3.0, {{0, 3}, {3, 6}, {6, 9}, {9, 12}}},
         {"single point", 5.0, 5.0, 1.0, {{5, 6}}},
         {"step wider than the range", -1.0, 1.0, 5.0, {{-1, 4}}},
+        {"range wider than the largest double",
+         -0x1p1023,
+         0x1p1023,
+         0x1p1022,
+         {{-0x1p1023, -0x1p1022},
+          {-0x1p1022, 0},
+          {0, 0x1p1022},
+          {0x1p1022, 0x1p1023},
+          {0x1p1023, 0x1.8p1023}}},
         {"reversed bounds", 10.0, 0.0, 3.0, {}},
         {"NaN min", kNaN, 1.0, 1.0, {}},
         {"NaN max", 0.0, kNaN, 1.0, {}},
@@ -93,9 +104,9 @@ TEST(LVRUTLIntervalList, CreateFromIncrementSizeCarriesTheSum) {
     EXPECT_EQ(tenths.FindIndex(1.0, false), 10u);
 }
 
-// Steps that would never finish, or would fill memory, append nothing (and return).
+// Steps that would never finish, or series longer than any memory holds, append nothing (and
+// return).
 TEST(LVRUTLIntervalList, CreateFromIncrementSizeRefusesEndlessOrHugeSeries) {
-    const double limit = static_cast<double>(LVRUTLIntervalList::kMaxGeneratedIntervals);
     const IncrementCase cases[] = {
         {"zero step", 0.0, 1.0, 0.0, {}},
         {"negative step", 0.0, 1.0, -1.0, {}},
@@ -106,8 +117,8 @@ TEST(LVRUTLIntervalList, CreateFromIncrementSizeRefusesEndlessOrHugeSeries) {
         {"step lost in the first sum", 1e17, 2e17, 1.0, {}},
         {"step lost once the sum reaches 2^53", 9007199254740988.0, 9007199255740988.0, 1.0, {}},
         {"denormal step", 0.0, 1.0, 5e-324, {}},
-        {"one interval over the limit", 0.0, limit, 1.0, {}},
-        {"far over the limit", 0.0, 1e300, 1.0, {}},
+        {"step lost at the end", 0.0, 1e300, 1.0, {}},
+        {"step lost at the start", -1e300, 0.0, 1.0, {}},
     };
     for (const IncrementCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,12 +129,32 @@ TEST(LVRUTLIntervalList, CreateFromIncrementSizeRefusesEndlessOrHugeSeries) {
     }
 }
 
-TEST(LVRUTLIntervalList, CreateFromIncrementSizeAcceptsASeriesAtTheLimit) {
-    const double last = static_cast<double>(LVRUTLIntervalList::kMaxGeneratedIntervals - 1);
+// Only memory bounds a series: ten million and one intervals (240 MB) of either generator.
+TEST(LVRUTLIntervalList, GeneratorsAppendLongSeriesWhole) {
+    constexpr int kLong = 10'000'001;
+    LVRUTLIntervalList increments;
+    increments.CreateFromIncrementSize(0.0, kLong - 1, 1.0);
+    ASSERT_EQ(increments.NumberIntervals(), static_cast<unsigned long long>(kLong));
+    EXPECT_EQ(increments.Get(kLong - 1).GetMax(), kLong);
+    EXPECT_EQ(increments.FindIndex(kLong - 0.5, false), kLong - 1u);
+    increments.Clear();
+
+    LVRUTLIntervalList counted;
+    counted.CreateFromIntervalCount(0.0, 1.0, kLong);
+    ASSERT_EQ(counted.NumberIntervals(), static_cast<unsigned long long>(kLong));
+    EXPECT_EQ(counted.FindIndex(0.0, false), 0u);
+    EXPECT_EQ(counted.FindIndex(0.9999999, false), 9'999'999u);
+}
+
+// A series that no memory can hold (24 PB of intervals) is refused whole, before any interval
+// is made, and what the list held stays.
+TEST(LVRUTLIntervalList, ASeriesBeyondMemoryLeavesTheListAsItWas) {
+    if (const auto why = lvrutltest::WhyNotImpossibleAllocation())
+        GTEST_SKIP() << *why;
     LVRUTLIntervalList list;
-    list.CreateFromIncrementSize(0.0, last, 1.0);
-    ASSERT_EQ(list.NumberIntervals(), LVRUTLIntervalList::kMaxGeneratedIntervals);
-    EXPECT_EQ(list.Get(list.NumberIntervals() - 1).GetMax(), last + 1.0);
+    list.AddInterval(-7.0, -6.0);
+    list.CreateFromIncrementSize(0.0, 1e15, 1.0);
+    EXPECT_EQ(BoundsOf(list), (Bounds{{-7.0, -6.0}}));
 }
 
 struct CountCase {
@@ -163,14 +194,6 @@ TEST(LVRUTLIntervalList, CreateFromIntervalCountMultipliesTheStep) {
     open.CreateFromIntervalCount(kNaN, 1.0, 2);
     ASSERT_EQ(open.NumberIntervals(), 2u);
     EXPECT_TRUE(std::isnan(open.Get(1).GetMax()));
-}
-
-TEST(LVRUTLIntervalList, CreateFromIntervalCountRefusesACountOverTheLimit) {
-    LVRUTLIntervalList list;
-    list.CreateFromIntervalCount(0.0, 1.0,
-                                 static_cast<int>(LVRUTLIntervalList::kMaxGeneratedIntervals) + 1);
-    list.CreateFromIntervalCount(0.0, 1.0, std::numeric_limits<int>::max());
-    EXPECT_EQ(list.NumberIntervals(), 0u);
 }
 
 TEST(LVRUTLIntervalList, GeneratorsAppendAndClearEmpties) {

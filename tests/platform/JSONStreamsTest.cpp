@@ -70,7 +70,7 @@ TEST(JSONStreamsTest, ToStringGivesCompactTextWithTheKeysInByteOrder) {
     out.Add("b", 2.5);  // replaces the integer
     out.Add("nan", std::nan(""));
     out.Add("null", static_cast<const char*>(nullptr));
-    EXPECT_EQ(Text(out.ToString()), R"({"a":"text","b":2.5,"c":[false],"nan":null,"null":""})");
+    EXPECT_EQ(Text(out.ToString()), R"({"a":"text","b":2.5,"c":[false],"nan":"NaN","null":""})");
 }
 
 TEST(JSONStreamsTest, ToStringReplacesBytesThatAreNotUtf8) {
@@ -116,7 +116,9 @@ TEST(JSONStreamsTest, ParseAcceptsOneObjectAndCommentsOnlyWhenNotStrict) {
 TEST(JSONStreamsTest, ReadersTakeTheirOwnTypeAndThrowOtherwise) {
     const JIStream in = Parsed(R"({"t": true, "i": -5, "big": 2147483648, "neg": -1,
         "u": 18446744073709551615, "d": 2.5, "whole": 3.0, "s": "x", "n": null,
-        "is": [1, 2], "ds": [1, 2.5], "mixed": [1, "a"], "o": {"i": 1}})");
+        "is": [1, 2], "ds": [1, 2.5], "mixed": [1, "a"], "o": {"i": 1},
+        "inf": "Infinity", "lower": "nan", "named": ["NaN", null, "-Infinity", 4]})");
+    const double inf = std::numeric_limits<double>::infinity();
     struct Case {
         const char* key;
         const char* reader;
@@ -137,7 +139,20 @@ TEST(JSONStreamsTest, ReadersTakeTheirOwnTypeAndThrowOtherwise) {
         {"d", "ReadUint64", [&] { in.ReadUint64("d"); }, true},
         {"i", "ReadDouble", [&] { EXPECT_EQ(in.ReadDouble("i"), -5.0); }, false},
         {"d", "ReadDouble", [&] { EXPECT_EQ(in.ReadDouble("d"), 2.5); }, false},
-        {"n", "ReadDouble", [&] { in.ReadDouble("n"); }, true},
+        {"n", "ReadDouble", [&] { EXPECT_TRUE(std::isnan(in.ReadDouble("n"))); }, false},
+        {"inf", "ReadDouble", [&] { EXPECT_EQ(in.ReadDouble("inf"), inf); }, false},
+        {"lower", "ReadDouble", [&] { in.ReadDouble("lower"); }, true},
+        {"s", "ReadDouble", [&] { in.ReadDouble("s"); }, true},
+        {"inf", "ReadString", [&] { EXPECT_EQ(in.ReadString("inf"), "Infinity"); }, false},
+        {"named", "ReadDoubles",
+         [&] {
+             const std::vector<double> named = in.ReadDoubles("named");
+             ASSERT_EQ(named.size(), 4u);
+             EXPECT_TRUE(std::isnan(named[0]) && std::isnan(named[1]));
+             EXPECT_EQ(named[2], -inf);
+             EXPECT_EQ(named[3], 4.0);
+         },
+         false},
         {"s", "ReadString", [&] { EXPECT_EQ(in.ReadString("s"), "x"); }, false},
         {"n", "ReadString", [&] { in.ReadString("n"); }, true},
         {"is", "ReadString", [&] { in.ReadString("is"); }, true},

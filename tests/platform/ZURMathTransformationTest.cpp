@@ -129,7 +129,36 @@ TEST(ZURMathTransformation, InverseUndoesAndSingularGivesNaN) {
     ZURMath3x3Matrix broken;
     broken(0, 1) = kNaN;
     ExpectAllNaN(ZURMathTransformation(broken, ZURMathVector()).Inverse());
-    ExpectAllNaN(Translation(kNaN, 0, 0).Inverse());
+}
+
+// The linear part's inverse needs nothing of the translation: one that is not finite passes on
+// to the inverse's translation alone. Columns far from unit length, whose determinant under- or
+// overflows, are inverted all the same.
+TEST(ZURMathTransformation, InverseOfTheLinearPartStandsAlone) {
+    const ZURMathTransformation shifted =
+        Translation(kNaN, std::numeric_limits<double>::infinity(), 0);
+    const ZURMathTransformation inverse = shifted.Inverse();
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(inverse.GetMatrix()(r, c), r == c ? 1.0 : 0.0);
+        }
+    }
+    EXPECT_TRUE(std::isnan(inverse.GetTranslation().x));
+
+    for (const double factor : {1e-120, 1e150, 1e-300}) {
+        SCOPED_TRACE(factor);
+        const double ratios[3] = {factor, -factor, 2 * factor};
+        const ZURMathTransformation scaling(
+            ZURMathAxis(ZURMathPoint(), ZURMathVector(1, 1, 0), ZURMathVector(0, 1, 0),
+                        ZURMathVector(0, 0, 1)),
+            ratios);
+        const ZURMathTransformation product = scaling * scaling.Inverse();
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_NEAR(product.GetMatrix()(r, c), r == c ? 1.0 : 0.0, 1e-15);
+            }
+        }
+    }
 }
 
 // Scaling along the axis system's directions about its origin; the directions need not be unit

@@ -61,4 +61,12 @@ std::optional<std::string> WhyNotLargeMemory(std::size_t bytes) {
     return std::nullopt;
 }
 
+std::optional<std::string> WhyNotImpossibleAllocation() {
+    if (kUnderSanitizer)
+        return "a sanitizer ends the process on an allocation that cannot be had";
+    if (UnderValgrind())
+        return "valgrind ends the process on an allocation that cannot be had";
+    return std::nullopt;
+}
+
 }  // namespace lvrutltest

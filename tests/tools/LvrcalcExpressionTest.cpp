@@ -117,15 +117,56 @@ TEST(LvrcalcExpression, DefinitionsKeepTheirText) {
     EXPECT_EQ(runner.Run({"-D", "id=0042", "id + 1"}).out, "43\n");
 }
 
-// Without a terminal, standard input holds one expression or command per line.
+// Without a terminal, standard input holds one expression or command per line. A blank or
+// failing line prints an empty line, so that the results stay aligned with the lines.
 TEST(LvrcalcExpression, ReadsExpressionsFromStandardInput) {
     const LvrcalcRunner runner;
     const LvrcalcRun run = runner.Run({"-D", "x=3"}, "x * 2\n\n:dump x + 1\n:vars\nquit\n1 + 1\n");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "6\nadd(x,1)\nx = 3 (int)\n");
-    const LvrcalcRun failing = runner.Run({}, "1 / 0\n2\n");
-    EXPECT_EQ(failing.status, 1);
-    EXPECT_EQ(failing.out, "2\n");
+    EXPECT_EQ(run.out, "6\n\nadd(x,1)\nx = 3 (int)\n");
+    const LvrcalcRun failing = runner.Run({}, "1 / 0\n2\n1 +\n:bogus\n3\n");
+    EXPECT_EQ(failing.status, 2);
+    EXPECT_EQ(failing.out, "\n2\n\n\n3\n");
+    EXPECT_THAT(failing.err, HasSubstr("lvrcalc: expression: division by zero\n"));
+    EXPECT_THAT(failing.err, HasSubstr("lvrcalc: unknown command :bogus"));
+}
+
+// A string is printed whole, NUL bytes included; --ofmt writes the reals, and only them, on the
+// command line and on standard input alike.
+TEST(LvrcalcExpression, PrintsStringsWholeAndRealsByTheFormat) {
+    const LvrcalcRunner runner;
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{"\"a\" . char(0) . \"b\""}, "", std::string("a\0b\n", 4)},
+        {{}, "char(0) . \"z\"\n", std::string("\0z\n", 3)},
+        {{"--ofmt", "%.3f", "7 / 2"}, "", "3.500\n"},
+        {{"--ofmt", "%.3f", "--decimal-comma", "7 / 2"}, "", "3,500\n"},
+        {{"--ofmt", "%.3f", "7"}, "", "7\n"},
+        {{"--ofmt", "%.1e"}, "1 / 8\n\"1.5\"\n", "1.2e-01\n1.5\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.out);
+        const LvrcalcRun run = runner.Run(c.args, c.input);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.out);
+    }
+}
+
+// A format that printf could not honour, or only with gigabytes, is refused at the start.
+TEST(LvrcalcExpression, FormatTooWideIsRefused) {
+    const LvrcalcRunner runner;
+    for (const char* format : {"%2147483648f", "%.2147483647f", "%1075.1f"}) {
+        SCOPED_TRACE(format);
+        const LvrcalcRun run = runner.Run({"--ofmt", format, "1.5"});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_THAT(run.err, HasSubstr("--ofmt: the width and the precision of a format are at "
+                                       "most 1074\n"));
+    }
 }
 
 TEST(LvrcalcExpression, PrintsItsVersion) {

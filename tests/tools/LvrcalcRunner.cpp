@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,9 +75,23 @@ LvrcalcRun LvrcalcRunner::Run(const std::vector<std::string>& args,
     return Wait(Start(args, Path(kStdin)));
 }
 
-int LvrcalcRunner::Start(const std::vector<std::string>& args, const std::string& stdinPath) const {
-    std::vector<std::string> words = {LVRCALC_PROGRAM};
+LvrcalcRun LvrcalcRunner::RunThrough(const std::vector<std::string>& wrapper,
+                                     const std::vector<std::string>& args,
+                                     const std::string& input) const {
+    Write(kStdin, input);
+    std::vector<std::string> words = wrapper;
+    words.push_back(LVRCALC_PROGRAM);
     words.insert(words.end(), args.begin(), args.end());
+    return Wait(Spawn(words, Path(kStdin)));
+}
+
+int LvrcalcRunner::Start(const std::vector<std::string>& args, const std::string& stdinPath) const {
+    std::vector<std::string> words = {program_};
+    words.insert(words.end(), args.begin(), args.end());
+    return Spawn(words, stdinPath);
+}
+
+int LvrcalcRunner::Spawn(std::vector<std::string> words, const std::string& stdinPath) const {
     std::vector<char*> argv;
     for (std::string& word : words) {
         argv.push_back(word.data());
@@ -92,7 +107,7 @@ int LvrcalcRunner::Start(const std::vector<std::string>& args, const std::string
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addchdir_np(&actions, folder_.c_str());
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         throw std::runtime_error("cannot start " + words[0]);
@@ -102,8 +117,9 @@ int LvrcalcRunner::Start(const std::vector<std::string>& args, const std::string
 
 LvrcalcRun LvrcalcRunner::Wait(int pid) const {
     int wstatus = 0;
-    while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+    rusage usage{};
+    while (wait4(pid, &wstatus, 0, &usage) < 0 && errno == EINTR) {
     }
     const int status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    return {status, Read(kStdout), Read(kStderr)};
+    return {status, Read(kStdout), Read(kStderr), usage.ru_maxrss};
 }

@@ -4,8 +4,8 @@
 // its own evaluator, so that its host, cleanup chain and report collector live on that thread.
 #pragma once
 
-#include "CsvReader.h"
-#include "RecordEvaluator.h"
+#include "input/CsvReader.h"
+#include "steps/RecordEvaluator.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,16 +1,18 @@
 #include "CsvJob.h"
 
 #include "BatchPipeline.h"
-#include "CsvReader.h"
-#include "CsvWriter.h"
 #include "ExitStatus.h"
-#include "JobPlan.h"
 #include "Options.h"
-#include "OutputFile.h"
-#include "ProgramCache.h"
-#include "ProgressLine.h"
-#include "RecordHost.h"
-#include "RunTotals.h"
+#include "fields/NumberColumns.h"
+#include "input/CsvReader.h"
+#include "output/CsvWriter.h"
+#include "output/DistinctFiles.h"
+#include "output/OutputFile.h"
+#include "output/ProgressLine.h"
+#include "output/RunTotals.h"
+#include "steps/JobPlan.h"
+#include "steps/ProgramCache.h"
+#include "steps/RecordHost.h"
 
 #include "LVRUTLCommon/files/LVRUTLParallel.h"
 
@@ -19,11 +21,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <deque>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace lvrcalc {
@@ -56,6 +59,7 @@ public:
 
 private:
     int Prepare();
+    int Plan();
     int ReadHeader(std::vector<std::string>& names);
     int OpenOutputs();
     void WriteHeader();
@@ -68,22 +72,21 @@ private:
     RecordHost& host_;
     ReportCollector& reports_;
     CsvReader reader_;
-    std::optional<CsvBatch> pending_;  // the first record of a file without a header
+    // Batches read before the run starts: the first record of a file without a header, and the
+    // first batch, from which the columns that hold numbers are told.
+    std::deque<CsvBatch> pending_;
     JobPlan plan_;
     std::optional<RunTotals> totals_;
     OutputFile output_;
-    std::FILE* errors_ = nullptr;
+    std::optional<OutputFile> errors_;  // with --errors
     std::optional<ProgressLine> progress_;
-    std::vector<std::unique_ptr<RecordHost>> hosts_;  // one per worker, until it takes it
-    std::unique_ptr<ProgramCache> programs_;          // none: record by record, by the walker
+    std::unique_ptr<ProgramCache> programs_;  // none: record by record, by the walker
 };
 
-// Compiled programs evaluate the expressions over blocks of records unless there are none, the
-// plan needs its records one at a time, or LVRCALC_WALKER is set in the environment (for tests
-// that compare both ways).
+// Compiled programs evaluate the steps over blocks of records unless there are none, the plan
+// needs its records one at a time, or this build evaluates by the walker alone.
 bool UsesPrograms(const JobPlan& plan) {
-    const char* walker = std::getenv("LVRCALC_WALKER");
-    return (walker == nullptr || *walker == '\0') && plan.ExpressionCount() != 0 &&
+    return BuildEvaluationPath() == EvaluationPath::Programs && !plan.steps.empty() &&
            EvaluatesInAnyOrder(plan);
 }
 
@@ -91,17 +94,16 @@ int CsvJob::Run() {
     if (const int status = Prepare(); status != kExitOk) {
         return status;
     }
-    const unsigned threads = options_.jobs == 0 ? DefaultJobs() : options_.jobs;
-    for (unsigned i = 0; i < threads; ++i) {
-        hosts_.push_back(host_.Clone());
-    }
+    const unsigned threads = WorkerCount(options_.jobs);
+    host_.TrackMissing(!options_.typing.missingAsZero);
     if (UsesPrograms(plan_)) {
         programs_ = std::make_unique<ProgramCache>(plan_, host_);
     }
     BatchSteps steps;
     steps.read = [this](CsvBatch& batch) { return Read(batch); };
-    steps.makeEvaluator = [this](unsigned worker) {
-        return std::make_unique<RecordEvaluator>(plan_, std::move(hosts_[worker]), programs_.get());
+    // Each worker clones the host on its own thread, which only reads it.
+    steps.makeEvaluator = [this](unsigned) {
+        return std::make_unique<RecordEvaluator>(plan_, host_.Clone(plan_.live), programs_.get());
     };
     steps.take = [this](const CsvBatch& batch, BatchResult& result) { return Take(batch, result); };
     RunBatches(threads, steps);
@@ -109,26 +111,43 @@ int CsvJob::Run() {
 }
 
 int CsvJob::Prepare() {
+    const std::string shared =
+        SharedFileProblem(*options_.csvPath, options_.outputPath, options_.errorsPath);
+    if (!shared.empty()) {
+        std::cerr << "lvrcalc: " << shared << "\n";
+        return kExitUsage;
+    }
     if (!reader_.Open(*options_.csvPath, options_.delimiter)) {
         std::cerr << "lvrcalc: " << reader_.error() << "\n";
         return kExitInputOutput;
     }
-    std::vector<std::string> names;
-    if (const int status = ReadHeader(names); status != kExitOk) {
+    if (const int status = Plan(); status != kExitOk) {
         return status;
     }
-    if (const int status = BuildJobPlan(options_, names, host_, reports_, plan_, std::cerr);
-        status != kExitOk) {
-        return status;
-    }
-    totals_.emplace(plan_, options_.strict);
     if (const int status = OpenOutputs(); status != kExitOk) {
         return status;
     }
     WriteHeader();
+    pending_.emplace_back();
+    if (!reader_.Read(pending_.back(), kBatchRecords)) {
+        pending_.pop_back();
+    }
+    plan_.numberColumns =
+        FindNumberColumns(pending_.empty() ? CsvBatch() : pending_.back(), plan_.columns.size(),
+                          plan_.countedColumns, plan_.typing);
+    totals_.emplace(plan_, options_.strict);
     // The line would garble CSV written to the same terminal.
     progress_.emplace(stderr, isatty(STDERR_FILENO) != 0 && !output_.IsTerminal(), reader_.size());
     return kExitOk;
+}
+
+// The header's names go once the host holds them.
+int CsvJob::Plan() {
+    std::vector<std::string> names;
+    if (const int status = ReadHeader(names); status != kExitOk) {
+        return status;
+    }
+    return BuildJobPlan(options_, names, host_, reports_, plan_, std::cerr);
 }
 
 int CsvJob::ReadHeader(std::vector<std::string>& names) {
@@ -149,7 +168,7 @@ int CsvJob::ReadHeader(std::vector<std::string>& names) {
                                           : std::string(header.Field(0, i)));
     }
     if (options_.noHeader) {
-        pending_ = std::move(header);
+        pending_.push_back(std::move(header));
     }
     // Other tools write an empty field of a one-column file as an empty line.
     reader_.SetBlankLineIsRecord(width == 1);
@@ -164,12 +183,12 @@ int CsvJob::OpenOutputs() {
     if (options_.errorsPath.empty()) {
         return kExitOk;
     }
-    errors_ = std::fopen(options_.errorsPath.c_str(), "w");
-    if (errors_ == nullptr) {
-        std::cerr << "lvrcalc: cannot create " << options_.errorsPath << "\n";
+    errors_.emplace();
+    if (!errors_->Open(options_.errorsPath)) {
+        std::cerr << "lvrcalc: " << errors_->error() << "\n";
         return kExitInputOutput;
     }
-    std::fputs("row,line,expression,reason\n", errors_);
+    errors_->Write("row,line,expression,reason\n");
     return kExitOk;
 }
 
@@ -180,7 +199,7 @@ void CsvJob::WriteHeader() {
     std::string text;
     CsvWriter writer(text, plan_.delimiter);
     for (const OutputColumn& column : plan_.outputs) {
-        writer.WriteField(column.computed ? plan_.computed[column.index].name
+        writer.WriteField(column.computed ? plan_.steps[column.index].name
                                           : plan_.columns[column.index]);
     }
     writer.EndRecord();
@@ -188,9 +207,9 @@ void CsvJob::WriteHeader() {
 }
 
 bool CsvJob::Read(CsvBatch& batch) {
-    if (pending_) {
-        batch = std::move(*pending_);
-        pending_.reset();
+    if (!pending_.empty()) {
+        batch = std::move(pending_.front());
+        pending_.pop_front();
         return true;
     }
     return reader_.Read(batch, kBatchRecords);
@@ -202,11 +221,11 @@ bool CsvJob::Take(const CsvBatch& batch, BatchResult& result) {
     output_.Write(std::string_view(result.output).substr(0, end));
     WriteErrors(result, count);
     progress_->Update(result.firstRow + batch.size() - 1, reader_.bytesRead());
-    return !totals_->stop() && output_.error().empty();
+    return !totals_->stop() && output_.error().empty() && (!errors_ || errors_->error().empty());
 }
 
 void CsvJob::WriteErrors(const BatchResult& result, std::size_t count) {
-    if (errors_ == nullptr) {
+    if (!errors_) {
         return;
     }
     std::string text;
@@ -217,17 +236,21 @@ void CsvJob::WriteErrors(const BatchResult& result, std::size_t count) {
         }
         writer.WriteField(std::to_string(failure.row));
         writer.WriteField(std::to_string(failure.line));
-        writer.WriteField(plan_.Expression(failure.expression).label);
+        writer.WriteField(plan_.steps[failure.expression].label);
         writer.WriteField(failure.reason);
         writer.EndRecord();
     }
-    std::fwrite(text.data(), 1, text.size(), errors_);
+    errors_->Write(text);
 }
 
 int CsvJob::Finish() {
     progress_->Finish();
-    const bool errorsWritten = errors_ == nullptr || std::fclose(errors_) == 0;
-    errors_ = nullptr;
+    // The failures found are kept whatever ended the run, unless their own file failed; the
+    // output, cut short then, is not.
+    if (errors_ && !errors_->Commit()) {
+        std::cerr << "lvrcalc: " << errors_->error() << "\n";
+        return kExitInputOutput;
+    }
     if (!reader_.error().empty()) {
         std::cerr << "lvrcalc: " << reader_.error() << "\n";
         return kExitInputOutput;
@@ -242,10 +265,6 @@ int CsvJob::Finish() {
         std::cerr << "lvrcalc: " << output_.error() << "\n";
         return kExitInputOutput;
     }
-    if (!errorsWritten) {
-        std::cerr << "lvrcalc: cannot write " << options_.errorsPath << "\n";
-        return kExitInputOutput;
-    }
     return totals_->Finish(std::cerr, options_.summary);
 }
 
@@ -253,8 +272,13 @@ int CsvJob::Finish() {
 
 unsigned DefaultJobs() {
     const double hint = static_cast<double>(LVRUTLParallel::GetDesiredGranularity());
-    const auto threads = static_cast<unsigned>(std::lround(std::sqrt(hint)));
-    return threads == 0 ? 1 : std::min(threads, 1024u);
+    const double threads = std::round(std::sqrt(hint));
+    return threads < 1.0 ? 1 : static_cast<unsigned>(std::min(threads, 1024.0));
+}
+
+unsigned WorkerCount(unsigned requested) {
+    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    return std::min(requested == 0 ? DefaultJobs() : requested, processors);
 }
 
 int RunCsvJob(const Options& options, RecordHost& host, ReportCollector& reports) {

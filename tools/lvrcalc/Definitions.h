@@ -2,7 +2,7 @@
 // RecordHost. Stateless; one thread.
 #pragma once
 
-#include "FieldValue.h"
+#include "fields/FieldValue.h"
 
 #include <iosfwd>
 #include <string>

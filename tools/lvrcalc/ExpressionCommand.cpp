@@ -1,9 +1,9 @@
 #include "ExpressionCommand.h"
 
 #include "ExitStatus.h"
-#include "ParsedExpression.h"
-#include "RecordHost.h"
-#include "ReportCollector.h"
+#include "steps/ParsedExpression.h"
+#include "steps/RecordHost.h"
+#include "steps/ReportCollector.h"
 
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 
@@ -41,19 +41,32 @@ bool StartsWithWord(const std::string& line, const char* word) {
            line[prefix.size()] == '\t';
 }
 
-void PrintVariables(RecordHost& host, std::ostream& out) {
+// The language's string form of value, whole.
+std::string LanguageText(LVRUTLExprValue* value) {
+    const ZURUnicodeString text = LVR::ExprValueString(value);
+    return std::string(text.CastToCharPtr(), static_cast<std::size_t>(text.GetLengthInByte()));
+}
+
+std::string PrintedText(LVRUTLExprValue* value, const ExpressionStyle& style) {
+    if (style.reals && LVR::ExprValueType(value) == LVRUTL_TYPE_REAL) {
+        return style.reals->Real(LVR::ExprValueReal(value));
+    }
+    return LanguageText(value);
+}
+
+void PrintVariables(RecordHost& host, const ExpressionStyle& style, std::ostream& out) {
     if (host.size() == 0) {
         out << "no variables (define them with -D NAME=VALUE)\n";
     }
     for (std::size_t i = 0; i < host.size(); ++i) {
         LVRUTLExprValue* value = host.value(i);
-        out << host.name(i) << " = " << LVR::ExprValueString(value).ConvertToChar() << " ("
+        out << host.name(i) << " = " << PrintedText(value, style) << " ("
             << TypeName(LVR::ExprValueType(value)) << ")\n";
     }
 }
 
 int PrintValue(RecordHost& host, ReportCollector& reports, const ParsedExpression& parsed,
-               std::ostream& out, std::ostream& err) {
+               const ExpressionStyle& style, std::ostream& out, std::ostream& err) {
     reports.Clear();
     LVRUTLExprValue* value =
         LVR::ExprEvalValue(host.hooks(), host.ctx(), parsed.tree(), host.chain());
@@ -65,7 +78,7 @@ int PrintValue(RecordHost& host, ReportCollector& reports, const ParsedExpressio
         err << "\n";
         return kExitRecordsFailed;
     }
-    out << LVR::ExprValueString(value).ConvertToChar() << "\n";
+    out << PrintedText(value, style) << "\n";
     LVR::ExprValueDelete(value, host.chain());
     return kExitOk;
 }
@@ -79,11 +92,12 @@ const char* TypeName(LVRUTL_EXPR_TYPE type) {
 }
 
 int RunExpression(RecordHost& host, ReportCollector& reports, const std::string& text,
-                  ShowMode mode, bool allowXor, std::ostream& out, std::ostream& err) {
+                  ShowMode mode, const ExpressionStyle& style, std::ostream& out,
+                  std::ostream& err) {
     // The canonical form needs no values, so any name will do there.
     RecordHost anyNames(RecordHost::Names::Any);
     RecordHost& parser = mode == ShowMode::Dump ? anyNames : host;
-    const ParsedExpression parsed = ParsedExpression::Parse(parser, reports, text, allowXor);
+    const ParsedExpression parsed = ParsedExpression::Parse(parser, reports, text, style.allowXor);
     if (!parsed.ok()) {
         err << parsed.ErrorMessage(kLabel);
         return kExitUsage;
@@ -101,12 +115,12 @@ int RunExpression(RecordHost& host, ReportCollector& reports, const std::string&
         case ShowMode::Value:
             break;
     }
-    return PrintValue(host, reports, parsed, out, err);
+    return PrintValue(host, reports, parsed, style, out, err);
 }
 
 int RunInteractiveLine(RecordHost& host, ReportCollector& reports, const std::string& line,
-                       bool allowXor, std::ostream& out, std::ostream& err) {
-    if (line.find_first_not_of(" \t") == std::string::npos) {
+                       const ExpressionStyle& style, std::ostream& out, std::ostream& err) {
+    if (IsBlank(line)) {
         return kExitOk;
     }
     if (StartsWithWord(line, ":help")) {
@@ -114,14 +128,14 @@ int RunInteractiveLine(RecordHost& host, ReportCollector& reports, const std::st
         return kExitOk;
     }
     if (StartsWithWord(line, ":vars")) {
-        PrintVariables(host, out);
+        PrintVariables(host, style, out);
         return kExitOk;
     }
     for (const Prefix& prefix : kPrefixes) {
         if (StartsWithWord(line, prefix.text)) {
             const std::size_t start = line.find_first_not_of(" \t", std::strlen(prefix.text));
             const std::string text = start == std::string::npos ? "" : line.substr(start);
-            return RunExpression(host, reports, text, prefix.mode, allowXor, out, err);
+            return RunExpression(host, reports, text, prefix.mode, style, out, err);
         }
     }
     if (line.front() == ':') {
@@ -129,7 +143,11 @@ int RunInteractiveLine(RecordHost& host, ReportCollector& reports, const std::st
             << " (:help lists the commands)\n";
         return kExitUsage;
     }
-    return RunExpression(host, reports, line, ShowMode::Value, allowXor, out, err);
+    return RunExpression(host, reports, line, ShowMode::Value, style, out, err);
+}
+
+bool IsBlank(const std::string& line) {
+    return line.find_first_not_of(" \t") == std::string::npos;
 }
 
 bool IsQuit(const std::string& line) {

@@ -21,7 +21,7 @@ struct FreeLine {
 
 }  // namespace
 
-int RunInteractive(RecordHost& host, ReportCollector& reports, bool allowXor) {
+int RunInteractive(RecordHost& host, ReportCollector& reports, const ExpressionStyle& style) {
     // Line editing needs to know how many bytes make a character; numbers are not affected,
     // since only the character classes follow the user's locale.
     std::setlocale(LC_CTYPE, "");
@@ -32,13 +32,13 @@ int RunInteractive(RecordHost& host, ReportCollector& reports, bool allowXor) {
             break;
         }
         const std::string text = line.get();
-        if (text.find_first_not_of(" \t") != std::string::npos) {
+        if (!IsBlank(text)) {
             add_history(line.get());
         }
         if (IsQuit(text)) {
             return kExitOk;
         }
-        RunInteractiveLine(host, reports, text, allowXor, std::cout, std::cerr);
+        RunInteractiveLine(host, reports, text, style, std::cout, std::cerr);
         std::cout.flush();
     }
     std::cout << "\n";
@@ -49,12 +49,16 @@ int RunInteractive(RecordHost& host, ReportCollector& reports, bool allowXor) {
 
 namespace lvrcalc {
 
-int RunLines(RecordHost& host, ReportCollector& reports, bool allowXor, std::istream& in) {
+int RunLines(RecordHost& host, ReportCollector& reports, const ExpressionStyle& style,
+             std::istream& in) {
     int status = kExitOk;
     std::string line;
     while (std::getline(in, line) && !IsQuit(line)) {
-        status = std::max(status,
-                          RunInteractiveLine(host, reports, line, allowXor, std::cout, std::cerr));
+        const int lineStatus = RunInteractiveLine(host, reports, line, style, std::cout, std::cerr);
+        if (lineStatus != kExitOk || IsBlank(line)) {
+            std::cout << "\n";
+        }
+        status = std::max(status, lineStatus);
     }
     return status;
 }

@@ -9,12 +9,16 @@ namespace lvrcalc {
 
 class RecordHost;
 class ReportCollector;
+struct ExpressionStyle;
 
 // Runs until end of input (Ctrl-D), quit or exit and returns exit status 0.
-int RunInteractive(RecordHost& host, ReportCollector& reports, bool allowXor);
+int RunInteractive(RecordHost& host, ReportCollector& reports, const ExpressionStyle& style);
 
-// Runs each line of in, one expression or command per line, until its end or quit or exit.
-// Returns the highest status of the lines.
-int RunLines(RecordHost& host, ReportCollector& reports, bool allowXor, std::istream& in);
+// Runs each line of in, one expression or command per line, until its end or quit or exit. A
+// line that prints nothing, blank or failing (its message goes to standard error), prints an
+// empty line, so that the results stay aligned with the lines. Returns the highest status of
+// the lines.
+int RunLines(RecordHost& host, ReportCollector& reports, const ExpressionStyle& style,
+             std::istream& in);
 
 }  // namespace lvrcalc

@@ -5,11 +5,12 @@
 #include "Definitions.h"
 #include "ExitStatus.h"
 #include "ExpressionCommand.h"
-#include "FieldValue.h"
 #include "Interactive.h"
 #include "Options.h"
-#include "RecordHost.h"
-#include "ReportCollector.h"
+#include "fields/FieldValue.h"
+#include "output/ExitCleanup.h"
+#include "steps/RecordHost.h"
+#include "steps/ReportCollector.h"
 
 #include <unistd.h>
 
@@ -42,9 +43,16 @@ int CheckStandardOutput(int status) {
 }
 
 int Run(const Options& options) {
+    ExpressionStyle style{options.allowXor, std::nullopt};
+    if (!options.realFormat.empty()) {
+        style.reals = ValueText::WithFormat(options.realFormat, options.typing.decimalComma);
+    }
     ReportCollector reports;
     RecordHost host;
-    const FieldTyping typing{options.nulls, options.decimalComma};
+    // Missing values are a rule of data tables; without one the language reads -D values as
+    // they are, an empty one as null.
+    FieldTyping typing = options.typing;
+    typing.missingAsZero = typing.missingAsZero || !options.csvPath;
     if (!DefineVariables(host, options.defines, typing, std::cerr)) {
         return kExitUsage;
     }
@@ -52,18 +60,19 @@ int Run(const Options& options) {
         return RunCsvJob(options, host, reports);
     }
     if (options.expression) {
-        return RunExpression(host, reports, *options.expression, ModeOf(options), options.allowXor,
-                             std::cout, std::cerr);
+        return RunExpression(host, reports, *options.expression, ModeOf(options), style, std::cout,
+                             std::cerr);
     }
     if (isatty(STDIN_FILENO) != 0) {
-        return RunInteractive(host, reports, options.allowXor);
+        return RunInteractive(host, reports, style);
     }
-    return RunLines(host, reports, options.allowXor, std::cin);
+    return RunLines(host, reports, style, std::cin);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    InstallExitCleanup();
     Options options;
     if (const std::optional<int> status = ParseOptions(argc, argv, options)) {
         return *status;

@@ -5,6 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
@@ -19,6 +22,37 @@ inline std::string ToJsonString(const ZURUnicodeString& s) {
 
 inline ZURUnicodeString FromJsonString(const std::string& s) {
     return ZURUnicodeString(s.data(), s.size());
+}
+
+// JSON has no number for NaN and the infinities. They travel as these strings, the convention
+// of protobuf's JSON mapping, so that a double written is a double read. In the order NaN,
+// +infinity, -infinity, which DoubleValue relies on.
+struct NonFiniteName {
+    double value;
+    const char* name;
+};
+inline constexpr NonFiniteName kNonFiniteNames[] = {
+    {std::numeric_limits<double>::quiet_NaN(), "NaN"},
+    {std::numeric_limits<double>::infinity(), "Infinity"},
+    {-std::numeric_limits<double>::infinity(), "-Infinity"},
+};
+
+// A finite value as a JSON number, any other as its string.
+inline JsonValue DoubleValue(double value) {
+    if (std::isfinite(value))
+        return JsonValue(value);
+    if (std::isnan(value))
+        return JsonValue(kNonFiniteNames[0].name);
+    return JsonValue(value > 0 ? kNonFiniteNames[1].name : kNonFiniteNames[2].name);
+}
+
+// The double that text names, or nothing when it is not one of the names above.
+inline std::optional<double> NonFiniteNamed(const std::string& text) {
+    for (const NonFiniteName& entry : kNonFiniteNames) {
+        if (text == entry.name)
+            return entry.value;
+    }
+    return std::nullopt;
 }
 
 }  // namespace lvrutl::internal
