@@ -32,7 +32,10 @@
 namespace lvrcalc {
 namespace {
 
+// The first batch, read before the run to tell the columns that hold numbers: at most this many
+// records and this much text, or four chunks' worth in a test build of small chunks.
 constexpr std::size_t kBatchRecords = 8192;
+constexpr std::size_t kBatchText = std::size_t{1} << 20;
 
 // The header row's text when it reads as one column but holds another usual delimiter.
 std::string DelimiterHint(const CsvBatch& header, char delimiter) {
@@ -63,7 +66,7 @@ private:
     int ReadHeader(std::vector<std::string>& names);
     int OpenOutputs();
     void WriteHeader();
-    bool Read(CsvBatch& batch);
+    bool Read(InputPiece& piece);
     bool Take(const CsvBatch& batch, BatchResult& result);
     void WriteErrors(const BatchResult& result, std::size_t count);
     int Finish();
@@ -100,7 +103,11 @@ int CsvJob::Run() {
         programs_ = std::make_unique<ProgramCache>(plan_, host_);
     }
     BatchSteps steps;
-    steps.read = [this](CsvBatch& batch) { return Read(batch); };
+    steps.read = [this](InputPiece& piece) { return Read(piece); };
+    steps.parse = [this](InputPiece& piece) {
+        return reader_.ParseChunk(piece.chunk, piece.batch);
+    };
+    steps.firstChunkLine = reader_.line();
     // Each worker clones the host on its own thread, which only reads it.
     steps.makeEvaluator = [this](unsigned) {
         return std::make_unique<RecordEvaluator>(plan_, host_.Clone(plan_.live), programs_.get());
@@ -129,7 +136,8 @@ int CsvJob::Prepare() {
     }
     WriteHeader();
     pending_.emplace_back();
-    if (!reader_.Read(pending_.back(), kBatchRecords)) {
+    if (!reader_.Read(pending_.back(), kBatchRecords,
+                      std::min(kBatchText, 4 * BuildChunkBytes()))) {
         pending_.pop_back();
     }
     plan_.numberColumns =
@@ -206,13 +214,14 @@ void CsvJob::WriteHeader() {
     output_.Write(text);
 }
 
-bool CsvJob::Read(CsvBatch& batch) {
-    if (!pending_.empty()) {
-        batch = std::move(pending_.front());
+bool CsvJob::Read(InputPiece& piece) {
+    piece.parsed = !pending_.empty();
+    if (piece.parsed) {
+        piece.batch = std::move(pending_.front());
         pending_.pop_front();
         return true;
     }
-    return reader_.Read(batch, kBatchRecords);
+    return reader_.ReadChunk(piece.chunk, BuildChunkBytes());
 }
 
 bool CsvJob::Take(const CsvBatch& batch, BatchResult& result) {
