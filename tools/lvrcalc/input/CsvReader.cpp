@@ -146,7 +146,9 @@ bool CsvReader::ReadChunk(CsvChunk& chunk, std::size_t size) {
     chunk.bytes.swap(buffer_);
     const std::size_t rest = end_ - whole;
     buffer_.resize(std::max(buffer_.size(), rest));
-    std::memcpy(buffer_.data(), chunk.bytes.data() + whole, rest);
+    if (rest > 0) {  // both vectors may be empty, and memcpy takes no null pointer
+        std::memcpy(buffer_.data(), chunk.bytes.data() + whole, rest);
+    }
     chunk.bytes.resize(whole);
     end_ = rest;
     return whole > 0;
