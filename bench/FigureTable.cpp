@@ -20,7 +20,8 @@ double FigureTable::Figure::Counter(const char* name) const {
 void FigureTable::ReportRuns(const std::vector<Run>& runs) {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-        if (run.run_type != Run::RT_Iteration) {
+        // With --benchmark_repetitions the median follows the repetitions and stands for them.
+        if (run.run_type != Run::RT_Iteration && run.aggregate_name != "median") {
             continue;
         }
         Figure& figure = figures_[run.run_name.function_name];

@@ -1,6 +1,7 @@
-// FigureTable: a console reporter that also keeps every benchmark's counters and, once every
-// benchmark has run, lets each family of benchmarks print its figures side by side as a Markdown
-// table, ready for bench/README.md. A family registers its benchmarks and a printer; the printers
+// FigureTable: a console reporter that also keeps every benchmark's counters (with
+// --benchmark_repetitions, those of the median) and, once every benchmark has run, lets each
+// family of benchmarks print its figures side by side as a Markdown table, ready for
+// bench/README.md. A family registers its benchmarks and a printer; the printers
 // run in registration order. Used by the main thread only.
 #pragma once
 

@@ -28,8 +28,8 @@ INTERVALS = [
 ]
 CLASSES = [
     "--add", "length=to - from",
-    "--add", 'cueq=iif(cu_pct eq "", "", format(cu_pct + 0.6 * au_gpt, 3))',
-    "--add", 'class=iif(cueq eq "", "no assay", iif(cueq >= 0.5, "ore", "waste"))',
+    "--add", 'cueq=format(cu_pct + 0.6 * coalesce(au_gpt, 0), 3)',
+    "--add", 'class=iif(isnull(cueq), "no assay", iif(cueq >= 0.5, "ore", "waste"))',
     "--add", 'label=hole_id . " " . format(from, 1) . "-" . format(to, 1) . " m"',
     "--where", 'lithology ne "overburden"',
 ]

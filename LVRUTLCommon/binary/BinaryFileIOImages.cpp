@@ -1,5 +1,5 @@
-// The in-memory converters: each one is a load or store of the image's byte order over the
-// value's bit pattern.
+// The in-memory converters: each one is the inline image function that the array readers and
+// writers use too.
 #include "LVRUTLCommon/binary/LVRUTLBinaryFileIO.h"
 
 #include "LVRUTLCommon/binary/internal/ByteImages.h"
@@ -7,23 +7,23 @@
 namespace img = lvrutl::internal;
 
 double LVRUTLBinaryFileIO::LSBToNative(unsigned char* b) {
-    return img::DoubleFromBits(img::LoadLSB64(b));
+    return img::DoubleFromLSB(b);
 }
 
 double LVRUTLBinaryFileIO::MSBToNative(unsigned char* b) {
-    return img::DoubleFromBits(img::LoadMSB64(b));
+    return img::DoubleFromMSB(b);
 }
 
 double LVRUTLBinaryFileIO::SingleLSBToNative(unsigned char* b) {
-    return img::DoubleFromSingleBits(img::LoadLSB32(b));
+    return img::DoubleFromSingleLSB(b);
 }
 
 double LVRUTLBinaryFileIO::SingleMSBToNative(unsigned char* b) {
-    return img::DoubleFromSingleBits(img::LoadMSB32(b));
+    return img::DoubleFromSingleMSB(b);
 }
 
 int LVRUTLBinaryFileIO::LSBIntToNative(unsigned char* b) {
-    return static_cast<int>(img::LoadLSB32(b));
+    return img::IntFromLSB(b);
 }
 
 long long LVRUTLBinaryFileIO::LSBInt64ToNative(unsigned char* b) {
@@ -31,23 +31,23 @@ long long LVRUTLBinaryFileIO::LSBInt64ToNative(unsigned char* b) {
 }
 
 void LVRUTLBinaryFileIO::NativeToIEEELSB(double v, unsigned char* b) {
-    img::StoreLSB64(img::DoubleImageBits(v), b);
+    img::DoubleToLSB(v, b);
 }
 
 void LVRUTLBinaryFileIO::NativeToIEEEMSB(double v, unsigned char* b) {
-    img::StoreMSB64(img::DoubleImageBits(v), b);
+    img::DoubleToMSB(v, b);
 }
 
 void LVRUTLBinaryFileIO::NativeToSingleLSB(double v, unsigned char* b) {
-    img::StoreLSB32(img::SingleImageBits(v), b);
+    img::DoubleToSingleLSB(v, b);
 }
 
 void LVRUTLBinaryFileIO::NativeToSingleMSB(double v, unsigned char* b) {
-    img::StoreMSB32(img::SingleImageBits(v), b);
+    img::DoubleToSingleMSB(v, b);
 }
 
 void LVRUTLBinaryFileIO::NativeToLSBInt(int v, unsigned char* b) {
-    img::StoreLSB32(static_cast<std::uint32_t>(v), b);
+    img::IntToLSB(v, b);
 }
 
 void LVRUTLBinaryFileIO::NativeToLSBInt64(long long v, unsigned char* b) {

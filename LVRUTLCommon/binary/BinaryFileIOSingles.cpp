@@ -2,7 +2,9 @@
 // patterns: the images then depend neither on the caller's rounding mode nor on the
 // flush-to-zero and denormals-are-zero settings that fast-math hosts switch on, and a double
 // beyond the single range is never converted by the hardware. NaNs behave as in the hardware
-// conversions: sign and upper payload kept, made quiet.
+// conversions: sign and upper payload kept, made quiet. ByteImages.h rounds the doubles that give
+// normal singles and widens normal singles and zeros inline; what is here is the general rounding
+// and widening, for every other value.
 #include "LVRUTLCommon/binary/internal/ByteImages.h"
 
 namespace lvrutl::internal {
@@ -10,25 +12,24 @@ namespace {
 
 constexpr int kDoubleBias = 1023;
 constexpr int kSingleBias = 127;
-constexpr int kDroppedBits = 52 - 23;  // mantissa bits a single does not have
 constexpr std::uint64_t kDoubleMantissa = (std::uint64_t{1} << 52) - 1;
 constexpr std::uint64_t kDoubleInfinity = std::uint64_t{0x7FF} << 52;
 constexpr std::uint64_t kDoubleQuietBit = std::uint64_t{1} << 51;
 constexpr std::uint32_t kSingleMantissa = (std::uint32_t{1} << 23) - 1;
 constexpr std::uint32_t kSingleInfinity = std::uint32_t{0xFF} << 23;
 constexpr std::uint32_t kSingleQuietBit = std::uint32_t{1} << 22;
-constexpr std::uint32_t kSingleSign = std::uint32_t{1} << 31;
 
 // The nearest single, ties to even, with the sign of the double (so a tiny value gives a
 // signed zero).
 std::uint32_t RoundToSingle(std::uint64_t bits) {
-    const std::uint32_t sign = static_cast<std::uint32_t>(bits >> 32) & kSingleSign;
+    const std::uint32_t sign = static_cast<std::uint32_t>(bits >> 32) & kSingleSignBit;
     const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
     const std::uint64_t mantissa = bits & kDoubleMantissa;
     if (exponent == 0x7FF) {
         const std::uint32_t payload =
-            mantissa == 0 ? 0
-                          : kSingleQuietBit | static_cast<std::uint32_t>(mantissa >> kDroppedBits);
+            mantissa == 0
+                ? 0
+                : kSingleQuietBit | static_cast<std::uint32_t>(mantissa >> kDroppedMantissaBits);
         return sign | kSingleInfinity | payload;
     }
     if (exponent == 0) {
@@ -41,7 +42,7 @@ std::uint32_t RoundToSingle(std::uint64_t bits) {
     // Below the normal range the single is subnormal: exponent field 0, scale of field 1, and
     // every step further down drops one more bit.
     const int field = singleExponent < 1 ? 1 : singleExponent;
-    const int shift = kDroppedBits + (field - singleExponent);
+    const int shift = kDroppedMantissaBits + (field - singleExponent);
     if (shift > 53) {
         return sign;  // below half the smallest subnormal single
     }
@@ -59,20 +60,20 @@ std::uint32_t RoundToSingle(std::uint64_t bits) {
 
 }  // namespace
 
-std::uint32_t SingleImageBits(double v) {
+std::uint32_t SingleImageBitsBeyondNormals(double v) {
     std::uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
     const std::uint32_t single = RoundToSingle(bits);
-    return (single & ~kSingleSign) == 0 ? 0 : single;
+    return (single & ~kSingleSignBit) == 0 ? 0 : single;
 }
 
-double DoubleFromSingleBits(std::uint32_t bits) {
-    const std::uint64_t sign = static_cast<std::uint64_t>(bits & kSingleSign) << 32;
+double DoubleFromSingleBitsBeyondNormals(std::uint32_t bits) {
+    const std::uint64_t sign = static_cast<std::uint64_t>(bits & kSingleSignBit) << 32;
     const int exponent = static_cast<int>((bits >> 23) & 0xFF);
     std::uint64_t mantissa = bits & kSingleMantissa;
     if (exponent == 0xFF) {
         const std::uint64_t payload =
-            mantissa == 0 ? 0 : (mantissa << kDroppedBits) | kDoubleQuietBit;
+            mantissa == 0 ? 0 : (mantissa << kDroppedMantissaBits) | kDoubleQuietBit;
         return DoubleFromBits(sign | kDoubleInfinity | payload);
     }
     if (exponent == 0 && mantissa == 0) {
@@ -89,7 +90,7 @@ double DoubleFromSingleBits(std::uint32_t bits) {
         mantissa &= kSingleMantissa;
     }
     return DoubleFromBits(sign | static_cast<std::uint64_t>(doubleExponent) << 52 |
-                          mantissa << kDroppedBits);
+                          mantissa << kDroppedMantissaBits);
 }
 
 }  // namespace lvrutl::internal

@@ -26,6 +26,9 @@ int LVRUTLBinaryFileIO::Reads(char* buf, FILE* f) {
 }
 
 int LVRUTLBinaryFileIO::ReadMax(char* buf, FILE* f, int max) {
+    if (max < 0) {
+        return -1;  // no room even for the NUL: nothing is read, nothing is stored
+    }
     int stored = 0;
     for (;;) {
         const int byte = std::fgetc(f);

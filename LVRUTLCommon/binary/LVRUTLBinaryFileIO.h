@@ -1,6 +1,6 @@
 // LVRUTLBinaryFileIO: numbers whose byte order a file format fixes, not the host. Converters
 // between a value and its byte image in a caller's buffer, readers and writers of arrays on a
-// FILE* (one item per transfer) and of NUL-terminated 8-bit strings. The images are the same on
+// FILE* and of NUL-terminated 8-bit strings. The images are the same on
 // every host, big-endian ones included. Nothing here opens, closes or positions a file: the caller
 // owns the FILE* and its position. Stateless; every function is reentrant, and a FILE* is locked
 // by the standard I/O library for the length of one call.
@@ -43,11 +43,16 @@ public:
     static void NativeToLSBInt(int v, unsigned char* b);
     static void NativeToLSBInt64(long long v, unsigned char* b);
 
-    // Arrays on a file: count items, each its own transfer of one element of the image size.
-    // The result is the number of items that completed: 0 without touching the file when count
-    // is below 1, fewer than count at the first short transfer. A reader leaves the slot of the
-    // failed item and those after it untouched; items before it stay transferred, and the file's
-    // position and error indicators are as the standard I/O library left them.
+    // Arrays on a file: count items, moved in chunks of a few thousand through one fread or
+    // fwrite each (the first item of a writer alone), with the results of one transfer per item.
+    // The result is the number of whole items that completed: 0 without touching the file when
+    // count is below 1, fewer than count when the file ends or a transfer fails. A reader
+    // consumes a partial last item but leaves its slot and those after it untouched; items
+    // before a failure stay transferred, and the file's position and error indicators are as the
+    // standard I/O library left them. A writer counts what the stream took, as fwrite does: a
+    // stream whose buffer flush fails discards the items in its buffer (/dev/full takes those
+    // that fit in the buffer and then nothing); when the system refuses a write past a flush
+    // that succeeded, the count is the items that reached the file.
     static int ReadDouble(double* out, int count, FILE* f);   // MSB doubles
     static int ReadDouble2(double* out, int count, FILE* f);  // LSB doubles
     static int ReadSingle(double* out, int count, FILE* f);   // MSB singles, widened
@@ -67,10 +72,12 @@ public:
     // the longest string the file can contain, so use ReadMax on any file that comes from
     // outside the program.
     static int Reads(char* buf, FILE* f);
-    // Bounded form of Reads; buf holds max + 1 bytes (max is not negative). A string of up to max
-    // characters is read whole with its NUL; a longer one comes back cut to its first max
-    // characters and a NUL, after max + 1 bytes were consumed (the rest of it stays unread).
-    // Returns the bytes consumed, or -1 when the file ended first (the bytes stored so far stay).
+    // Bounded form of Reads; buf holds max + 1 bytes. A string of up to max characters is read
+    // whole with its NUL; a longer one comes back cut to its first max characters and a NUL,
+    // after max + 1 bytes were consumed (the rest of it stays unread). Returns the bytes
+    // consumed, or -1 when the file ended first (the bytes stored so far stay) or when max is
+    // negative (then nothing is read and nothing is stored). With max 0 one byte is consumed and
+    // buf holds just the NUL.
     static int ReadMax(char* buf, FILE* f, int max);
     // Appends the characters of the next string of the file to s (which is not cleared) and
     // returns s's text once the NUL was read; null when the file ended first, with the

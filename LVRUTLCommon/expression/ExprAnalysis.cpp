@@ -51,7 +51,7 @@ void Record(std::vector<LVRUTLExprAnalysis::VariableRead>& reads, const char* na
 }  // namespace
 
 bool LVRUTLExprAnalysis::IsNumberType(LVRUTL_EXPR_TYPE type) {
-    return type == LVRUTL_TYPE_BOOL || type == LVRUTL_TYPE_INT || type == LVRUTL_TYPE_REAL;
+    return in::ExprIsNumberType(type);
 }
 
 bool LVRUTLExprAnalysis::VariesBetweenEvaluations(LVRUTL_EXPR_OP op) {

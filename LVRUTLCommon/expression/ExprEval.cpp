@@ -2,8 +2,10 @@
 
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 #include "LVRUTLCommon/expression/internal/ExprFunctionTable.h"
+#include "LVRUTLCommon/expression/internal/ExprKernels.h"
 #include "LVRUTLCommon/expression/internal/ExprNumericFunctions.h"
 #include "LVRUTLCommon/expression/internal/ExprOperators.h"
+#include "LVRUTLCommon/expression/internal/ExprStep.h"
 #include "LVRUTLCommon/expression/internal/ExprStringFunctions.h"
 #include "LVRUTLCommon/expression/internal/ExprSystemFunctions.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
@@ -45,9 +47,7 @@ bool TakeHookValue(const ExprEvalScope& scope, LVRUTLExprValue* value, LVRUTLExp
 
 // A handler that receives its operands evaluated, as the computation of its code: the first
 // upFront children (no more than the node has) into scratch values, then the handler.
-using Handler = bool (*)(const ExprOperation& op, LVRUTLExprValue* result);
-
-template <std::size_t upFront, Handler handler>
+template <std::size_t upFront, ExprValueOperation handler>
 bool WithOperands(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
                   int level) {
     ExprOperation op(scope, node, level);
@@ -300,7 +300,8 @@ constexpr LVRUTL_EXPR_TYPE kString = LVRUTL_TYPE_STRING;
 constexpr ExprCodeRow Row(LVRUTL_EXPR_OP op, Arity arity, LVRUTL_EXPR_TYPE type,
                           ExprComputation compute, ExprRealComputation computeReal = RealOfValue) {
     const std::size_t extra = arity.most - arity.fewest;
-    return {op, arity.fewest, extra, arity.childrenIgnored, type, compute, computeReal};
+    return {op,          arity.fewest, extra,   arity.childrenIgnored, type, compute,
+            computeReal, nullptr,      nullptr, LVRUTL_TYPE_NULL};
 }
 
 // A numeric code, whose value is the real it computes.
@@ -309,17 +310,28 @@ constexpr ExprCodeRow RealRow(LVRUTL_EXPR_OP op, Arity arity) {
     return Row(op, arity, kReal, ValueOfReal<computeReal>, computeReal);
 }
 
-// A numeric code that reads its children as reals up front: as many as arity takes, none for a
-// code whose children are ignored.
+// A numeric code that reads its children as reals up front (as many as arity takes, none for a
+// code whose children are ignored), which compiled programs compute by the same operation.
 template <ExprRealOperation operation>
 constexpr ExprCodeRow RealRow(LVRUTL_EXPR_OP op, Arity arity) {
-    if (arity.childrenIgnored)
-        return RealRow<WithRealOperands<0, operation>>(op, arity);
-    if (arity.fewest == 1)
-        return RealRow<WithRealOperands<1, operation>>(op, arity);
-    if (arity.fewest == 2)
-        return RealRow<WithRealOperands<2, operation>>(op, arity);
-    return RealRow<WithRealOperands<3, operation>>(op, arity);
+    ExprCodeRow row = arity.childrenIgnored ? RealRow<WithRealOperands<0, operation>>(op, arity)
+                      : arity.fewest == 1   ? RealRow<WithRealOperands<1, operation>>(op, arity)
+                      : arity.fewest == 2   ? RealRow<WithRealOperands<2, operation>>(op, arity)
+                                            : RealRow<WithRealOperands<3, operation>>(op, arity);
+    row.realOperation = operation;
+    row.reads = kReal;
+    return row;
+}
+
+// A code of a numeric type whose handler takes every operand up front, numbers read as reads,
+// which compiled programs call on the same operands.
+template <ExprValueOperation handler>
+constexpr ExprCodeRow NumberRow(LVRUTL_EXPR_OP op, Arity arity, LVRUTL_EXPR_TYPE type,
+                                LVRUTL_EXPR_TYPE reads) {
+    ExprCodeRow row = Row(op, arity, type, WithOperands<kAll, handler>);
+    row.valueOperation = handler;
+    row.reads = reads;
+    return row;
 }
 
 }  // namespace
@@ -328,39 +340,39 @@ extern constexpr ExprCodeRow kExprCodes[kExprCodeCount] = {
     Row(LVRUTL_OP_EXTERNAL_CALL, kCall, kUnset, EvalExternalCall),
     Row(LVRUTL_OP_PRODUCT_CALL, kCall, kUnset, EvalProductCall),
     Row(LVRUTL_OP_IDENTITY, kOne, kUnset, WithOperands<kAll, EvalIdentity>),
-    Row(LVRUTL_OP_NOT, kOne, kBool, WithOperands<kAll, ExprEvalNot>),
-    Row(LVRUTL_OP_BITNOT, kOne, kInt, WithOperands<kAll, ExprEvalBitnot>),
+    NumberRow<ExprEvalNot>(LVRUTL_OP_NOT, kOne, kBool, kBool),
+    NumberRow<ExprEvalBitnot>(LVRUTL_OP_BITNOT, kOne, kInt, kInt),
     RealRow<ExprEvalNegate>(LVRUTL_OP_NEGATE, kOne),
     RealRow<ExprEvalPow>(LVRUTL_OP_POW, kTwo),
-    RealRow<ExprEvalArithmeticChain>(LVRUTL_OP_MUL, kAtLeastOne),
+    RealRow<ExprEvalChain<ExprProduct>>(LVRUTL_OP_MUL, kAtLeastOne),
     RealRow<ExprEvalDivision>(LVRUTL_OP_DIV, kTwo),
     RealRow<ExprEvalDivision>(LVRUTL_OP_MOD, kTwo),
-    RealRow<ExprEvalArithmeticChain>(LVRUTL_OP_ADD, kAtLeastOne),
+    RealRow<ExprEvalChain<ExprSum>>(LVRUTL_OP_ADD, kAtLeastOne),
     RealRow<ExprEvalSub>(LVRUTL_OP_SUB, kTwo),
     Row(LVRUTL_OP_STRCAT, kAtLeastOne, kString, ExprEvalStrcat),
-    Row(LVRUTL_OP_SHIFTL, kTwo, kInt, WithOperands<kAll, ExprEvalShift>),
-    Row(LVRUTL_OP_SHIFTR, kTwo, kInt, WithOperands<kAll, ExprEvalShift>),
-    Row(LVRUTL_OP_LT, kTwo, kBool, WithOperands<kAll, ExprEvalRelational>),
-    Row(LVRUTL_OP_GT, kTwo, kBool, WithOperands<kAll, ExprEvalRelational>),
-    Row(LVRUTL_OP_LE, kTwo, kBool, WithOperands<kAll, ExprEvalRelational>),
-    Row(LVRUTL_OP_GE, kTwo, kBool, WithOperands<kAll, ExprEvalRelational>),
-    Row(LVRUTL_OP_EQ, kTwo, kBool, WithOperands<kAll, ExprEvalRelational>),
-    Row(LVRUTL_OP_NE, kTwo, kBool, WithOperands<kAll, ExprEvalRelational>),
+    NumberRow<ExprEvalShift>(LVRUTL_OP_SHIFTL, kTwo, kInt, kInt),
+    NumberRow<ExprEvalShift>(LVRUTL_OP_SHIFTR, kTwo, kInt, kInt),
+    NumberRow<ExprEvalRelational>(LVRUTL_OP_LT, kTwo, kBool, kUnset),
+    NumberRow<ExprEvalRelational>(LVRUTL_OP_GT, kTwo, kBool, kUnset),
+    NumberRow<ExprEvalRelational>(LVRUTL_OP_LE, kTwo, kBool, kUnset),
+    NumberRow<ExprEvalRelational>(LVRUTL_OP_GE, kTwo, kBool, kUnset),
+    NumberRow<ExprEvalRelational>(LVRUTL_OP_EQ, kTwo, kBool, kUnset),
+    NumberRow<ExprEvalRelational>(LVRUTL_OP_NE, kTwo, kBool, kUnset),
     Row(LVRUTL_OP_STRLT, kTwo, kBool, WithOperands<kAll, ExprEvalStringRelational>),
     Row(LVRUTL_OP_STRGT, kTwo, kBool, WithOperands<kAll, ExprEvalStringRelational>),
     Row(LVRUTL_OP_STRLE, kTwo, kBool, WithOperands<kAll, ExprEvalStringRelational>),
     Row(LVRUTL_OP_STRGE, kTwo, kBool, WithOperands<kAll, ExprEvalStringRelational>),
     Row(LVRUTL_OP_STREQ, kTwo, kBool, WithOperands<kAll, ExprEvalStringRelational>),
     Row(LVRUTL_OP_STRNE, kTwo, kBool, WithOperands<kAll, ExprEvalStringRelational>),
-    Row(LVRUTL_OP_CMP, kTwo, kInt, WithOperands<kAll, ExprEvalThreeWay>),
+    NumberRow<ExprEvalThreeWay>(LVRUTL_OP_CMP, kTwo, kInt, kUnset),
     Row(LVRUTL_OP_STRCMP, kTwo, kInt, WithOperands<kAll, ExprEvalThreeWay>),
     Row(LVRUTL_OP_STRCMP_NC, kTwo, kInt, WithOperands<kAll, ExprEvalThreeWay>),
-    Row(LVRUTL_OP_BITAND, kTwo, kInt, WithOperands<kAll, ExprEvalBitwise>),
-    Row(LVRUTL_OP_BITOR, kTwo, kInt, WithOperands<kAll, ExprEvalBitwise>),
-    Row(LVRUTL_OP_BITXOR, kTwo, kInt, WithOperands<kAll, ExprEvalBitwise>),
+    NumberRow<ExprEvalBitwise>(LVRUTL_OP_BITAND, kTwo, kInt, kInt),
+    NumberRow<ExprEvalBitwise>(LVRUTL_OP_BITOR, kTwo, kInt, kInt),
+    NumberRow<ExprEvalBitwise>(LVRUTL_OP_BITXOR, kTwo, kInt, kInt),
     Row(LVRUTL_OP_AND, kTwo, kBool, WithOperands<kFirst, ExprEvalLogical>),
     Row(LVRUTL_OP_OR, kTwo, kBool, WithOperands<kFirst, ExprEvalLogical>),
-    Row(LVRUTL_OP_XOR, kTwo, kBool, WithOperands<kAll, ExprEvalLogical>),
+    NumberRow<ExprEvalLogical>(LVRUTL_OP_XOR, kTwo, kBool, kBool),
     Row(LVRUTL_OP_IFEXPR, kThree, kUnset, ExprEvalConditional, ExprEvalConditional),
     RealRow<ExprEvalMathFunction>(LVRUTL_OP_SIN, kOne),
     RealRow<ExprEvalMathFunction>(LVRUTL_OP_COS, kOne),
@@ -416,8 +428,8 @@ extern constexpr ExprCodeRow kExprCodes[kExprCodeCount] = {
     Row(LVRUTL_OP_NUMBER_LITERAL, kNone, kReal, nullptr),
     Row(LVRUTL_OP_STRING_LITERAL, kNone, kString, EvalStringLiteral),
     Row(LVRUTL_OP_VAR, kOne, kUnset, EvalVariable, EvalVariable),
-    RealRow<ExprEvalExtremum>(LVRUTL_OP_MIN, kAtLeastOne),
-    RealRow<ExprEvalExtremum>(LVRUTL_OP_MAX, kAtLeastOne),
+    RealRow<ExprEvalChain<ExprMinStep>>(LVRUTL_OP_MIN, kAtLeastOne),
+    RealRow<ExprEvalChain<ExprMaxStep>>(LVRUTL_OP_MAX, kAtLeastOne),
     RealRow<ExprEvalAbs>(LVRUTL_OP_ABS, kOne),
     Row(LVRUTL_OP_CHAR, kOne, kString, WithOperands<kAll, ExprEvalChar>),
     Row(LVRUTL_OP_ICHAR, kOne, kInt, WithOperands<kAll, ExprEvalIchar>),
@@ -433,7 +445,7 @@ extern constexpr ExprCodeRow kExprCodes[kExprCodeCount] = {
     RealRow<ExprEvalAngleUnit>(LVRUTL_OP_DTOG, kOne),
     RealRow<ExprEvalPackedAngle>(LVRUTL_OP_DEGTODMS, kOne),
     RealRow<ExprEvalPackedAngle>(LVRUTL_OP_DMSTODEG, kOne),
-    Row(LVRUTL_OP_INTEGER, kOne, kInt, WithOperands<kAll, ExprEvalToInteger>),
+    NumberRow<ExprEvalToInteger>(LVRUTL_OP_INTEGER, kOne, kInt, kInt),
     Row(LVRUTL_OP_INTEGER_LITERAL, kNone, kInt, nullptr),
 };
 
@@ -478,6 +490,29 @@ constexpr bool BoundsFollowTheFunctionTable() {
     return true;
 }
 static_assert(BoundsFollowTheFunctionTable(), "each built-in has one set of argument bounds");
+
+// Compiled programs hold every value as a double, so a code that they compute by its handler has
+// a numeric type and numeric operands. A code that they compute in line by a kernel is redone by
+// the handler of its row when a record must be answered with the walker's reports: the numeric
+// kernels by the handler on reals, the relations and not by the one on values. A handler's
+// address is no constant expression under every build (the sanitizers'), so the check reads the
+// reading that the builders above set beside it.
+constexpr bool CompiledColumnsFitTheRows() {
+    for (const ExprCodeRow& row : kExprCodes) {
+        const bool onReals = row.reads == kReal;
+        const bool onValues = row.reads == kBool || row.reads == kInt || row.reads == kUnset;
+        if ((onReals && row.type != kReal) || (onValues && !ExprIsNumberType(row.type)))
+            return false;
+        const ExprStep step = ExprInLineStepOf(row.op, ExprStep::kWalk);
+        if (step == ExprStep::kWalk)
+            continue;
+        const bool relationOrNot = ExprIsRelationStep(step) || step == ExprStep::kNot;
+        if (relationOrNot ? !onValues : !onReals)
+            return false;
+    }
+    return true;
+}
+static_assert(CompiledColumnsFitTheRows(), "compiled programs compute each code by its own row");
 
 // --- Type mode.
 

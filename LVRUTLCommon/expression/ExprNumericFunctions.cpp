@@ -1,5 +1,7 @@
 #include "LVRUTLCommon/expression/internal/ExprNumericFunctions.h"
 
+#include "LVRUTLCommon/expression/internal/ExprKernels.h"
+
 #include <cassert>
 #include <cerrno>
 #include <cmath>
@@ -182,27 +184,8 @@ bool ExprEvalScale(LVRUTL_EXPR_OP /*op*/, const double* x, double* out) {
     return true;
 }
 
-// Only a strictly smaller (larger) argument replaces the one held, so a NaN after the first is
-// never chosen and a NaN first argument stays.
-bool ExprEvalExtremum(const ExprEvalScope& scope, LVRUTL_EXPR* node, double* out, int level) {
-    const bool smallest = node->op == LVRUTL_OP_MIN;
-    bool first = true;
-    double extreme = 0.0;
-    for (LVRUTL_EXPR* child : node->args) {
-        double x = 0.0;
-        if (!ExprEvalNode(scope, child, &x, level + 1))
-            return false;
-        if (first || (smallest ? x < extreme : x > extreme))
-            extreme = x;
-        first = false;
-    }
-    *out = extreme;
-    return true;
-}
-
-// Clears the sign bit: -0.0 gives 0.0, a NaN stays a NaN.
 bool ExprEvalAbs(LVRUTL_EXPR_OP /*op*/, const double* x, double* out) {
-    *out = std::fabs(x[0]);
+    *out = ExprMagnitude(x[0]);
     return true;
 }
 

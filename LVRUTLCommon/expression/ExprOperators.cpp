@@ -1,5 +1,6 @@
 #include "LVRUTLCommon/expression/internal/ExprOperators.h"
 
+#include "LVRUTLCommon/expression/internal/ExprKernels.h"
 #include "LVRUTLCommon/expression/internal/ExprStringFunctions.h"
 #include "LVRUTLCommon/platform/ZURUnicodeString.h"
 #include "LVRUTLCommon/text/LVRUTLCStringFunctions.h"
@@ -48,38 +49,14 @@ int FromPattern(std::uint32_t bits) {
     return -static_cast<int>(~bits) - 1;
 }
 
-// --- Comparisons. Each of the six relations accepts a set of outcomes; a NaN compares
-// unordered, which only "not equal" accepts.
+// --- Comparisons.
 
-enum Outcome : unsigned { kLess = 1, kEqual = 2, kGreater = 4, kUnordered = 8 };
-
-// In code order: lt, gt, le, ge, eq, ne (and strlt ... strne).
-constexpr unsigned kAccepted[] = {
-    kLess, kGreater, kLess | kEqual, kGreater | kEqual, kEqual, kLess | kGreater | kUnordered,
-};
-static_assert(LVRUTL_OP_NE - LVRUTL_OP_LT + 1 == sizeof(kAccepted) / sizeof(kAccepted[0]),
-              "one reading per relation");
 static_assert(LVRUTL_OP_STRLT - LVRUTL_OP_LT == LVRUTL_OP_STRNE - LVRUTL_OP_NE,
               "the string relations follow the order of the others");
 
-Outcome OutcomeOf(double x, double y) {
-    if (x < y)
-        return kLess;
-    if (x > y)
-        return kGreater;
-    if (x == y)
-        return kEqual;
-    return kUnordered;
-}
-
-Outcome OutcomeOf(int order) {
-    if (order < 0)
-        return kLess;
-    return order > 0 ? kGreater : kEqual;
-}
-
-bool Accepts(int relation, Outcome outcome) {
-    return (kAccepted[relation] & outcome) != 0;
+// strlt ... strne as the relation of the same name, lt ... ne.
+LVRUTL_EXPR_OP NumberRelationOf(LVRUTL_EXPR_OP stringRelation) {
+    return static_cast<LVRUTL_EXPR_OP>(LVRUTL_OP_LT + (stringRelation - LVRUTL_OP_STRLT));
 }
 
 // The byte-string order: bytes read as signed, so 0x80-0xFF sort before ASCII.
@@ -207,15 +184,15 @@ bool ExprEvalBitnot(const ExprOperation& op, LVRUTLExprValue* result) {
     return true;
 }
 
-// Negation flips the sign bit: 0.0 becomes -0.0, and an int operand gives a real.
+// An int operand gives a real.
 bool ExprEvalNegate(LVRUTL_EXPR_OP /*op*/, const double* x, double* out) {
-    *out = -x[0];
+    *out = ExprNegation(x[0]);
     return true;
 }
 
 bool ExprEvalPow(LVRUTL_EXPR_OP /*op*/, const double* x, double* out) {
     errno = 0;
-    const double power = std::pow(x[0], x[1]);
+    const double power = ExprPower(x[0], x[1]);
     if (ExprErrnoReported("POW"))
         return false;
     *out = power;
@@ -225,16 +202,16 @@ bool ExprEvalPow(LVRUTL_EXPR_OP /*op*/, const double* x, double* out) {
 bool ExprEvalDivision(LVRUTL_EXPR_OP op, const double* x, double* out) {
     const double dividend = x[0];
     const double divisor = x[1];
-    if (divisor == 0.0) {
+    if (ExprIsZeroDivisor(divisor)) {
         ExprReportError(LVRUTLMessage::LVRMESSAGE_REASON_DIVISION_BY_ZERO, "");
         return false;
     }
     if (op == LVRUTL_OP_DIV) {
-        *out = dividend / divisor;
+        *out = ExprQuotient(dividend, divisor);
         return true;
     }
     errno = 0;
-    const double remainder = std::fmod(dividend, divisor);
+    const double remainder = ExprRemainder(dividend, divisor);
     if (ExprErrnoReported("MOD"))
         return false;
     *out = remainder;
@@ -242,13 +219,12 @@ bool ExprEvalDivision(LVRUTL_EXPR_OP op, const double* x, double* out) {
 }
 
 bool ExprEvalSub(LVRUTL_EXPR_OP /*op*/, const double* x, double* out) {
-    *out = x[0] - x[1];
+    *out = ExprDifference(x[0], x[1]);
     return true;
 }
 
-bool ExprEvalArithmeticChain(const ExprEvalScope& scope, LVRUTL_EXPR* node, double* out,
-                             int level) {
-    const bool adding = node->op == LVRUTL_OP_ADD;
+template <double (*step)(double, double)>
+bool ExprEvalChain(const ExprEvalScope& scope, LVRUTL_EXPR* node, double* out, int level) {
     LVRUTL_EXPR* const* child = node->args.data();
     LVRUTL_EXPR* const* end = child + node->args.size();
     double total = 0.0;
@@ -258,11 +234,16 @@ bool ExprEvalArithmeticChain(const ExprEvalScope& scope, LVRUTL_EXPR* node, doub
         double x = 0.0;
         if (!ExprEvalNode(scope, *child, &x, level + 1))
             return false;
-        total = adding ? total + x : total * x;
+        total = step(total, x);
     }
     *out = total;
     return true;
 }
+
+template bool ExprEvalChain<ExprSum>(const ExprEvalScope&, LVRUTL_EXPR*, double*, int);
+template bool ExprEvalChain<ExprProduct>(const ExprEvalScope&, LVRUTL_EXPR*, double*, int);
+template bool ExprEvalChain<ExprMinStep>(const ExprEvalScope&, LVRUTL_EXPR*, double*, int);
+template bool ExprEvalChain<ExprMaxStep>(const ExprEvalScope&, LVRUTL_EXPR*, double*, int);
 
 // The text is built in result's own string, which the first operand's string becomes, so that
 // its text is not copied. A string literal's text is appended from where it lies, once the checks
@@ -317,19 +298,20 @@ bool ExprEvalShift(const ExprOperation& op, LVRUTLExprValue* result) {
 }
 
 bool ExprEvalRelational(const ExprOperation& op, LVRUTLExprValue* result) {
-    const int relation = op.node->op - LVRUTL_OP_LT;
+    const LVRUTL_EXPR_OP relation = op.node->op;
     double x = 0.0;
     double y = 0.0;
-    const Outcome outcome = BothNumbers(op.a(), op.b(), &x, &y)
-                                ? OutcomeOf(x, y)
-                                : OutcomeOf(SignedTextOrder(op.a(), op.b()));
-    ExprSetBool(result, Accepts(relation, outcome));
+    if (BothNumbers(op.a(), op.b(), &x, &y)) {
+        ExprSetBool(result, ExprRelationHolds(relation, x, y));
+        return true;
+    }
+    ExprSetBool(result, ExprRelationHolds(relation, SignedTextOrder(op.a(), op.b()), 0));
     return true;
 }
 
 bool ExprEvalStringRelational(const ExprOperation& op, LVRUTLExprValue* result) {
-    const int relation = op.node->op - LVRUTL_OP_STRLT;
-    ExprSetBool(result, Accepts(relation, OutcomeOf(SignedTextOrder(op.a(), op.b()))));
+    const LVRUTL_EXPR_OP relation = NumberRelationOf(op.node->op);
+    ExprSetBool(result, ExprRelationHolds(relation, SignedTextOrder(op.a(), op.b()), 0));
     return true;
 }
 

@@ -16,6 +16,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <type_traits>
+#include <utility>
 
 namespace lvrutl::internal {
 namespace {
@@ -48,32 +50,35 @@ void Binary(const Code& code, const ExprInstruction& in, const Block& block, dou
         d[i] = operation(a[i], b[i]);
 }
 
-double Bool(bool b) {
-    return b ? 1.0 : 0.0;
-}
-// lt ... ne on two numbers, each relation a loop of its own.
-template <LVRUTL_EXPR_OP op>
-void RelationLoop(const Code& code, const ExprInstruction& in, const Block& block, double* d,
-                  std::size_t n) {
-    Binary(code, in, block, d, n, [](double x, double y) { return ExprRelationOf(op, x, y); });
-}
+// The step sets that the loops are dispatched over: the two-operand steps that cannot fail, the
+// arithmetic of the fused loops (every one but the quotient inside, every one outside), their
+// sides and joins when both sides are fused, and the relations of a choice.
+constexpr ExprStepSet<ExprStep::kAdd, ExprStep::kSub, ExprStep::kMul, ExprStep::kMin,
+                      ExprStep::kMax, ExprStep::kLt, ExprStep::kGt, ExprStep::kLe, ExprStep::kGe,
+                      ExprStep::kEq, ExprStep::kNe>
+    kUnfailingPairs;
+constexpr ExprStepSet<ExprStep::kAdd, ExprStep::kSub, ExprStep::kMul, ExprStep::kMin,
+                      ExprStep::kMax>
+    kInnerSteps;
+constexpr ExprStepSet<ExprStep::kAdd, ExprStep::kSub, ExprStep::kMul, ExprStep::kMin,
+                      ExprStep::kMax, ExprStep::kDiv>
+    kOuterSteps;
+constexpr ExprStepSet<ExprStep::kAdd, ExprStep::kSub, ExprStep::kMul> kSides;
+constexpr ExprStepSet<ExprStep::kAdd, ExprStep::kSub, ExprStep::kMul, ExprStep::kDiv> kJoins;
+constexpr ExprStepSet<ExprStep::kLt, ExprStep::kGt, ExprStep::kLe, ExprStep::kGe, ExprStep::kEq,
+                      ExprStep::kNe>
+    kRelations;
 
-void Relation(const Code& code, const ExprInstruction& in, const Block& block, double* d,
-              std::size_t n) {
-    switch (in.op) {
-        case LVRUTL_OP_LT:
-            return RelationLoop<LVRUTL_OP_LT>(code, in, block, d, n);
-        case LVRUTL_OP_GT:
-            return RelationLoop<LVRUTL_OP_GT>(code, in, block, d, n);
-        case LVRUTL_OP_LE:
-            return RelationLoop<LVRUTL_OP_LE>(code, in, block, d, n);
-        case LVRUTL_OP_GE:
-            return RelationLoop<LVRUTL_OP_GE>(code, in, block, d, n);
-        case LVRUTL_OP_EQ:
-            return RelationLoop<LVRUTL_OP_EQ>(code, in, block, d, n);
-        default:
-            return RelationLoop<LVRUTL_OP_NE>(code, in, block, d, n);
-    }
+// A step's kernel as a type of its own, so that each loop over it is compiled for the kernel.
+template <ExprStep step>
+struct Kernel {
+    double operator()(double x, double y) const { return ExprApply<step>(x, y); }
+};
+
+template <typename Operation>
+void Unary(const double* __restrict a, double* __restrict d, std::size_t n, Operation operation) {
+    for (std::size_t i = 0; i < n; ++i)
+        d[i] = operation(a[i]);
 }
 
 // A quotient is refused where the divisor is zero. The flag is a 64-bit integer set with a
@@ -83,8 +88,8 @@ bool Divide(const double* __restrict a, const double* __restrict b, double* __re
     std::uint64_t zero = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const double divisor = b[i];
-        zero = divisor == 0.0 ? 1 : zero;
-        d[i] = a[i] / divisor;
+        zero = ExprIsZeroDivisor(divisor) ? 1 : zero;
+        d[i] = ExprQuotient(a[i], divisor);
     }
     return zero == 0;
 }
@@ -95,7 +100,7 @@ void Select(const double* __restrict condition, const double* __restrict then,
     for (std::size_t i = 0; i < n; ++i) {
         const double chosen = then[i];
         const double other = otherwise[i];
-        d[i] = condition[i] != 0.0 ? chosen : other;
+        d[i] = ExprTruth(condition[i]) ? chosen : other;
     }
 }
 
@@ -134,68 +139,53 @@ bool SquareRoot(const double* __restrict a, double* __restrict d, std::size_t n)
     return negative == 0;
 }
 
-bool RunReal(const Code& code, const ExprInstruction& in, const ExprEvalScope& scope,
-             const Block& block, double* d, std::size_t n) {
-    const double* a = block.slots[in.a[0]];
-    switch (in.op) {
-        case LVRUTL_OP_NEGATE:
-            for (std::size_t i = 0; i < n; ++i)
-                d[i] = -a[i];
-            return true;
-        case LVRUTL_OP_ABS:
-            for (std::size_t i = 0; i < n; ++i)
-                d[i] = std::fabs(a[i]);
-            return true;
-        case LVRUTL_OP_SUB:
-            Binary(code, in, block, d, n, [](double x, double y) { return x - y; });
-            return true;
-        case LVRUTL_OP_DIV:
-            return Divide(a, block.slots[in.a[1]], d, n);
-        case LVRUTL_OP_SQRT:
-            return SquareRoot(a, d, n);
-        default:
-            break;
-    }
-    if (const ExprMathRoutine routine = ExprMathRoutineOf(in.op))
-        return MathRoutine(routine, a, d, n);
-    return EachRecord(in, scope, block, d, n);
-}
-
 bool RunStep(const Code& code, const ExprInstruction& in, const ExprEvalScope& scope,
              const Block& block, double* d, std::size_t n) {
     const double* a = in.operands > 0 ? block.slots[in.a[0]] : nullptr;
     const double* b = in.operands > 1 ? block.slots[in.a[1]] : nullptr;
     switch (in.step) {
-        case ExprStep::kReal:
-            return RunReal(code, in, scope, block, d, n);
-        case ExprStep::kValue:
-            if (!ExprIsRelation(in.op))
-                return EachRecord(in, scope, block, d, n);
-            Relation(code, in, block, d, n);
-            return true;
         case ExprStep::kAdd:
-            Binary(code, in, block, d, n, [](double x, double y) { return x + y; });
-            return true;
+        case ExprStep::kSub:
         case ExprStep::kMul:
-            Binary(code, in, block, d, n, [](double x, double y) { return x * y; });
-            return true;
         case ExprStep::kMin:
-            Binary(code, in, block, d, n, ExprMinStep);
-            return true;
         case ExprStep::kMax:
-            Binary(code, in, block, d, n, ExprMaxStep);
+        case ExprStep::kLt:
+        case ExprStep::kGt:
+        case ExprStep::kLe:
+        case ExprStep::kGe:
+        case ExprStep::kEq:
+        case ExprStep::kNe:
+            ExprDispatch(kUnfailingPairs, in.step, [&](auto step) {
+                Binary(code, in, block, d, n, Kernel<decltype(step)::value>{});
+            });
             return true;
-        case ExprStep::kAnd:
-            Binary(code, in, block, d, n,
-                   [](double x, double y) { return Bool(x != 0.0 && y != 0.0); });
+        case ExprStep::kDiv:
+            return Divide(a, b, d, n);
+        case ExprStep::kNegate:
+            Unary(a, d, n, [](double x) { return ExprNegation(x); });
             return true;
-        case ExprStep::kOr:
-            Binary(code, in, block, d, n,
-                   [](double x, double y) { return Bool(x != 0.0 || y != 0.0); });
+        case ExprStep::kAbs:
+            Unary(a, d, n, [](double x) { return ExprMagnitude(x); });
             return true;
         case ExprStep::kTruth:
-            for (std::size_t i = 0; i < n; ++i)
-                d[i] = Bool(a[i] != 0.0);
+            Unary(a, d, n, [](double x) { return ExprRealOfTruth(ExprTruth(x)); });
+            return true;
+        case ExprStep::kNot:
+            Unary(a, d, n, [](double x) { return ExprRealOfTruth(!ExprTruth(x)); });
+            return true;
+        case ExprStep::kSqrt:
+            return SquareRoot(a, d, n);
+        case ExprStep::kMath:
+            return MathRoutine(in.routine, a, d, n);
+        case ExprStep::kAnd:
+            Binary(code, in, block, d, n, [](double x, double y) {
+                return ExprRealOfTruth(ExprTruth(x) && ExprTruth(y));
+            });
+            return true;
+        case ExprStep::kOr:
+            Binary(code, in, block, d, n, [](double x, double y) {
+                return ExprRealOfTruth(ExprTruth(x) || ExprTruth(y));
+            });
             return true;
         case ExprStep::kSelect:
             Select(a, b, block.slots[in.a[2]], d, n);
@@ -207,144 +197,73 @@ bool RunStep(const Code& code, const ExprInstruction& in, const ExprEvalScope& s
 
 // --- The fused forms: each step of the walker rounded on its own, one operation a statement.
 
-template <ExprBlockOp op>
-double Apply(double x, double y) {
-    if constexpr (op == ExprBlockOp::kAdd)
-        return x + y;
-    if constexpr (op == ExprBlockOp::kSub)
-        return x - y;
-    if constexpr (op == ExprBlockOp::kMul)
-        return x * y;
-    if constexpr (op == ExprBlockOp::kMin)
-        return ExprMinStep(x, y);
-    if constexpr (op == ExprBlockOp::kMax)
-        return ExprMaxStep(x, y);
-    return x / y;
-}
+// An operand of a fused loop at record i: a block's value, or a step on two blocks' values.
+struct Value {
+    const double* x;
+    double operator()(std::size_t i) const { return x[i]; }
+};
 
-// (x inner y) outer z, or z outer (x inner y); a quotient by zero refuses the block (the flag
-// set by a select and joined by max, the form that vectorises along with the quotient). The result
-// may be the block of x or y (the register of a value that this step reads for the last time),
+template <ExprStep step>
+struct Pair {
+    const double* x;
+    const double* y;
+    double operator()(std::size_t i) const { return ExprApply<step>(x[i], y[i]); }
+};
+
+// left outer right at every record; a quotient by zero refuses the block (the flag set by a
+// select and joined by max, the form that vectorises along with the quotient). The result may be
+// the block of an operand (the register of a value that this step reads for the last time),
 // which an element-wise loop allows: the simd pragma vectorises it without the no-alias promise
 // the other loops make.
-template <ExprBlockOp inner, ExprBlockOp outer, bool innerRight>
-bool TwoStepsLoop(const double* x, const double* y, const double* z, double* d, std::size_t n) {
+template <ExprStep outer, typename Left, typename Right>
+bool FusedLoop(Left left, Right right, double* d, std::size_t n) {
     std::uint64_t zero = 0;
 #pragma omp simd reduction(max : zero)
     for (std::size_t i = 0; i < n; ++i) {
-        const double t = Apply<inner>(x[i], y[i]);
-        const double left = innerRight ? z[i] : t;
-        const double right = innerRight ? t : z[i];
-        if constexpr (outer == ExprBlockOp::kDiv)
-            zero = right == 0.0 ? 1 : zero;
-        d[i] = Apply<outer>(left, right);
+        const double l = left(i);
+        const double r = right(i);
+        if constexpr (outer == ExprStep::kDiv)
+            zero = ExprIsZeroDivisor(r) ? 1 : zero;
+        d[i] = ExprApply<outer>(l, r);
     }
     return zero == 0;
 }
 
-template <ExprBlockOp inner, ExprBlockOp outer>
-bool TwoStepsShaped(const ExprBlockStep& step, const Block& block, double* d, std::size_t n) {
+// (x inner y) outer z, or z outer (x inner y).
+bool TwoSteps(const ExprBlockStep& step, const Block& block, double* d, std::size_t n) {
     const double* x = block.slots[step.a[0]];
     const double* y = block.slots[step.a[1]];
-    const double* z = block.slots[step.a[2]];
-    if (step.innerRight)
-        return TwoStepsLoop<inner, outer, true>(x, y, z, d, n);
-    return TwoStepsLoop<inner, outer, false>(x, y, z, d, n);
+    const Value z{block.slots[step.a[2]]};
+    return ExprDispatch(kInnerSteps, step.inner, [&](auto inner) {
+        const Pair<decltype(inner)::value> pair{x, y};
+        return ExprDispatch(kOuterSteps, step.outer, [&](auto outer) {
+            constexpr ExprStep kOuter = decltype(outer)::value;
+            if (step.innerRight)
+                return FusedLoop<kOuter>(z, pair, d, n);
+            return FusedLoop<kOuter>(pair, z, d, n);
+        });
+    });
 }
 
-template <ExprBlockOp inner>
-bool TwoStepsOuter(const ExprBlockStep& step, const Block& block, double* d, std::size_t n) {
-    switch (step.outer) {
-        case ExprBlockOp::kAdd:
-            return TwoStepsShaped<inner, ExprBlockOp::kAdd>(step, block, d, n);
-        case ExprBlockOp::kSub:
-            return TwoStepsShaped<inner, ExprBlockOp::kSub>(step, block, d, n);
-        case ExprBlockOp::kMul:
-            return TwoStepsShaped<inner, ExprBlockOp::kMul>(step, block, d, n);
-        case ExprBlockOp::kMin:
-            return TwoStepsShaped<inner, ExprBlockOp::kMin>(step, block, d, n);
-        case ExprBlockOp::kMax:
-            return TwoStepsShaped<inner, ExprBlockOp::kMax>(step, block, d, n);
-        default:
-            return TwoStepsShaped<inner, ExprBlockOp::kDiv>(step, block, d, n);
-    }
-}
-
-bool TwoSteps(const ExprBlockStep& step, const Block& block, double* d, std::size_t n) {
-    switch (step.inner) {
-        case ExprBlockOp::kAdd:
-            return TwoStepsOuter<ExprBlockOp::kAdd>(step, block, d, n);
-        case ExprBlockOp::kSub:
-            return TwoStepsOuter<ExprBlockOp::kSub>(step, block, d, n);
-        case ExprBlockOp::kMul:
-            return TwoStepsOuter<ExprBlockOp::kMul>(step, block, d, n);
-        case ExprBlockOp::kMin:
-            return TwoStepsOuter<ExprBlockOp::kMin>(step, block, d, n);
-        default:
-            return TwoStepsOuter<ExprBlockOp::kMax>(step, block, d, n);
-    }
-}
-
-// (x inner y) outer (z other w); a quotient by zero refuses the block. The result may be the
-// block of any operand, as in the two-step loop.
-template <ExprBlockOp inner, ExprBlockOp other, ExprBlockOp outer>
-bool BothSidesLoop(const ExprBlockStep& step, const Block& block, double* d, std::size_t n) {
+// (x inner y) outer (z other w).
+bool BothSides(const ExprBlockStep& step, const Block& block, double* d, std::size_t n) {
     const double* x = block.slots[step.a[0]];
     const double* y = block.slots[step.a[1]];
     const double* z = block.slots[step.a[2]];
     const double* w = block.slots[step.a[3]];
-    std::uint64_t zero = 0;
-#pragma omp simd reduction(max : zero)
-    for (std::size_t i = 0; i < n; ++i) {
-        const double left = Apply<inner>(x[i], y[i]);
-        const double right = Apply<other>(z[i], w[i]);
-        if constexpr (outer == ExprBlockOp::kDiv)
-            zero = right == 0.0 ? 1 : zero;
-        d[i] = Apply<outer>(left, right);
-    }
-    return zero == 0;
-}
-
-template <ExprBlockOp inner, ExprBlockOp other>
-bool BothSidesOuter(const ExprBlockStep& step, const Block& block, double* d, std::size_t n) {
-    switch (step.outer) {
-        case ExprBlockOp::kAdd:
-            return BothSidesLoop<inner, other, ExprBlockOp::kAdd>(step, block, d, n);
-        case ExprBlockOp::kSub:
-            return BothSidesLoop<inner, other, ExprBlockOp::kSub>(step, block, d, n);
-        case ExprBlockOp::kMul:
-            return BothSidesLoop<inner, other, ExprBlockOp::kMul>(step, block, d, n);
-        default:
-            return BothSidesLoop<inner, other, ExprBlockOp::kDiv>(step, block, d, n);
-    }
-}
-
-template <ExprBlockOp inner>
-bool BothSidesOther(const ExprBlockStep& step, const Block& block, double* d, std::size_t n) {
-    switch (step.other) {
-        case ExprBlockOp::kAdd:
-            return BothSidesOuter<inner, ExprBlockOp::kAdd>(step, block, d, n);
-        case ExprBlockOp::kSub:
-            return BothSidesOuter<inner, ExprBlockOp::kSub>(step, block, d, n);
-        default:
-            return BothSidesOuter<inner, ExprBlockOp::kMul>(step, block, d, n);
-    }
-}
-
-bool BothSides(const ExprBlockStep& step, const Block& block, double* d, std::size_t n) {
-    switch (step.inner) {
-        case ExprBlockOp::kAdd:
-            return BothSidesOther<ExprBlockOp::kAdd>(step, block, d, n);
-        case ExprBlockOp::kSub:
-            return BothSidesOther<ExprBlockOp::kSub>(step, block, d, n);
-        default:
-            return BothSidesOther<ExprBlockOp::kMul>(step, block, d, n);
-    }
+    return ExprDispatch(kSides, step.inner, [&](auto inner) {
+        return ExprDispatch(kSides, step.other, [&](auto other) {
+            return ExprDispatch(kJoins, step.outer, [&](auto outer) {
+                return FusedLoop<decltype(outer)::value>(Pair<decltype(inner)::value>{x, y},
+                                                         Pair<decltype(other)::value>{z, w}, d, n);
+            });
+        });
+    });
 }
 
 // x relation y ? then : otherwise, both branches read before choosing; the result may be the
 // block of x or y, as in the two-step loop.
-template <LVRUTL_EXPR_OP op>
+template <ExprStep relation>
 void ChoiceLoop(const ExprBlockStep& step, const Block& block, double* d, std::size_t n) {
     const double* x = block.slots[step.a[0]];
     const double* y = block.slots[step.a[1]];
@@ -354,51 +273,39 @@ void ChoiceLoop(const ExprBlockStep& step, const Block& block, double* d, std::s
     for (std::size_t i = 0; i < n; ++i) {
         const double chosen = then[i];
         const double other = otherwise[i];
-        d[i] = ExprRelationOf(op, x[i], y[i]) != 0.0 ? chosen : other;
+        d[i] = ExprTruth(ExprApply<relation>(x[i], y[i])) ? chosen : other;
     }
 }
 
 void Choice(const ExprBlockStep& step, const Block& block, double* d, std::size_t n) {
-    switch (step.relation) {
-        case LVRUTL_OP_LT:
-            return ChoiceLoop<LVRUTL_OP_LT>(step, block, d, n);
-        case LVRUTL_OP_GT:
-            return ChoiceLoop<LVRUTL_OP_GT>(step, block, d, n);
-        case LVRUTL_OP_LE:
-            return ChoiceLoop<LVRUTL_OP_LE>(step, block, d, n);
-        case LVRUTL_OP_GE:
-            return ChoiceLoop<LVRUTL_OP_GE>(step, block, d, n);
-        case LVRUTL_OP_EQ:
-            return ChoiceLoop<LVRUTL_OP_EQ>(step, block, d, n);
-        default:
-            return ChoiceLoop<LVRUTL_OP_NE>(step, block, d, n);
-    }
+    ExprDispatch(kRelations, step.relation,
+                 [&](auto relation) { ChoiceLoop<decltype(relation)::value>(step, block, d, n); });
 }
 
 // Whether step computes every record without a handler of the walker and without a check that
 // could refuse the block: then the last step may write straight into the caller's array.
 bool CannotFail(const Code& code, const ExprBlockStep& step) {
     if (step.form == ExprBlockForm::kTwoSteps || step.form == ExprBlockForm::kBothSides)
-        return step.outer != ExprBlockOp::kDiv;
+        return step.outer != ExprStep::kDiv;
     if (step.form == ExprBlockForm::kChoice)
         return true;
-    const ExprInstruction& in = code.instructions[step.instruction];
-    switch (in.step) {
+    const ExprStep computed = code.instructions[step.instruction].step;
+    switch (computed) {
         case ExprStep::kAdd:
+        case ExprStep::kSub:
         case ExprStep::kMul:
         case ExprStep::kMin:
         case ExprStep::kMax:
+        case ExprStep::kNegate:
+        case ExprStep::kAbs:
         case ExprStep::kTruth:
+        case ExprStep::kNot:
         case ExprStep::kSelect:
         case ExprStep::kAnd:
         case ExprStep::kOr:
             return true;
-        case ExprStep::kValue:
-            return ExprIsRelation(in.op);
-        case ExprStep::kReal:
-            return in.op == LVRUTL_OP_NEGATE || in.op == LVRUTL_OP_ABS || in.op == LVRUTL_OP_SUB;
         default:
-            return false;
+            return ExprIsRelationStep(computed);
     }
 }
 

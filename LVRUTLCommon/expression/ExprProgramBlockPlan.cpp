@@ -29,31 +29,14 @@ bool RunsInBlocks(ExprStep step) {
 }
 
 // The arithmetic of a two-operand step that a fused loop can compute in line.
-std::optional<ExprBlockOp> ArithmeticOf(const ExprInstruction& in) {
-    if (in.operands != 2)
+std::optional<ExprStep> ArithmeticOf(const ExprInstruction& in) {
+    if (in.operands != 2 || !ExprIsFusedArithmetic(in.step))
         return std::nullopt;
-    switch (in.step) {
-        case ExprStep::kAdd:
-            return ExprBlockOp::kAdd;
-        case ExprStep::kMul:
-            return ExprBlockOp::kMul;
-        case ExprStep::kMin:
-            return ExprBlockOp::kMin;
-        case ExprStep::kMax:
-            return ExprBlockOp::kMax;
-        case ExprStep::kReal:
-            if (in.op == LVRUTL_OP_SUB)
-                return ExprBlockOp::kSub;
-            if (in.op == LVRUTL_OP_DIV)
-                return ExprBlockOp::kDiv;
-            return std::nullopt;
-        default:
-            return std::nullopt;
-    }
+    return in.step;
 }
 
 bool IsRelation(const ExprInstruction& in) {
-    return in.step == ExprStep::kValue && in.operands == 2 && ExprIsRelation(in.op);
+    return in.operands == 2 && ExprIsRelationStep(in.step);
 }
 
 // Planned in place, with one entry per instruction that runs over blocks and one per register
@@ -106,9 +89,9 @@ public:
 private:
     struct Entry {
         std::uint32_t instruction;
-        std::uint8_t lastReads;  // bit k: operand k's register is read by nothing later
-        bool kept;               // not fused into a later step
-        std::optional<ExprBlockOp> arithmetic;  // what a fused loop computes of it
+        std::uint8_t lastReads;              // bit k: operand k's register is read by nothing later
+        bool kept;                           // not fused into a later step
+        std::optional<ExprStep> arithmetic;  // what a fused loop computes of it
     };
     // A register: live while planning backwards, then the steps that last wrote and read it.
     struct Use {
@@ -164,11 +147,11 @@ private:
         const ExprInstruction& left = At(p - 2);
         const ExprInstruction& right = At(p - 1);
         const ExprInstruction& join = At(p);
-        const std::optional<ExprBlockOp> inner = entries_[p - 2].arithmetic;
-        const std::optional<ExprBlockOp> other = entries_[p - 1].arithmetic;
-        const std::optional<ExprBlockOp> outer = entries_[p].arithmetic;
+        const std::optional<ExprStep> inner = entries_[p - 2].arithmetic;
+        const std::optional<ExprStep> other = entries_[p - 1].arithmetic;
+        const std::optional<ExprStep> outer = entries_[p].arithmetic;
         if (!inner || !other || !outer || !IsSideOp(*inner) || !IsSideOp(*other) ||
-            (!IsSideOp(*outer) && *outer != ExprBlockOp::kDiv))
+            (!IsSideOp(*outer) && *outer != ExprStep::kDiv))
             return false;
         if (join.a[0] != left.result || join.a[1] != right.result || !IsLastRead(p, 0) ||
             !IsLastRead(p, 1) || right.a[0] == left.result || right.a[1] == left.result)
@@ -184,17 +167,17 @@ private:
         return true;
     }
 
-    static bool IsSideOp(ExprBlockOp op) {
-        return op == ExprBlockOp::kAdd || op == ExprBlockOp::kSub || op == ExprBlockOp::kMul;
+    static bool IsSideOp(ExprStep op) {
+        return op == ExprStep::kAdd || op == ExprStep::kSub || op == ExprStep::kMul;
     }
 
     // Step p as (x inner y) outer z or z outer (x inner y), step p - 1 being the inner one.
     bool FuseTwoSteps(std::size_t p, ExprBlockStep* step) const {
         const ExprInstruction& first = At(p - 1);
         const ExprInstruction& second = At(p);
-        const std::optional<ExprBlockOp> inner = entries_[p - 1].arithmetic;
-        const std::optional<ExprBlockOp> outer = entries_[p].arithmetic;
-        if (!inner || !outer || *inner == ExprBlockOp::kDiv)
+        const std::optional<ExprStep> inner = entries_[p - 1].arithmetic;
+        const std::optional<ExprStep> outer = entries_[p].arithmetic;
+        if (!inner || !outer || *inner == ExprStep::kDiv)
             return false;
         const bool left = second.a[0] == first.result;
         const bool right = second.a[1] == first.result;
@@ -224,7 +207,7 @@ private:
                 return false;
         }
         step->form = ExprBlockForm::kChoice;
-        step->relation = relation.op;
+        step->relation = relation.step;
         step->a[0] = relation.a[0];
         step->a[1] = relation.a[1];
         step->a[2] = select.a[1];

@@ -7,7 +7,6 @@
 #include "LVRUTLCommon/expression/LVRUTLExprAnalysis.h"
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 #include "LVRUTLCommon/expression/internal/ExprNumericFunctions.h"
-#include "LVRUTLCommon/expression/internal/ExprOperators.h"
 #include "LVRUTLCommon/platform/internal/ThreadSlot.h"
 
 #include <cmath>
@@ -19,106 +18,6 @@ namespace lvrutl::internal {
 namespace {
 
 using LVR = LVRUTLExpression;
-
-// The numeric built-ins, each with the walker's handler that computes it from reals.
-struct RealCode {
-    LVRUTL_EXPR_OP op;
-    ExprRealOperation operation;
-};
-
-constexpr RealCode kRealCodes[] = {
-    {LVRUTL_OP_NEGATE, ExprEvalNegate},
-    {LVRUTL_OP_POW, ExprEvalPow},
-    {LVRUTL_OP_DIV, ExprEvalDivision},
-    {LVRUTL_OP_MOD, ExprEvalDivision},
-    {LVRUTL_OP_SUB, ExprEvalSub},
-    {LVRUTL_OP_SIN, ExprEvalMathFunction},
-    {LVRUTL_OP_COS, ExprEvalMathFunction},
-    {LVRUTL_OP_TAN, ExprEvalMathFunction},
-    {LVRUTL_OP_ASIN, ExprEvalMathFunction},
-    {LVRUTL_OP_ACOS, ExprEvalMathFunction},
-    {LVRUTL_OP_ATAN, ExprEvalMathFunction},
-    {LVRUTL_OP_ATAN2, ExprEvalArcTangent2},
-    {LVRUTL_OP_SIND, ExprEvalMathFunction},
-    {LVRUTL_OP_COSD, ExprEvalMathFunction},
-    {LVRUTL_OP_TAND, ExprEvalMathFunction},
-    {LVRUTL_OP_ASIND, ExprEvalMathFunction},
-    {LVRUTL_OP_ACOSD, ExprEvalMathFunction},
-    {LVRUTL_OP_ATAND, ExprEvalMathFunction},
-    {LVRUTL_OP_ATAN2D, ExprEvalArcTangent2},
-    {LVRUTL_OP_RTOD, ExprEvalAngleUnit},
-    {LVRUTL_OP_DTOR, ExprEvalAngleUnit},
-    {LVRUTL_OP_EXP, ExprEvalMathFunction},
-    {LVRUTL_OP_EXP2, ExprEvalMathFunction},
-    {LVRUTL_OP_EXP10, ExprEvalMathFunction},
-    {LVRUTL_OP_LOG, ExprEvalMathFunction},
-    {LVRUTL_OP_LOG2, ExprEvalMathFunction},
-    {LVRUTL_OP_LOG10, ExprEvalMathFunction},
-    {LVRUTL_OP_INT, ExprEvalMathFunction},
-    {LVRUTL_OP_FRAC, ExprEvalMathFunction},
-    {LVRUTL_OP_FLOOR, ExprEvalMathFunction},
-    {LVRUTL_OP_CEIL, ExprEvalMathFunction},
-    {LVRUTL_OP_NINT, ExprEvalMathFunction},
-    {LVRUTL_OP_REAL, ExprEvalToReal},
-    {LVRUTL_OP_PI, ExprEvalConstant},
-    {LVRUTL_OP_E, ExprEvalConstant},
-    {LVRUTL_OP_SQRT, ExprEvalMathFunction},
-    {LVRUTL_OP_CUT, ExprEvalCut},
-    {LVRUTL_OP_CUTLO, ExprEvalCutBound},
-    {LVRUTL_OP_CUTHI, ExprEvalCutBound},
-    {LVRUTL_OP_SCALE, ExprEvalScale},
-    {LVRUTL_OP_ABS, ExprEvalAbs},
-    {LVRUTL_OP_SIGN, ExprEvalSign},
-    {LVRUTL_OP_RTOG, ExprEvalAngleUnit},
-    {LVRUTL_OP_GTOR, ExprEvalAngleUnit},
-    {LVRUTL_OP_GTOD, ExprEvalAngleUnit},
-    {LVRUTL_OP_DTOG, ExprEvalAngleUnit},
-    {LVRUTL_OP_DEGTODMS, ExprEvalPackedAngle},
-    {LVRUTL_OP_DMSTODEG, ExprEvalPackedAngle},
-};
-
-// The built-ins on typed operands, each with how it reads them (the numeric test, for the
-// comparisons, needs numbers on both sides).
-struct ValueCode {
-    LVRUTL_EXPR_OP op;
-    ExprValueOperation operation;
-    LVRUTL_EXPR_TYPE reading;  // UNSET: both operands must be numbers already
-};
-
-constexpr ValueCode kValueCodes[] = {
-    {LVRUTL_OP_NOT, ExprEvalNot, LVRUTL_TYPE_BOOL},
-    {LVRUTL_OP_BITNOT, ExprEvalBitnot, LVRUTL_TYPE_INT},
-    {LVRUTL_OP_SHIFTL, ExprEvalShift, LVRUTL_TYPE_INT},
-    {LVRUTL_OP_SHIFTR, ExprEvalShift, LVRUTL_TYPE_INT},
-    {LVRUTL_OP_LT, ExprEvalRelational, LVRUTL_TYPE_UNSET},
-    {LVRUTL_OP_GT, ExprEvalRelational, LVRUTL_TYPE_UNSET},
-    {LVRUTL_OP_LE, ExprEvalRelational, LVRUTL_TYPE_UNSET},
-    {LVRUTL_OP_GE, ExprEvalRelational, LVRUTL_TYPE_UNSET},
-    {LVRUTL_OP_EQ, ExprEvalRelational, LVRUTL_TYPE_UNSET},
-    {LVRUTL_OP_NE, ExprEvalRelational, LVRUTL_TYPE_UNSET},
-    {LVRUTL_OP_CMP, ExprEvalThreeWay, LVRUTL_TYPE_UNSET},
-    {LVRUTL_OP_BITAND, ExprEvalBitwise, LVRUTL_TYPE_INT},
-    {LVRUTL_OP_BITOR, ExprEvalBitwise, LVRUTL_TYPE_INT},
-    {LVRUTL_OP_BITXOR, ExprEvalBitwise, LVRUTL_TYPE_INT},
-    {LVRUTL_OP_XOR, ExprEvalLogical, LVRUTL_TYPE_BOOL},
-    {LVRUTL_OP_INTEGER, ExprEvalToInteger, LVRUTL_TYPE_INT},
-};
-
-const RealCode* RealCodeOf(LVRUTL_EXPR_OP op) {
-    for (const RealCode& code : kRealCodes) {
-        if (code.op == op)
-            return &code;
-    }
-    return nullptr;
-}
-
-const ValueCode* ValueCodeOf(LVRUTL_EXPR_OP op) {
-    for (const ValueCode& code : kValueCodes) {
-        if (code.op == op)
-            return &code;
-    }
-    return nullptr;
-}
 
 // A subtree without variables, host calls or codes that vary between evaluations is a constant.
 bool VariesOrActs(LVRUTL_EXPR_OP op) {
@@ -280,10 +179,11 @@ private:
             default:
                 break;
         }
-        if (const RealCode* real = RealCodeOf(op))
-            return RealOperation(node, level, *real);
-        if (const ValueCode* value = ValueCodeOf(op))
-            return ValueOperation(node, level, *value);
+        const ExprCodeRow& row = kExprCodes[op];
+        if (row.realOperation != nullptr)
+            return RealOperation(node, level, row);
+        if (row.valueOperation != nullptr)
+            return ValueOperation(node, level, row);
         return std::nullopt;
     }
 
@@ -302,7 +202,8 @@ private:
         const Operand raw{kColumnBit | static_cast<std::uint32_t>(column), LVRUTL_TYPE_REAL, 0.0};
         if (type == LVRUTL_TYPE_REAL)
             return raw;
-        return Emit(Instruction(ExprStep::kNormalize, node, level, type), {raw});
+        const ExprStep reading = type == LVRUTL_TYPE_INT ? ExprStep::kReadInt : ExprStep::kTruth;
+        return Emit(Instruction(reading, node, level, type), {raw});
     }
 
     // add, mul, min, max: the first child read as a real, then one step per further child.
@@ -320,7 +221,9 @@ private:
         return total;
     }
 
-    std::optional<Operand> RealOperation(LVRUTL_EXPR* node, int level, const RealCode& real) {
+    // A numeric built-in by its kernel in line, its mathematics routine or its handler; the
+    // exact executor computes each by the handler.
+    std::optional<Operand> RealOperation(LVRUTL_EXPR* node, int level, const ExprCodeRow& row) {
         Operands operands;
         if (!kExprCodes[node->op].childrenIgnored) {
             for (LVRUTL_EXPR* child : node->args)
@@ -331,17 +234,23 @@ private:
                 return Emit(Instruction(ExprStep::kMul, node, level, LVRUTL_TYPE_REAL),
                             {operands[0], Constant(*reciprocal, LVRUTL_TYPE_REAL)});
         }
-        ExprInstruction in = Instruction(ExprStep::kReal, node, level, LVRUTL_TYPE_REAL);
-        in.realOp = real.operation;
+        const ExprMathRoutine routine = ExprMathRoutineOf(node->op);
+        const ExprStep step =
+            ExprInLineStepOf(node->op, routine != nullptr ? ExprStep::kMath : ExprStep::kReal);
+        ExprInstruction in = Instruction(step, node, level, LVRUTL_TYPE_REAL);
+        in.realOp = row.realOperation;
+        in.routine = routine;
         return Emit(in, operands);
     }
 
-    std::optional<Operand> ValueOperation(LVRUTL_EXPR* node, int level, const ValueCode& value) {
+    // A built-in on numbers, by its kernel in line (the relations, not) or its handler; the
+    // exact executor computes each by the handler.
+    std::optional<Operand> ValueOperation(LVRUTL_EXPR* node, int level, const ExprCodeRow& row) {
         const Mark mark = Save();
         Operands operands;
         for (LVRUTL_EXPR* child : node->args) {
-            if (value.reading != LVRUTL_TYPE_UNSET) {
-                operands.push_back(Read(child, level + 1, value.reading));
+            if (row.reads != LVRUTL_TYPE_UNSET) {
+                operands.push_back(Read(child, level + 1, row.reads));
                 continue;
             }
             std::optional<Operand> number = Numeric(child, level + 1);
@@ -351,8 +260,9 @@ private:
             }
             operands.push_back(*number);
         }
-        ExprInstruction in = Instruction(ExprStep::kValue, node, level, kExprCodes[node->op].type);
-        in.valueOp = value.operation;
+        ExprInstruction in =
+            Instruction(ExprInLineStepOf(node->op, ExprStep::kValue), node, level, row.type);
+        in.valueOp = row.valueOperation;
         return Emit(in, operands);
     }
 
@@ -362,9 +272,9 @@ private:
         const bool isAnd = node->op == LVRUTL_OP_AND;
         const Operand first = Read(node->args[0], level + 1, LVRUTL_TYPE_BOOL);
         if (first.IsConstant()) {
-            const bool truth = first.constant != 0.0;
+            const bool truth = ExprTruth(first.constant);
             if (truth != isAnd)
-                return Constant(truth ? 1.0 : 0.0, LVRUTL_TYPE_BOOL);
+                return Constant(ExprRealOfTruth(truth), LVRUTL_TYPE_BOOL);
             const Operand second = Read(node->args[1], level + 1, LVRUTL_TYPE_BOOL);
             return Emit(Instruction(ExprStep::kTruth, node, level, LVRUTL_TYPE_BOOL), {second});
         }
@@ -394,7 +304,7 @@ private:
             return std::nullopt;
         const Operand condition = Read(node->args[0], level + 1, LVRUTL_TYPE_BOOL);
         if (condition.IsConstant()) {
-            LVRUTL_EXPR* chosen = condition.constant != 0.0 ? node->args[1] : node->args[2];
+            LVRUTL_EXPR* chosen = ExprTruth(condition.constant) ? node->args[1] : node->args[2];
             Operand value = Read(chosen, level + 1, type);
             value.type = type;
             return value;
@@ -434,7 +344,7 @@ private:
     // in over operands into a new register, or folded into a constant when every operand is one
     // and the computation succeeds without a report.
     Operand Emit(ExprInstruction in, const Operands& operands) {
-        if (in.step != ExprStep::kWalk && in.step != ExprStep::kNormalize) {
+        if (in.step != ExprStep::kWalk) {
             if (std::optional<double> folded = Fold(in, operands))
                 return Constant(*folded, in.type);
         }
@@ -491,7 +401,7 @@ private:
         } else {
             bool b = false;
             computed = LVR::ExprEvalBool(code_.hooks, code_.ctx, node, &b, &chain_);
-            value = b ? 1.0 : 0.0;
+            value = ExprRealOfTruth(b);
         }
         if (!computed || hold.Held())
             return std::nullopt;

@@ -18,7 +18,7 @@ LVRUTLExprValue TypedValue(LVRUTL_EXPR_TYPE type, double x) {
     switch (type) {
         case LVRUTL_TYPE_BOOL:
             value.type = LVRUTL_TYPE_BOOL;
-            value.payload.boolean = x != 0.0;
+            value.payload.boolean = ExprTruth(x);
             break;
         case LVRUTL_TYPE_INT:
             value.type = LVRUTL_TYPE_INT;
@@ -39,7 +39,7 @@ bool Walk(const ExprInstruction& in, const ExprEvalScope& scope, int level, doub
     LVRUTLExprValue* value = ExprTakeValue(scope.chain);
     const bool computed = ExprEvalNode(scope, in.node, value, level);
     if (computed)
-        *out = in.type == LVRUTL_TYPE_INT ? ExprIntOf(value) : (ExprBoolOf(value) ? 1.0 : 0.0);
+        *out = in.type == LVRUTL_TYPE_INT ? ExprIntOf(value) : ExprRealOfTruth(ExprBoolOf(value));
     ExprReturnValue(value, scope.chain);
     return computed;
 }
@@ -77,7 +77,7 @@ bool ControlStep(const ExprInstruction& in, const double* x, std::size_t* pc) {
             return true;
         case ExprStep::kJumpIfTrue:
         case ExprStep::kJumpIfFalse:
-            if ((x[0] != 0.0) == (in.step == ExprStep::kJumpIfTrue))
+            if (ExprTruth(x[0]) == (in.step == ExprStep::kJumpIfTrue))
                 *pc = in.target - 1;
             return true;
         default:
@@ -92,37 +92,36 @@ double ExprReadRealAs(LVRUTL_EXPR_TYPE type, double x) {
     if (type == LVRUTL_TYPE_INT)
         return ExprIntOf(&value);
     if (type == LVRUTL_TYPE_BOOL)
-        return ExprBoolOf(&value) ? 1.0 : 0.0;
+        return ExprRealOfTruth(ExprBoolOf(&value));
     return x;
 }
 
 bool ExprComputeStep(const ExprInstruction& in, const ExprEvalScope& scope, const double* x,
                      int outer, double* out) {
     const int level = outer + in.level;
+    if (in.realOp != nullptr)
+        return in.realOp(in.op, x, out);
+    if (in.valueOp != nullptr)
+        return ValueStep(in, scope, x, level, out);
     switch (in.step) {
         case ExprStep::kWalk:
             return Walk(in, scope, level, out);
-        case ExprStep::kNormalize:
-            *out = ExprReadRealAs(in.type, x[0]);
+        case ExprStep::kReadInt:
+            *out = ExprReadRealAs(LVRUTL_TYPE_INT, x[0]);
             return true;
-        case ExprStep::kReal:
-            return in.realOp(in.op, x, out);
-        case ExprStep::kValue:
-            return ValueStep(in, scope, x, level, out);
         case ExprStep::kAdd:
-            *out = x[0] + x[1];
-            return true;
         case ExprStep::kMul:
-            *out = x[0] * x[1];
-            return true;
         case ExprStep::kMin:
-            *out = ExprMinStep(x[0], x[1]);
+        case ExprStep::kMax: {
+            constexpr ExprStepSet<ExprStep::kAdd, ExprStep::kMul, ExprStep::kMin, ExprStep::kMax>
+                kChains;
+            *out = ExprDispatch(kChains, in.step, [x](auto step) {
+                return ExprApply<decltype(step)::value>(x[0], x[1]);
+            });
             return true;
-        case ExprStep::kMax:
-            *out = ExprMaxStep(x[0], x[1]);
-            return true;
+        }
         case ExprStep::kTruth:
-            *out = x[0] != 0.0 ? 1.0 : 0.0;
+            *out = ExprRealOfTruth(ExprTruth(x[0]));
             return true;
         case ExprStep::kMove:
             *out = x[0];

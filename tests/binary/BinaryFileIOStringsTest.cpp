@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -54,6 +55,8 @@ TEST(BinaryFileIOStrings, ReadMaxCutsLongStrings) {
         {std::string("ABCD", 4), 3, 4, std::string("ABC\0", 4), 4},
         {std::string("\0", 1), 0, 1, std::string("\0", 1), 1},
         {std::string("A\0", 2), 0, 1, std::string("\0", 1), 1},
+        {std::string("A\0", 2), 1, 2, std::string("A\0", 2), 2},
+        {std::string("AB\0", 3), 1, 2, std::string("A\0", 2), 2},
         {std::string("AB", 2), 3, -1, std::string("ABxx", 4), 2},
         {std::string(), 3, -1, std::string("xxxx", 4), 0},
     };
@@ -67,6 +70,19 @@ TEST(BinaryFileIOStrings, ReadMaxCutsLongStrings) {
         if (!c.file.empty()) {
             EXPECT_EQ(std::ftell(file.get()), c.consumed);
         }
+    }
+}
+
+// A negative bound leaves no room even for the terminator: nothing is read and nothing stored.
+TEST(BinaryFileIOStrings, ReadMaxNegativeReadsAndStoresNothing) {
+    for (const int max : {-1, -2, -2147483647 - 1}) {
+        SCOPED_TRACE(max);
+        const MemoryFile file(std::string("AB\0", 3));
+        const auto buf = std::make_unique<char[]>(1);
+        buf[0] = 'x';
+        EXPECT_EQ(IO::ReadMax(buf.get(), file.get(), max), -1);
+        EXPECT_EQ(buf[0], 'x');
+        EXPECT_EQ(std::ftell(file.get()), 0);
     }
 }
 

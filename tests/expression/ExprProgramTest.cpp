@@ -6,6 +6,7 @@
 #include "LVRUTLCommon/expression/LVRUTLExprProgram.h"
 
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
+#include "LVRUTLCommon/expression/internal/ExprFunctionTable.h"
 #include "expression/ExprEvalTestSupport.h"
 #include "support/ParseOrFail.h"
 #include "support/ScopedReports.h"
@@ -17,6 +18,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -289,10 +291,39 @@ TEST(ExprProgram, EveryNumericFormAnswersAsTheWalker) {
     });
 }
 
+// Every built-in called on bound reals answers as the walker, and one of a numeric type compiles
+// into a program that calls no walker unless it reads its operands as texts: a new numeric
+// built-in needs its row of the code table and nothing else.
+TEST(ExprProgram, EveryBuiltInOnRealsAnswersAsTheWalker) {
+    const std::set<std::string> readsTexts = {
+        "strlen", "index", "rindex", "ichar", "scan",  "date_to_julian", "strcmp", "strcmp_nc",
+        "strlt",  "strgt", "strle",  "strge", "streq", "strne",          "var"};
+    // Their values differ between evaluations, or they act on the world.
+    const std::set<std::string> untested = {"frandom",     "srandom", "cputime",
+                                            "elapsedtime", "time",    "system"};
+    ColumnHost host;
+    host.SetRecords(EdgeRecords());
+    for (const lvrutl::internal::ExprFunctionRow& function : lvrutl::internal::kExprFunctionRows) {
+        if (untested.count(function.name) > 0)
+            continue;
+        std::string text = std::string(function.name) + "(";
+        for (int k = 0; k < function.minArgs; ++k)
+            text += std::string(k > 0 ? ", " : "") + "abc"[k];
+        text += ")";
+        LVRUTL_EXPR* tree = lvrutltest::ParseOrFail(host.hooks(), host.ctx(), text.c_str());
+        LVRUTLExprValue* chain = nullptr;
+        const LVRUTL_EXPR_TYPE type = LVR::ExprEvalType(host.hooks(), host.ctx(), tree, &chain);
+        LVR::ExprCleanup(&chain);
+        LVR::ExprDestroy(host.hooks(), host.ctx(), tree);
+        const bool walks = type == LVRUTL_TYPE_STRING || readsTexts.count(function.name) > 0;
+        ExpectCompiledAsTheWalker(host, {text.c_str(), walks});
+    }
+}
+
 // The record path's own forms: routines whose errno failure meets a handler that clears errno
 // (before or after it), failures in the branches a record does not take, conditionals nested so
 // that their jumps land on one another's ends, the int and bool readings feeding them, each
-// relation steering a branch (NaN included), and steps that take the value of the step before on
+// relation steering a branch (NaN included), and steps that read the value of the step before on
 // either side, zero divisors among them.
 TEST(ExprProgram, RecordPathFormsAnswerAsTheWalker) {
     RunCases({

@@ -1,6 +1,6 @@
-// lvrcalc evaluates numeric expressions over blocks of records by compiled programs; the walker,
-// record by record (forced with LVRCALC_WALKER), is what it must match byte for byte: output,
-// standard error, the --errors file and the exit status. The jobs are the README's, over the
+// lvrcalc evaluates numeric expressions over blocks of records by compiled programs; the walker
+// alone (the test build lvrcalc_walker) is what it must match byte for byte: output, standard
+// error, the --errors file and the exit status. The jobs are the README's, over the
 // shipped table, and the expressions of the fuzz corpus, over a table whose fields mix ints,
 // reals and texts of every kind, in blocks of one type and in mixed blocks.
 
@@ -28,15 +28,11 @@ bool operator==(const Outcome& a, const Outcome& b) {
 }
 
 // Runs args with the compiled programs and with the walker alone; each run writes errors.csv.
-void ExpectSameBothWays(const LvrcalcRunner& runner, std::vector<std::string> args) {
+void ExpectSameBothWays(LvrcalcRunner& runner, std::vector<std::string> args) {
     args.insert(args.end(), {"--errors", "errors.csv"});
     const auto once = [&](bool walker) {
-        if (walker) {
-            setenv("LVRCALC_WALKER", "1", 1);
-        }
-        Outcome outcome{runner.Run(args), runner.Read("errors.csv")};
-        unsetenv("LVRCALC_WALKER");
-        return outcome;
+        runner.UseProgram(walker ? LVRCALC_WALKER_PROGRAM : LVRCALC_PROGRAM);
+        return Outcome{runner.Run(args), runner.Read("errors.csv")};
     };
     const Outcome programs = once(false);
     const Outcome walker = once(true);
@@ -56,10 +52,9 @@ std::string SourceFile(const std::string& path) {
 const std::vector<std::string> kReadmeJobs[] = {
     {"--add", "length=to - from", "--add", "metres_cu=length * cu_pct", "--where",
      "lithology ne \"overburden\""},
-    {"--add", "length=to - from", "--add",
-     "cueq=iif(cu_pct eq \"\", \"\", format(cu_pct + 0.6 * au_gpt, 3))", "--add",
-     "class=iif(cueq eq \"\", \"no assay\", iif(cueq >= 0.5, \"ore\", \"waste\"))", "--add",
-     "label=hole_id . \" \" . format(from, 1) . \"-\" . format(to, 1) . \" m\"", "--where",
+    {"--add", "length=to - from", "--add", "cueq=format(cu_pct + 0.6 * coalesce(au_gpt, 0), 3)",
+     "--add", "class=iif(isnull(cueq), \"no assay\", iif(cueq >= 0.5, \"ore\", \"waste\"))",
+     "--add", "label=hole_id . \" \" . format(from, 1) . \"-\" . format(to, 1) . \" m\"", "--where",
      "lithology ne \"overburden\"", "--summary"},
     {"--add", "eq=cu_pct + 0.6 * au_gpt", "--let", "t=density * (to - from)", "--add",
      "tonnes=t * 2", "--add", "rich=eq > 1", "--add", "n=integer(to) % 3", "--where",
@@ -72,7 +67,7 @@ const std::vector<std::string> kReadmeJobs[] = {
 };
 
 TEST(LvrcalcColumnPath, ReadmeJobsMatchTheWalker) {
-    const LvrcalcRunner runner;
+    LvrcalcRunner runner;
     const std::string table = std::string(LVRCALC_SOURCE_DIR) + "/examples/assays.csv";
     for (const std::vector<std::string>& job : kReadmeJobs) {
         SCOPED_TRACE(job[1]);
@@ -85,7 +80,7 @@ TEST(LvrcalcColumnPath, ReadmeJobsMatchTheWalker) {
 // A record of the wrong shape in the second block: the run stops there, or with --allow-ragged
 // reads the missing field as null, in the middle of a block of numbers.
 TEST(LvrcalcColumnPath, MisshapenRecordsMatchTheWalker) {
-    const LvrcalcRunner runner;
+    LvrcalcRunner runner;
     for (const std::string& odd : {std::string("1,2,3"), std::string("7")}) {
         SCOPED_TRACE(odd);
         std::string table = "a,b\n";
@@ -96,6 +91,39 @@ TEST(LvrcalcColumnPath, MisshapenRecordsMatchTheWalker) {
         runner.Write("odd.csv", table);
         ExpectSameBothWays(runner, {"--csv", "odd.csv", "--add", "q=a / (b - 5)", "--where",
                                     "q < 50", "--allow-ragged"});
+    }
+}
+
+// Missing values in blocks that programs run over: empty fields, text and limits in columns of
+// numbers, here and there and in runs, read directly, through computed columns and after a
+// --where, by every reading of them.
+TEST(LvrcalcColumnPath, MissingValueJobsMatchTheWalker) {
+    LvrcalcRunner runner;
+    std::string table = "n,a,b,t\n";
+    const char* marks[] = {"", "n/a", "<0.5", ">9", "-"};
+    for (int row = 0; row < 900; ++row) {
+        const bool run = row >= 300 && row < 340;
+        const std::string a = run || row % 11 == 0 ? marks[row % 5] : std::to_string(row % 9);
+        const std::string b = row % 7 == 3 ? marks[row % 5] : std::to_string(row % 13) + ".5";
+        const std::string t = row % 17 == 0 ? "" : "t" + std::to_string(row % 4);
+        table += std::to_string(row) + "," + a + "," + b + "," + t + "\n";
+    }
+    runner.Write("missing.csv", table);
+    const std::vector<std::string> jobs[] = {
+        {"--add", "r=a * b", "--add", "s=r + 1", "--add", "u=r > 20"},
+        {"--where", "a != 3", "--add", "q=b / a", "--where", "q < 2", "--add", "w=q * 2"},
+        {"--add", "c=coalesce(a, b, -1) * 2", "--add", "z=isnull(a) + isnumber(b)"},
+        {"--add", "k=iif(isnull(b), 0, b) + a", "--add", "l=t . b"},
+        {"--bdl", "half", "--odl", "value", "--add", "r=a * b", "--where", "r >= 4"},
+        {"--missing-as-zero", "--add", "r=a * b", "--add", "s=r / a"},
+    };
+    for (const std::vector<std::string>& job : jobs) {
+        SCOPED_TRACE(job[1]);
+        for (const char* threads : {"1", "3"}) {
+            std::vector<std::string> args = {"--csv", "missing.csv", "--summary", "-j", threads};
+            args.insert(args.end(), job.begin(), job.end());
+            ExpectSameBothWays(runner, args);
+        }
     }
 }
 
@@ -165,7 +193,7 @@ std::vector<std::string> ComparedExpressions() {
 }
 
 TEST(LvrcalcColumnPath, CorpusExpressionsMatchTheWalker) {
-    const LvrcalcRunner runner;
+    LvrcalcRunner runner;
     runner.Write("mixed.csv", MixedTable());
     for (const std::string& expression : ComparedExpressions()) {
         SCOPED_TRACE(expression);

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -17,6 +18,14 @@
 namespace {
 
 using ::testing::HasSubstr;
+
+std::string CommandLine(const std::vector<std::string>& args) {
+    std::string line;
+    for (const std::string& arg : args) {
+        line += arg + " ";
+    }
+    return line;
+}
 
 class LvrcalcCsv : public ::testing::Test {
 protected:
@@ -62,9 +71,9 @@ TEST_F(LvrcalcCsv, FieldsLongerThanAReadBlock) {
     EXPECT_TRUE(run.out == expected);
 }
 
-// Empty fields are null, numbers int or real, the rest strings; a copied field comes out as it
-// went in, numeric text included, and still reads as a number. In a one-column file a blank line
-// is an empty field.
+// Empty fields are missing, numbers int or real, the rest strings; a copied field comes out as it
+// went in, numeric text included, and still reads as a number; text in a column of numbers is
+// missing. In a one-column file a blank line is an empty field.
 TEST_F(LvrcalcCsv, FieldsBecomeTypedVariablesKeepingTheirText) {
     runner.Write("in.csv",
                  "v\n"
@@ -81,13 +90,13 @@ TEST_F(LvrcalcCsv, FieldsBecomeTypedVariablesKeepingTheirText) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
               "v,copy,text,num\n"
-              ",,,0\n"
+              ",,,\n"
               "7,7,7,7\n"
               "2.50,2.50,2.50,2.5\n"
               "000123,000123,000123,123\n"
               "07E3,07E3,07E3,7000\n"
-              "abc,abc,abc,0\n"
-              ",,,0\n"
+              "abc,,,\n"
+              ",,,\n"
               " 3 , 3 , 3 ,3\n");
     // In a file of several columns a blank line is still no record.
     runner.Write("two.csv", "a,b\n1,2\n\n3,4\n");
@@ -102,30 +111,91 @@ TEST_F(LvrcalcCsv, FieldsKeepNulBytes) {
     EXPECT_EQ(run.out, std::string("a,b\nx\0y,x\0y!\n", 13));
 }
 
-// Text in a column of numbers is counted and shown once an expression reads the column;
-// --null reads given texts as null, --decimal-comma reads comma numbers, --strict fails.
-TEST_F(LvrcalcCsv, TextInColumnsOfNumbersIsCounted) {
-    runner.Write("in.csv", "id,cu\nA,0.5\nB,n/a\nC,<0.01\nD,2\n");
-    const char* note =
-        "lvrcalc: column cu: 2 of 4 fields not numbers, the first \"n/a\" on row 2 (line 3)";
+struct MissingCase {
+    std::vector<std::string> args;
+    std::string rows;  // the rows written, one blank between them
+};
+
+// A value computed from a missing input is missing, an empty field; a --where that reads one
+// drops the record, whatever the relation; isnull, isnumber and coalesce read missing values on
+// purpose, in every kind of step.
+TEST_F(LvrcalcCsv, MissingValuesAreNeverNumbers) {
+    runner.Write("e.csv", "id,cu\nA,0.7\nB,n/a\nC,<0.01\nD,\nE,0.2\nF,>10\n");
+    const MissingCase cases[] = {
+        {{"--where", "cu > 0.5"}, "A"},
+        {{"--where", "cu != 0.7"}, "E"},
+        {{"--where", "!(cu > 0.5)"}, "E"},
+        {{"--where", "isnull(cu)"}, "B C D F"},
+        {{"--where", "isnumber(cu) && cu < 1"}, "A E"},
+        {{"--add", "z=cu * 2"}, "A,1.4 B, C, D, E,0.4 F,"},
+        {{"--add", "z=10 / cu"}, "A,14.285714285714286 B, C, D, E,50 F,"},
+        {{"--add", "z=iif(cu > 0.5, 1, 0)"}, "A,1 B, C, D, E,0 F,"},
+        {{"--add", "z=id . cu"}, "A,A0.7 B, C, D, E,E0.2 F,"},
+        {{"--add", "z=isnull(cu)"}, "A,false B,true C,true D,true E,false F,true"},
+        {{"--add", "z=isnumber(cu)"}, "A,true B,false C,false D,false E,true F,false"},
+        {{"--add", "z=coalesce(cu, -1) * 2"}, "A,1.4 B,-2 C,-2 D,-2 E,0.4 F,-2"},
+        {{"--add", "z=coalesce(cu, cu)"}, "A,0.7 B, C, D, E,0.2 F,"},
+        {{"--add", "z=iif(isnull(cu), \"none\", cu * 10)"}, "A,7 B,none C,none D,none E,2 F,none"},
+        {{"--let", "m=cu * 2", "--add", "z=isnull(m)"},
+         "A,false B,true C,true D,true E,false F,true"},
+        {{"--bdl", "half", "--add", "z=cu * 2"}, "A,1.4 B, C,0.01 D, E,0.4 F,"},
+        {{"--bdl", "zero", "--odl", "value", "--add", "z=cu * 2"}, "A,1.4 B, C,0 D, E,0.4 F,20"},
+        {{"--bdl", "value", "--add", "z=cu * 2"}, "A,1.4 B, C,0.02 D, E,0.4 F,"},
+        {{"--null", "n/a", "--add", "z=isnull(cu)"}, "A,false B,true C,true D,true E,false F,true"},
+        // The old reading, for those who rely on it: null counts as 0, text stays text.
+        {{"--missing-as-zero", "--add", "z=cu * 2"}, "A,1.4 B,0 C,0 D,0 E,0.4 F,0"},
+        {{"--missing-as-zero", "--add", "z=isnull(cu)"},
+         "A,false B,false C,false D,true E,false F,false"},
+        {{"--missing-as-zero", "--bdl", "half", "--add", "z=cu * 2"},
+         "A,1.4 B,0 C,0.01 D,0 E,0.4 F,0"},
+    };
+    for (const MissingCase& c : cases) {
+        SCOPED_TRACE(CommandLine(c.args));
+        std::vector<std::string> args = {"--csv", "e.csv"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const bool adds = c.args[c.args.size() - 2] == "--add";
+        args.insert(args.end(), {"--select", adds ? "id,z" : "id", "--errors", "errors.csv"});
+        const LvrcalcRun run = runner.Run(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        std::string rows = run.out.substr(run.out.find('\n') + 1);
+        std::replace(rows.begin(), rows.end(), '\n', ' ');
+        EXPECT_EQ(rows, c.rows + " ");
+        EXPECT_EQ(runner.Read("errors.csv"), "row,line,expression,reason\n");
+    }
+}
+
+// The fields read as missing are counted per column, the detection limits apart, and told at the
+// end once an expression reads the column, or with --summary; --strict stops at text in a column
+// of numbers. A column of text keeps its text.
+TEST_F(LvrcalcCsv, MissingValuesAreCounted) {
+    runner.Write("in.csv", "id,cu\nA,0.5\nB,n/a\nC,<0.01\nD,2\nE,>10\nF,-\n");
+    const std::string texts =
+        "lvrcalc: column cu: 2 of 6 fields not numbers, the first \"n/a\" on row 2 (line 3); read "
+        "as missing (--strict stops at the first)\n";
+    const std::string below =
+        "lvrcalc: column cu: 1 of 6 fields below the detection limit, the first \"<0.01\" on row 3 "
+        "(line 4); read as ";
+    const std::string over =
+        "lvrcalc: column cu: 1 of 6 fields over the range, the first \">10\" on row 5 (line 6); "
+        "read as ";
     struct Case {
         std::vector<std::string> args;
         int status;
-        std::string out;
-        std::string err;  // a part of it; empty: err is empty
+        std::string err;
     };
     const Case cases[] = {
-        {{"--add", "t=cu * 2"}, 0, "id,cu,t\nA,0.5,1\nB,n/a,0\nC,<0.01,0\nD,2,4\n", note},
-        {{"--add", "t=id . \"\""}, 0, "id,cu,t\nA,0.5,A\nB,n/a,B\nC,<0.01,C\nD,2,D\n", ""},
-        {{"--summary"}, 0, "id,cu\nA,0.5\nB,n/a\nC,<0.01\nD,2\n", note},
-        {{"--add", "t=cu * 2", "--null", "n/a", "--null", "<0.01"},
+        {{"--add", "t=cu * 2"},
          0,
-         "id,cu,t\nA,0.5,1\nB,n/a,0\nC,<0.01,0\nD,2,4\n",
-         ""},
+         texts + below + "missing (--bdl)\n" + over + "missing (--odl)\n"},
+        {{"--add", "t=id . \"\""}, 0, ""},
+        {{"--summary", "--bdl", "half", "--odl", "value"},
+         0,
+         texts + below + "half the limit (--bdl)\n" + over +
+             "the limit (--odl)\nlvrcalc: 6 rows read, 6 written, 0 failed\n"},
         {{"--add", "t=cu * 2", "--strict"},
          1,
-         "id,cu,t\nA,0.5,1\n",
-         "stopped at text in a column of numbers: column cu"},
+         "lvrcalc: stopped at text in a column of numbers: column cu: 2 of 6 fields not numbers, "
+         "the first \"n/a\" on row 2 (line 3)\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());
@@ -133,18 +203,13 @@ TEST_F(LvrcalcCsv, TextInColumnsOfNumbersIsCounted) {
         args.insert(args.end(), c.args.begin(), c.args.end());
         const LvrcalcRun run = runner.Run(args);
         EXPECT_EQ(run.status, c.status);
-        EXPECT_EQ(run.out, c.out);
-        if (c.err.empty()) {
-            EXPECT_EQ(run.err, "");
-        } else {
-            EXPECT_THAT(run.err, HasSubstr(c.err));
-        }
+        EXPECT_EQ(run.err, c.err);
     }
-    runner.Write("comma.csv", "id;cu\nA;2,5\nB;0,125\n");
-    const LvrcalcRun comma = runner.Run(
-        {"--csv", "comma.csv", "--delimiter", ";", "--decimal-comma", "--add", "t=cu * 2"});
+    runner.Write("comma.csv", "id;cu\nA;2,5\nB;0,125\nC;<0,5\n");
+    const LvrcalcRun comma = runner.Run({"--csv", "comma.csv", "--delimiter", ";",
+                                         "--decimal-comma", "--bdl", "value", "--add", "t=cu * 2"});
     EXPECT_EQ(comma.status, 0) << comma.err;
-    EXPECT_EQ(comma.out, "id;cu;t\nA;2,5;5\nB;0,125;0,25\n");
+    EXPECT_EQ(comma.out, "id;cu;t\nA;2,5;5\nB;0,125;0,25\nC;<0,5;1\n");
 }
 
 // Delimiters, files without a header, short rows, chosen and helper columns, several --where,
@@ -166,7 +231,7 @@ TEST_F(LvrcalcCsv, LayoutOptions) {
          "a;b\n1;2\n",
          "lvrcalc: semi.csv: the header reads as one column and holds ';'"},
         {{"--csv", "bare.csv", "--no-header", "--add", "s=c1 . c2"}, "1,2,12\n3,4,34\n", ""},
-        {{"--csv", "ragged.csv", "--allow-ragged", "--add", "n=c eq \"\""},
+        {{"--csv", "ragged.csv", "--allow-ragged", "--add", "n=isnull(c)"},
          "a,b,c,n\n1,2,,true\n3,4,5,false\n",
          ""},
         {{"--csv", "in.csv", "--let", "s=a + b", "--add", "t=s * 10", "--select", "t,a"},
@@ -184,11 +249,7 @@ TEST_F(LvrcalcCsv, LayoutOptions) {
          ""},
     };
     for (const Case& c : cases) {
-        std::string command;
-        for (const std::string& arg : c.args) {
-            command += arg + " ";
-        }
-        SCOPED_TRACE(command);
+        SCOPED_TRACE(CommandLine(c.args));
         const LvrcalcRun run = runner.Run(c.args);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, c.out);
@@ -312,12 +373,56 @@ TEST_F(LvrcalcCsv, AddedColumnsUseTheOnesBeforeThem) {
     const LvrcalcRun run = runner.Run({"--csv", "in.csv", "--add", "b=a + 1", "--add", "c=b * 10"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "a,b,c\n1,2,20\n2,3,30\n");
+}
 
-    const LvrcalcRun later =
-        runner.Run({"--csv", "in.csv", "--add", "b=c + 1", "--add", "c=a * 10"});
-    EXPECT_EQ(later.status, 2);
-    EXPECT_THAT(later.err, HasSubstr("--add b: unknown variable \"c\""));
-    EXPECT_EQ(later.out, "");
+// --let, --add and --where run in the order given: a record that a --where drops reaches no
+// later step, so nothing fails or is counted for it; a --where after a step reads its column.
+TEST_F(LvrcalcCsv, StepsRunInTheOrderGiven) {
+    runner.Write("d.csv", "x,y\n1,0\n2,2\n3,0\n6,3\n");
+    struct Case {
+        std::vector<std::string> steps;
+        std::string out;
+        std::string errors;  // the --errors file past its header
+    };
+    const Case cases[] = {
+        {{"--where", "y != 0", "--add", "r=x/y"}, "x,y,r\n2,2,1\n6,3,2\n", ""},
+        {{"--add", "r=x/y", "--where", "r > 1"},
+         "x,y,r\n6,3,2\n",
+         "1,2,--add r,division by zero\n3,4,--add r,division by zero\n"},
+        {{"--let", "s=x + y", "--where", "s > 3", "--add", "t=s * 10", "--where", "t < 90"},
+         "x,y,t\n2,2,40\n",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps[1]);
+        std::vector<std::string> args = {"--csv", "d.csv", "--errors", "errors.csv", "--summary"};
+        args.insert(args.end(), c.steps.begin(), c.steps.end());
+        const LvrcalcRun run = runner.Run(args);
+        EXPECT_EQ(run.status, c.errors.empty() ? 0 : 1) << run.err;
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(runner.Read("errors.csv"), "row,line,expression,reason\n" + c.errors);
+        EXPECT_THAT(run.err, HasSubstr(c.errors.empty() ? " 0 failed\n" : " 2 failed\n"));
+    }
+}
+
+// A step may read only the input and the steps before it; one that names a later step's column
+// is refused at start, and says how to fix it.
+TEST_F(LvrcalcCsv, StepsReadOnlyEarlierColumns) {
+    runner.Write("in.csv", "a\n1\n2\n");
+    const std::vector<std::string> cases[] = {
+        {"--add", "b=c + 1", "--add", "c=a * 10"},
+        {"--where", "c > 1", "--let", "c=a * 10"},
+    };
+    for (const std::vector<std::string>& steps : cases) {
+        SCOPED_TRACE(steps[1]);
+        std::vector<std::string> args = {"--csv", "in.csv", "-o", "out.csv"};
+        args.insert(args.end(), steps.begin(), steps.end());
+        const LvrcalcRun run = runner.Run(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_THAT(run.err, HasSubstr(": \"c\" is computed by a later step (" + steps[2] +
+                                       " c); steps run in the order given"));
+        EXPECT_FALSE(runner.Exists("out.csv"));
+    }
 }
 
 TEST_F(LvrcalcCsv, WhereKeepsTheRowsItAccepts) {
@@ -439,11 +544,7 @@ TEST_F(LvrcalcCsv, BadInputAndOptionsFailCleanly) {
         {{"--where", "a > 1"}, 2, "--where requires --csv"},
     };
     for (const Case& c : cases) {
-        std::string command;
-        for (const std::string& arg : c.args) {
-            command += arg + " ";
-        }
-        SCOPED_TRACE(command);
+        SCOPED_TRACE(CommandLine(c.args));
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"-o", "out.csv"});
         const LvrcalcRun run = runner.Run(args);

@@ -1,6 +1,7 @@
 // The parts of lvrcalc that are easier to pin down directly than through a run of the program:
 // the typing of fields, the caret line, the progress text and the interactive commands.
 
+#include "CsvJob.h"
 #include "ExpressionCommand.h"
 #include "fields/FieldValue.h"
 #include "fields/NumberText.h"
@@ -15,8 +16,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -35,8 +39,6 @@ TEST(LvrcalcFieldValue, TypingKeepsTheText) {
         const char* stringForm;
     };
     const Case cases[] = {
-        {"", false, LVRUTL_TYPE_NULL, FieldKind::Null, ""},
-        {"n/a", false, LVRUTL_TYPE_NULL, FieldKind::Null, ""},  // given with --null
         {"42", false, LVRUTL_TYPE_INT, FieldKind::Number, "42"},
         {"-7", false, LVRUTL_TYPE_INT, FieldKind::Number, "-7"},
         {"2147483647", false, LVRUTL_TYPE_INT, FieldKind::Number, "2147483647"},
@@ -56,7 +58,7 @@ TEST(LvrcalcFieldValue, TypingKeepsTheText) {
         {"inf", false, LVRUTL_TYPE_STRING, FieldKind::Text, "inf"},
         {"0x1A", false, LVRUTL_TYPE_STRING, FieldKind::Text, "0x1A"},
         {"2,82", false, LVRUTL_TYPE_STRING, FieldKind::Text, "2,82"},
-        {"<0.01", false, LVRUTL_TYPE_STRING, FieldKind::Text, "<0.01"},
+        {"<0.01x", false, LVRUTL_TYPE_STRING, FieldKind::Text, "<0.01x"},
         {" ", false, LVRUTL_TYPE_STRING, FieldKind::Text, " "},
         {"2,82", true, LVRUTL_TYPE_REAL, FieldKind::Number, "2.82"},
         {"2,820", true, LVRUTL_TYPE_REAL, FieldKind::NumericText, "2.82"},
@@ -67,10 +69,68 @@ TEST(LvrcalcFieldValue, TypingKeepsTheText) {
     LVRUTLExprValue* value = LVR::ExprValueNew(&chain);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.text + "\"" + (c.decimalComma ? " with a comma" : ""));
-        const lvrcalc::FieldTyping typing{{"n/a"}, c.decimalComma};
-        EXPECT_EQ(lvrcalc::StoreFieldValue(c.text, typing, value), c.kind);
+        lvrcalc::FieldTyping typing;
+        typing.decimalComma = c.decimalComma;
+        EXPECT_EQ(lvrcalc::StoreFieldValue(c.text, typing, false, value), c.kind);
         EXPECT_EQ(LVR::ExprValueType(value), c.type);
         EXPECT_STREQ(LVR::ExprValueString(value).ConvertToChar(), c.stringForm);
+    }
+    LVR::ExprValueDelete(value, &chain);
+    LVR::ExprCleanup(&chain);
+}
+
+// Empty fields, --null texts and text in a column of numbers are missing (a NaN), limits read
+// as --bdl and --odl say; with --missing-as-zero missing fields are null and text stays text.
+TEST(LvrcalcFieldValue, MissingValuesAndLimits) {
+    using lvrcalc::FieldKind;
+    using lvrcalc::LimitReading;
+    struct Case {
+        const char* text;
+        bool numbersColumn;
+        bool missingAsZero;
+        LimitReading reading;  // for both limits
+        FieldKind kind;
+        LVRUTL_EXPR_TYPE type;   // for a value that is not missing
+        const char* stringForm;  // null: missing
+    };
+    constexpr LimitReading kMissing = LimitReading::Missing;
+    const Case cases[] = {
+        {"", false, false, kMissing, FieldKind::Missing, LVRUTL_TYPE_REAL, nullptr},
+        {"n/a", false, false, kMissing, FieldKind::Missing, LVRUTL_TYPE_REAL, nullptr},  // --null
+        {"-", true, false, kMissing, FieldKind::Text, LVRUTL_TYPE_REAL, nullptr},
+        {"-", false, false, kMissing, FieldKind::Text, LVRUTL_TYPE_STRING, "-"},
+        {"2.50", true, false, kMissing, FieldKind::NumericText, LVRUTL_TYPE_STRING, "2.50"},
+        {"<0.01", false, false, kMissing, FieldKind::BelowLimit, LVRUTL_TYPE_REAL, nullptr},
+        {"<0.01", true, false, LimitReading::Half, FieldKind::BelowLimit, LVRUTL_TYPE_REAL,
+         "0.005"},
+        {"< 0.01", true, false, LimitReading::Zero, FieldKind::BelowLimit, LVRUTL_TYPE_REAL, "0"},
+        {"<0.01", true, false, LimitReading::Value, FieldKind::BelowLimit, LVRUTL_TYPE_REAL,
+         "0.01"},
+        {">10", true, false, kMissing, FieldKind::OverLimit, LVRUTL_TYPE_REAL, nullptr},
+        {">10", true, false, LimitReading::Value, FieldKind::OverLimit, LVRUTL_TYPE_REAL, "10"},
+        {"<", true, false, LimitReading::Value, FieldKind::Text, LVRUTL_TYPE_REAL, nullptr},
+        {"", true, true, kMissing, FieldKind::Missing, LVRUTL_TYPE_NULL, ""},
+        {"-", true, true, kMissing, FieldKind::Text, LVRUTL_TYPE_STRING, "-"},
+        {"<0.01", true, true, kMissing, FieldKind::Text, LVRUTL_TYPE_STRING, "<0.01"},
+        {"<0.01", true, true, LimitReading::Half, FieldKind::BelowLimit, LVRUTL_TYPE_REAL, "0.005"},
+    };
+    LVRUTLExprValue* chain = nullptr;
+    LVRUTLExprValue* value = LVR::ExprValueNew(&chain);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.text + "\"" + (c.numbersColumn ? " of numbers" : "") +
+                     (c.missingAsZero ? " as zero" : ""));
+        lvrcalc::FieldTyping typing;
+        typing.nulls = {"n/a"};
+        typing.missingAsZero = c.missingAsZero;
+        typing.belowLimit = c.reading;
+        typing.overLimit = c.reading;
+        EXPECT_EQ(lvrcalc::StoreFieldValue(c.text, typing, c.numbersColumn, value), c.kind);
+        EXPECT_EQ(LVR::ExprValueType(value), c.type);
+        // A null, missing too, writes as the empty text.
+        EXPECT_EQ(lvrcalc::IsMissing(value), c.stringForm == nullptr || c.type == LVRUTL_TYPE_NULL);
+        if (c.stringForm != nullptr) {
+            EXPECT_STREQ(LVR::ExprValueString(value).ConvertToChar(), c.stringForm);
+        }
     }
     LVR::ExprValueDelete(value, &chain);
     LVR::ExprCleanup(&chain);
@@ -96,6 +156,16 @@ TEST(LvrcalcTemporaryName, StaysWithinTheNameLimit) {
     EXPECT_EQ(pattern.size() - std::string("/data/").size(), 255u);
     EXPECT_EQ(pattern.rfind("XXXXXX"), pattern.size() - 6);
     EXPECT_EQ(lvrcalc::TemporaryPattern("out.csv", 255), ".out.csv.lvrcalc-XXXXXX");
+}
+
+// However many threads are asked for or hinted at, a run starts no more than the processors.
+TEST(LvrcalcWorkerCount, NeverMoreThanTheProcessors) {
+    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    setenv("LVR_PROC_COUNT_OVERRIDE", "100000", 1);
+    EXPECT_EQ(lvrcalc::WorkerCount(0), processors);
+    unsetenv("LVR_PROC_COUNT_OVERRIDE");
+    EXPECT_EQ(lvrcalc::WorkerCount(1024), processors);
+    EXPECT_EQ(lvrcalc::WorkerCount(1), 1u);
 }
 
 TEST(LvrcalcCaretLine, LinesUpUnderTheByteOffset) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,7 +86,7 @@ LvrcalcRun LvrcalcRunner::RunThrough(const std::vector<std::string>& wrapper,
 }
 
 int LvrcalcRunner::Start(const std::vector<std::string>& args, const std::string& stdinPath) const {
-    std::vector<std::string> words = {LVRCALC_PROGRAM};
+    std::vector<std::string> words = {program_};
     words.insert(words.end(), args.begin(), args.end());
     return Spawn(words, stdinPath);
 }
@@ -116,8 +117,9 @@ int LvrcalcRunner::Spawn(std::vector<std::string> words, const std::string& stdi
 
 LvrcalcRun LvrcalcRunner::Wait(int pid) const {
     int wstatus = 0;
-    while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+    rusage usage{};
+    while (wait4(pid, &wstatus, 0, &usage) < 0 && errno == EINTR) {
     }
     const int status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    return {status, Read(kStdout), Read(kStderr)};
+    return {status, Read(kStdout), Read(kStderr), usage.ru_maxrss};
 }

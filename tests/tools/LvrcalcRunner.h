@@ -10,6 +10,7 @@ struct LvrcalcRun {
     int status;  // the exit status; -1 when the program did not exit normally
     std::string out;
     std::string err;
+    long peakKilobytes;  // the most memory the process held at once (its peak resident set)
 };
 
 class LvrcalcRunner {
@@ -29,6 +30,9 @@ public:
     // The names of the files in the scratch folder.
     std::vector<std::string> Files() const;
 
+    // The program that Run and Start run: lvrcalc unless told otherwise (lvrcalc_walker).
+    void UseProgram(const std::string& program) { program_ = program; }
+
     // Runs lvrcalc with args in the scratch folder, input on its standard input.
     LvrcalcRun Run(const std::vector<std::string>& args, const std::string& input = "") const;
     // Runs wrapper (a command such as sh -c SCRIPT sh, which receives lvrcalc and args as its
@@ -45,4 +49,5 @@ private:
     int Spawn(std::vector<std::string> words, const std::string& stdinPath) const;
 
     std::string folder_;
+    std::string program_ = LVRCALC_PROGRAM;
 };

@@ -29,13 +29,11 @@ void RunOnCaller(const BatchSteps& steps) {
     }
 }
 
+// Up to threads workers, each started when a batch finds every started one busy, so that a
+// run of few batches starts few threads (each with its own evaluator and host).
 class WorkerPool {
 public:
-    WorkerPool(unsigned threads, const BatchSteps& steps) : steps_(steps) {
-        for (unsigned i = 0; i < threads; ++i) {
-            workers_.emplace_back([this, i] { Work(i); });
-        }
-    }
+    WorkerPool(unsigned threads, const BatchSteps& steps) : steps_(steps), threads_(threads) {}
 
     ~WorkerPool() {
         {
@@ -53,6 +51,10 @@ public:
             const std::lock_guard<std::mutex> lock(mutex_);
             slot->done = false;
             todo_.push_back(slot);
+            if (todo_.size() > idle_ && workers_.size() < threads_) {
+                const auto index = static_cast<unsigned>(workers_.size());
+                workers_.emplace_back([this, index] { Work(index); });
+            }
         }
         changed_.notify_all();
     }
@@ -69,7 +71,9 @@ private:
             Slot* slot = nullptr;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
+                ++idle_;
                 changed_.wait(lock, [this] { return closing_ || !todo_.empty(); });
+                --idle_;
                 if (todo_.empty()) {
                     return;
                 }
@@ -86,11 +90,13 @@ private:
     }
 
     const BatchSteps& steps_;
+    const unsigned threads_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Slot*> todo_;
     bool closing_ = false;
-    std::vector<std::thread> workers_;
+    std::size_t idle_ = 0;              // workers waiting for a batch
+    std::vector<std::thread> workers_;  // started under the mutex; joined by the destructor
 };
 
 void RunOnWorkers(unsigned threads, const BatchSteps& steps) {

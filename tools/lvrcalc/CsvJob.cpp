@@ -3,6 +3,7 @@
 #include "BatchPipeline.h"
 #include "ExitStatus.h"
 #include "Options.h"
+#include "fields/NumberColumns.h"
 #include "input/CsvReader.h"
 #include "output/CsvWriter.h"
 #include "output/DistinctFiles.h"
@@ -20,11 +21,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <deque>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace lvrcalc {
@@ -57,6 +59,7 @@ public:
 
 private:
     int Prepare();
+    int Plan();
     int ReadHeader(std::vector<std::string>& names);
     int OpenOutputs();
     void WriteHeader();
@@ -69,22 +72,21 @@ private:
     RecordHost& host_;
     ReportCollector& reports_;
     CsvReader reader_;
-    std::optional<CsvBatch> pending_;  // the first record of a file without a header
+    // Batches read before the run starts: the first record of a file without a header, and the
+    // first batch, from which the columns that hold numbers are told.
+    std::deque<CsvBatch> pending_;
     JobPlan plan_;
     std::optional<RunTotals> totals_;
     OutputFile output_;
     std::optional<OutputFile> errors_;  // with --errors
     std::optional<ProgressLine> progress_;
-    std::vector<std::unique_ptr<RecordHost>> hosts_;  // one per worker, until it takes it
-    std::unique_ptr<ProgramCache> programs_;          // none: record by record, by the walker
+    std::unique_ptr<ProgramCache> programs_;  // none: record by record, by the walker
 };
 
-// Compiled programs evaluate the expressions over blocks of records unless there are none, the
-// plan needs its records one at a time, or LVRCALC_WALKER is set in the environment (for tests
-// that compare both ways).
+// Compiled programs evaluate the steps over blocks of records unless there are none, the plan
+// needs its records one at a time, or this build evaluates by the walker alone.
 bool UsesPrograms(const JobPlan& plan) {
-    const char* walker = std::getenv("LVRCALC_WALKER");
-    return (walker == nullptr || *walker == '\0') && plan.ExpressionCount() != 0 &&
+    return BuildEvaluationPath() == EvaluationPath::Programs && !plan.steps.empty() &&
            EvaluatesInAnyOrder(plan);
 }
 
@@ -92,17 +94,16 @@ int CsvJob::Run() {
     if (const int status = Prepare(); status != kExitOk) {
         return status;
     }
-    const unsigned threads = options_.jobs == 0 ? DefaultJobs() : options_.jobs;
-    for (unsigned i = 0; i < threads; ++i) {
-        hosts_.push_back(host_.Clone());
-    }
+    const unsigned threads = WorkerCount(options_.jobs);
+    host_.TrackMissing(!options_.typing.missingAsZero);
     if (UsesPrograms(plan_)) {
         programs_ = std::make_unique<ProgramCache>(plan_, host_);
     }
     BatchSteps steps;
     steps.read = [this](CsvBatch& batch) { return Read(batch); };
-    steps.makeEvaluator = [this](unsigned worker) {
-        return std::make_unique<RecordEvaluator>(plan_, std::move(hosts_[worker]), programs_.get());
+    // Each worker clones the host on its own thread, which only reads it.
+    steps.makeEvaluator = [this](unsigned) {
+        return std::make_unique<RecordEvaluator>(plan_, host_.Clone(plan_.live), programs_.get());
     };
     steps.take = [this](const CsvBatch& batch, BatchResult& result) { return Take(batch, result); };
     RunBatches(threads, steps);
@@ -120,22 +121,33 @@ int CsvJob::Prepare() {
         std::cerr << "lvrcalc: " << reader_.error() << "\n";
         return kExitInputOutput;
     }
-    std::vector<std::string> names;
-    if (const int status = ReadHeader(names); status != kExitOk) {
+    if (const int status = Plan(); status != kExitOk) {
         return status;
     }
-    if (const int status = BuildJobPlan(options_, names, host_, reports_, plan_, std::cerr);
-        status != kExitOk) {
-        return status;
-    }
-    totals_.emplace(plan_, options_.strict);
     if (const int status = OpenOutputs(); status != kExitOk) {
         return status;
     }
     WriteHeader();
+    pending_.emplace_back();
+    if (!reader_.Read(pending_.back(), kBatchRecords)) {
+        pending_.pop_back();
+    }
+    plan_.numberColumns =
+        FindNumberColumns(pending_.empty() ? CsvBatch() : pending_.back(), plan_.columns.size(),
+                          plan_.countedColumns, plan_.typing);
+    totals_.emplace(plan_, options_.strict);
     // The line would garble CSV written to the same terminal.
     progress_.emplace(stderr, isatty(STDERR_FILENO) != 0 && !output_.IsTerminal(), reader_.size());
     return kExitOk;
+}
+
+// The header's names go once the host holds them.
+int CsvJob::Plan() {
+    std::vector<std::string> names;
+    if (const int status = ReadHeader(names); status != kExitOk) {
+        return status;
+    }
+    return BuildJobPlan(options_, names, host_, reports_, plan_, std::cerr);
 }
 
 int CsvJob::ReadHeader(std::vector<std::string>& names) {
@@ -156,7 +168,7 @@ int CsvJob::ReadHeader(std::vector<std::string>& names) {
                                           : std::string(header.Field(0, i)));
     }
     if (options_.noHeader) {
-        pending_ = std::move(header);
+        pending_.push_back(std::move(header));
     }
     // Other tools write an empty field of a one-column file as an empty line.
     reader_.SetBlankLineIsRecord(width == 1);
@@ -187,7 +199,7 @@ void CsvJob::WriteHeader() {
     std::string text;
     CsvWriter writer(text, plan_.delimiter);
     for (const OutputColumn& column : plan_.outputs) {
-        writer.WriteField(column.computed ? plan_.computed[column.index].name
+        writer.WriteField(column.computed ? plan_.steps[column.index].name
                                           : plan_.columns[column.index]);
     }
     writer.EndRecord();
@@ -195,9 +207,9 @@ void CsvJob::WriteHeader() {
 }
 
 bool CsvJob::Read(CsvBatch& batch) {
-    if (pending_) {
-        batch = std::move(*pending_);
-        pending_.reset();
+    if (!pending_.empty()) {
+        batch = std::move(pending_.front());
+        pending_.pop_front();
         return true;
     }
     return reader_.Read(batch, kBatchRecords);
@@ -224,7 +236,7 @@ void CsvJob::WriteErrors(const BatchResult& result, std::size_t count) {
         }
         writer.WriteField(std::to_string(failure.row));
         writer.WriteField(std::to_string(failure.line));
-        writer.WriteField(plan_.Expression(failure.expression).label);
+        writer.WriteField(plan_.steps[failure.expression].label);
         writer.WriteField(failure.reason);
         writer.EndRecord();
     }
@@ -260,8 +272,13 @@ int CsvJob::Finish() {
 
 unsigned DefaultJobs() {
     const double hint = static_cast<double>(LVRUTLParallel::GetDesiredGranularity());
-    const auto threads = static_cast<unsigned>(std::lround(std::sqrt(hint)));
-    return threads == 0 ? 1 : std::min(threads, 1024u);
+    const double threads = std::round(std::sqrt(hint));
+    return threads < 1.0 ? 1 : static_cast<unsigned>(std::min(threads, 1024.0));
+}
+
+unsigned WorkerCount(unsigned requested) {
+    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    return std::min(requested == 0 ? DefaultJobs() : requested, processors);
 }
 
 int RunCsvJob(const Options& options, RecordHost& host, ReportCollector& reports) {

@@ -11,12 +11,24 @@ class RecordHost;
 class ReportCollector;
 struct Options;
 
+// How a run evaluates its steps: by compiled programs wherever they fit, or by the tree walker
+// alone, the reference that the programs are held to.
+enum class EvaluationPath { Programs, Walker };
+
+// The path of this build, defined by the program that links lvrcalc's core: Programs in the
+// shipped lvrcalc (ProgramsPath.cpp), Walker in the test build that compares both. Never read
+// from the environment or the command line.
+EvaluationPath BuildEvaluationPath();
+
 // Runs the job that options describe and returns the exit status (ExitStatus.h). host holds the
 // -D variables. Messages, the progress line and the summary go to standard error.
 int RunCsvJob(const Options& options, RecordHost& host, ReportCollector& reports);
 
 // The number of threads for -j when none is given: the library's parallel hint (one per
-// processor, or as the environment overrides it), at least 1.
+// processor, or as the environment overrides it), at least 1 and at most 1024.
 unsigned DefaultJobs();
+// The most worker threads a run starts for -j requested (0: none given): no more than there are
+// processors. A run starts them as its batches need them, so a small file starts one.
+unsigned WorkerCount(unsigned requested);
 
 }  // namespace lvrcalc

@@ -22,7 +22,7 @@ bool DefineVariables(RecordHost& host, const std::vector<std::string>& definitio
             err << "lvrcalc: -D " << definition << ": \"" << name << "\" is defined twice\n";
             return false;
         }
-        StoreFieldValue(text, typing, value);
+        StoreFieldValue(text, typing, false, value);
     }
     return true;
 }

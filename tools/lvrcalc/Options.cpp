@@ -21,8 +21,8 @@ constexpr const char* kFooter =
     "Modes:\n"
     "  lvrcalc [-D NAME=VALUE]... [--dump | --type] EXPR\n"
     "      prints the value of EXPR (or its canonical form, or its type)\n"
-    "  lvrcalc --csv FILE [--add NAME=EXPR]... [--where EXPR]... [-o OUT]\n"
-    "      writes FILE with the added columns, keeping the rows where every --where is true\n"
+    "  lvrcalc --csv FILE [--where EXPR | --add NAME=EXPR | --let NAME=EXPR]... [-o OUT]\n"
+    "      writes FILE with the added columns, keeping the rows that every --where keeps\n"
     "  lvrcalc < FILE\n"
     "      evaluates each line of standard input as an expression; a blank or failing line\n"
     "      prints an empty line, so that the results stay aligned with the lines\n"
@@ -30,19 +30,28 @@ constexpr const char* kFooter =
     "      on a terminal: reads expressions interactively (:help there lists the commands)\n"
     "\n"
     "Every column of the CSV file is a variable. A field is typed without changing its text:\n"
-    "an empty field (or one given with --null) is null; a field is an int or a real only when\n"
-    "writing that number back gives exactly the field's text (42, 2.5, -0.125); anything else,\n"
-    "0042, 2.50, +1 or 1e3 included, stays a string, which the language reads as a number\n"
-    "wherever a number is needed. -D values are typed the same way. A copied field therefore\n"
-    "comes out as it went in. Reals are written as the shortest text that reads back as the same\n"
-    "number unless --ofmt says otherwise. Fields that are not numbers (n/a, <0.01) in a column\n"
-    "that holds numbers are counted; the counts are printed at the end when an expression reads\n"
-    "the column or with --summary, and --strict fails on them.\n"
+    "a field is an int or a real only when writing that number back gives exactly the field's\n"
+    "text (42, 2.5, -0.125); anything else, 0042, 2.50, +1 or 1e3 included, stays a string,\n"
+    "which the language reads as a number wherever a number is needed. -D values are typed the\n"
+    "same way. A copied field therefore comes out as it went in. Reals are written as the\n"
+    "shortest text that reads back as the same number unless --ofmt says otherwise.\n"
     "\n"
-    "A column whose name is not an identifier is written [name]. Each --add or --let may use the\n"
-    "columns computed before it. Rows are counted from 1, the header not included. An expression\n"
-    "that starts with - goes after --. ^ is bitwise exclusive or, an error unless --allow-xor is\n"
-    "given; a power is written **.\n"
+    "Missing values: an empty field, a --null text, and text that is not a number in a column\n"
+    "that holds numbers (n/a, -; judged from the first rows, up to 8192) are missing, and so are\n"
+    "<x (below the detection limit) unless --bdl half|zero|value reads it as x/2, 0 or x, and >x\n"
+    "(over the range) unless --odl value reads it as x. An --add or --let that reads a missing\n"
+    "value is missing, written as an empty field, whatever it computes; a --where that reads one\n"
+    "drops the record. isnull(x), isnumber(x) and coalesce(a, b, ...) read missing values on\n"
+    "purpose: iif(isnull(cu), 0, cu), coalesce(au, 0). The fields read as missing are counted per\n"
+    "column and printed at the end when an expression reads the column or with --summary;\n"
+    "--strict fails on text in a column of numbers. --missing-as-zero reads missing fields as\n"
+    "null, which the language counts as 0, and text as text, as lvrcalc did before.\n"
+    "\n"
+    "Steps: --where, --add and --let run in the order given. A record that a --where drops\n"
+    "reaches no later step, and a step may use only the file's columns and those of the steps\n"
+    "before it. A column whose name is not an identifier is written [name]. Rows are counted\n"
+    "from 1, the header not included. An expression that starts with - goes after --. ^ is\n"
+    "bitwise exclusive or, an error unless --allow-xor is given; a power is written **.\n"
     "\n"
     "Files: -o and --errors are written under a temporary name beside the target and renamed\n"
     "over it when complete (a symbolic link is followed, permissions are kept, a device or FIFO\n"
@@ -68,21 +77,38 @@ std::string CheckDelimiter(const std::string& text) {
     return "the delimiter is one character other than a quote or a line end";
 }
 
-// --add and --let in the order they were given.
-std::vector<ComputedOption> InOrder(const CLI::App& app, const CLI::Option* add,
-                                    const CLI::Option* let, const std::vector<std::string>& adds,
-                                    const std::vector<std::string>& lets) {
-    std::vector<ComputedOption> computed;
-    std::size_t nextAdd = 0;
-    std::size_t nextLet = 0;
+// The values of one step option, taken in turn.
+struct StepSource {
+    const CLI::Option* option;
+    StepOption::Kind kind;
+    const std::vector<std::string>* texts;
+    std::size_t next = 0;
+};
+
+// The steps in the order they were given: CLI11 keeps each option's values apart and the order
+// of the options separately.
+std::vector<StepOption> InOrder(const CLI::App& app, std::vector<StepSource> sources) {
+    std::vector<StepOption> steps;
     for (const CLI::Option* option : app.parse_order()) {
-        if (option == add && nextAdd < adds.size()) {
-            computed.push_back({adds[nextAdd++], true});
-        } else if (option == let && nextLet < lets.size()) {
-            computed.push_back({lets[nextLet++], false});
+        for (StepSource& source : sources) {
+            if (option == source.option && source.next < source.texts->size()) {
+                steps.push_back({source.kind, (*source.texts)[source.next++]});
+            }
         }
     }
-    return computed;
+    return steps;
+}
+
+// The reading that --bdl or --odl names; the name was checked.
+LimitReading LimitReadingOf(const std::string& name) {
+    constexpr std::pair<const char*, LimitReading> kReadings[] = {
+        {"half", LimitReading::Half}, {"zero", LimitReading::Zero}, {"value", LimitReading::Value}};
+    for (const auto& [text, reading] : kReadings) {
+        if (name == text) {
+            return reading;
+        }
+    }
+    return LimitReading::Missing;
 }
 
 std::vector<std::string> SplitNames(const std::vector<std::string>& lists) {
@@ -170,6 +196,7 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
                            ->allow_extra_args(false);
     std::vector<std::string> adds;
     std::vector<std::string> lets;
+    std::vector<std::string> wheres;
     CLI::Option* add = app.add_option("--add", adds, "add a column computed for every record")
                            ->type_name("NAME=EXPR")
                            ->allow_extra_args(false)
@@ -178,10 +205,11 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
                            ->type_name("NAME=EXPR")
                            ->allow_extra_args(false)
                            ->needs(csv);
-    app.add_option("--where", options.wheres, "keep only the records for which EXPR is true")
-        ->type_name("EXPR")
-        ->allow_extra_args(false)
-        ->needs(csv);
+    CLI::Option* where =
+        app.add_option("--where", wheres, "keep only the records for which EXPR is true")
+            ->type_name("EXPR")
+            ->allow_extra_args(false)
+            ->needs(csv);
     std::vector<std::string> select;
     std::vector<std::string> drop;
     app.add_option("--select", select, "write only these columns, in this order")
@@ -208,10 +236,22 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
                  "print the numbers of rows read, written and failed, and the text in columns "
                  "of numbers, on standard error")
         ->needs(csv);
-    app.add_option("--null", options.nulls, "read fields holding TEXT as null (repeatable)")
+    app.add_option("--null", options.typing.nulls,
+                   "read fields holding TEXT as missing (repeatable)")
         ->type_name("TEXT")
         ->allow_extra_args(false);
-    app.add_flag("--decimal-comma", options.decimalComma,
+    std::string belowLimit = "missing";
+    std::string overLimit = "missing";
+    app.add_option("--bdl", belowLimit,
+                   "read <x (below the detection limit) as missing (default), x/2, 0 or x")
+        ->type_name("missing|half|zero|value")
+        ->check(CLI::IsMember({"missing", "half", "zero", "value"}));
+    app.add_option("--odl", overLimit, "read >x (over the range) as missing (default) or x")
+        ->type_name("missing|value")
+        ->check(CLI::IsMember({"missing", "value"}));
+    app.add_flag("--missing-as-zero", options.typing.missingAsZero,
+                 "read missing values as null, which counts as 0, and text as text");
+    app.add_flag("--decimal-comma", options.typing.decimalComma,
                  "numbers are written with a decimal comma");
     std::string delimiter;
     CLI::Option* delimiterOption =
@@ -225,14 +265,14 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
                  "the file has no header row: its columns are c1, c2, ...; none is written")
         ->needs(csv);
     app.add_flag("--allow-ragged", options.allowRagged,
-                 "read missing fields of short rows as null (long rows stay an error)")
+                 "read the fields that short rows lack as missing (long rows stay an error)")
         ->needs(csv);
     app.add_option("--ofmt", options.realFormat,
                    "printf format of the reals printed (%.3f, %e, ...)")
         ->type_name("FORMAT")
         ->check(ValueText::FormatProblem);
     app.add_option("-j,--jobs", options.jobs,
-                   "evaluate records on N threads (default: one per processor)")
+                   "evaluate records on up to N threads (default and most: one per processor)")
         ->type_name("N")
         ->check(CLI::Range(1u, 1024u))
         ->needs(csv);
@@ -256,7 +296,11 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
     if (!words.empty()) {
         options.expression = words.front();
     }
-    options.computed = InOrder(app, add, let, adds, lets);
+    options.steps = InOrder(app, {{add, StepOption::Kind::Add, &adds},
+                                  {let, StepOption::Kind::Let, &lets},
+                                  {where, StepOption::Kind::Where, &wheres}});
+    options.typing.belowLimit = LimitReadingOf(belowLimit);
+    options.typing.overLimit = LimitReadingOf(overLimit);
     options.select = SplitNames(select);
     options.drop = SplitNames(drop);
     if (tsv || delimiter == "\\t" || delimiter == "tab") {

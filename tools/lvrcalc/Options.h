@@ -3,16 +3,20 @@
 // here, the rest by the modes.
 #pragma once
 
+#include "fields/FieldValue.h"
+
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace lvrcalc {
 
-// One --add NAME=EXPR (written as a column) or --let NAME=EXPR (computed, not written).
-struct ComputedOption {
-    std::string assignment;
-    bool written;
+// One step of a --csv run: --add NAME=EXPR (a column written), --let NAME=EXPR (a column
+// computed, not written) or --where EXPR (a filter).
+struct StepOption {
+    enum class Kind { Add, Let, Where };
+    Kind kind;
+    std::string text;
 };
 
 struct Options {
@@ -22,15 +26,13 @@ struct Options {
     bool type = false;
     bool allowXor = false;
 
-    std::optional<std::string> csvPath;    // --csv FILE, "-" for standard input
-    std::vector<ComputedOption> computed;  // --add and --let, in the order given
-    std::vector<std::string> wheres;       // --where, all of which must hold
-    std::string outputPath;                // -o FILE; empty for standard output
-    std::string errorsPath;                // --errors FILE; empty for none
+    std::optional<std::string> csvPath;  // --csv FILE, "-" for standard input
+    std::vector<StepOption> steps;       // --add, --let and --where, in the order given
+    std::string outputPath;              // -o FILE; empty for standard output
+    std::string errorsPath;              // --errors FILE; empty for none
     bool strict = false;
     bool summary = false;
-    std::vector<std::string> nulls;  // --null TEXT
-    bool decimalComma = false;
+    FieldTyping typing;  // --null, --decimal-comma, --missing-as-zero, --bdl, --odl
     char delimiter = ',';
     bool noHeader = false;
     bool allowRagged = false;

@@ -45,11 +45,14 @@ int CheckStandardOutput(int status) {
 int Run(const Options& options) {
     ExpressionStyle style{options.allowXor, std::nullopt};
     if (!options.realFormat.empty()) {
-        style.reals = ValueText::WithFormat(options.realFormat, options.decimalComma);
+        style.reals = ValueText::WithFormat(options.realFormat, options.typing.decimalComma);
     }
     ReportCollector reports;
     RecordHost host;
-    const FieldTyping typing{options.nulls, options.decimalComma};
+    // Missing values are a rule of data tables; without one the language reads -D values as
+    // they are, an empty one as null.
+    FieldTyping typing = options.typing;
+    typing.missingAsZero = typing.missingAsZero || !options.csvPath;
     if (!DefineVariables(host, options.defines, typing, std::cerr)) {
         return kExitUsage;
     }

@@ -54,6 +54,13 @@ using ExprComputation = bool (*)(const ExprEvalScope& scope, LVRUTL_EXPR* node,
 using ExprRealComputation = bool (*)(const ExprEvalScope& scope, LVRUTL_EXPR* node, double* out,
                                      int level);
 
+struct ExprOperation;
+
+// The handlers that compiled programs call on operands read up front (see the end of this file):
+// on reals, and on typed values.
+using ExprRealOperation = bool (*)(LVRUTL_EXPR_OP op, const double* x, double* out);
+using ExprValueOperation = bool (*)(const ExprOperation& op, LVRUTLExprValue* result);
+
 // One row of the code table.
 struct ExprCodeRow {
     LVRUTL_EXPR_OP op;
@@ -66,7 +73,21 @@ struct ExprCodeRow {
     // the walk reads in line.
     ExprComputation compute;
     ExprRealComputation computeReal;  // the value read as a real
+    // What a compiled program computes the code by, for a code that takes every operand up
+    // front: its handler on reals, for a numeric code, or its handler on values, for a code of a
+    // numeric type whose operands are numbers. Null for every other code, which the walker
+    // computes.
+    ExprRealOperation realOperation;
+    ExprValueOperation valueOperation;
+    // How that handler reads the operands: REAL for the one on reals; BOOL or INT, or UNSET (as
+    // they are, and both must be numbers) for the one on values; NULL without a handler.
+    LVRUTL_EXPR_TYPE reads;
 };
+
+// A number: bool, int or real, the types that compiled programs hold as doubles.
+constexpr bool ExprIsNumberType(LVRUTL_EXPR_TYPE type) {
+    return type == LVRUTL_TYPE_BOOL || type == LVRUTL_TYPE_INT || type == LVRUTL_TYPE_REAL;
+}
 
 // Codes whose value may differ between two evaluations of one tree, or that act on the world:
 // random numbers, the clocks and system.
@@ -305,13 +326,12 @@ private:
     LVRUTLExprValue* value_ = nullptr;
 };
 
-// The handlers come in three shapes. A code that takes its operands up front has a handler
-// bool (const ExprOperation& op, LVRUTLExprValue* result), which the code table wraps with the
-// evaluation of the operands; a numeric code that takes its operands up front has an
-// ExprRealOperation, which receives them as reals; a code that walks its children itself has an
-// ExprComputation or, when numeric, an ExprRealComputation. Each stores the node's value (or
-// real) and returns true, or returns false after reporting a failure that arises in it; the
-// evaluator's exit then makes a value result null.
-using ExprRealOperation = bool (*)(LVRUTL_EXPR_OP op, const double* x, double* out);
+// The handlers come in three shapes. A code that takes its operands up front has an
+// ExprValueOperation, which the code table wraps with the evaluation of the operands; a numeric
+// code that takes its operands up front has an ExprRealOperation, which receives them as reals;
+// a code that walks its children itself has an ExprComputation or, when numeric, an
+// ExprRealComputation. Each stores the node's value (or real) and returns true, or returns false
+// after reporting a failure that arises in it; the evaluator's exit then makes a value result
+// null.
 
 }  // namespace lvrutl::internal

@@ -1,5 +1,5 @@
 // Value-mode handlers of the numeric built-ins (trigonometry, exponentials and logarithms,
-// rounding, angle units, packed D.MMSS angles, random numbers, clamping, extremes and signs), and
+// rounding, angle units, packed D.MMSS angles, random numbers, clamping and signs), and
 // the constants they share. Handlers follow the evaluator's contract of ExprEvalInternal.h; they
 // keep no state except the standard library's random generator. Not installed.
 #pragma once
@@ -38,8 +38,6 @@ bool ExprEvalCut(LVRUTL_EXPR_OP op, const double* x, double* out);
 bool ExprEvalCutBound(LVRUTL_EXPR_OP op, const double* x, double* out);
 // scale(x, factor, origin).
 bool ExprEvalScale(LVRUTL_EXPR_OP op, const double* x, double* out);
-// min, max: one or more arguments, evaluated one at a time; ties keep the earlier one.
-bool ExprEvalExtremum(const ExprEvalScope& scope, LVRUTL_EXPR* node, double* out, int level);
 bool ExprEvalAbs(LVRUTL_EXPR_OP op, const double* x, double* out);
 // sign(x, y): |x|, negated when y < 0.
 bool ExprEvalSign(LVRUTL_EXPR_OP op, const double* x, double* out);

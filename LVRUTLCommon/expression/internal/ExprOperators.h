@@ -1,6 +1,7 @@
 // Handlers of the operators (codes 3-36): logic, arithmetic, text joining, shifts, the
-// comparisons and the conditional. Each has a shape of ExprEvalInternal.h and owns nothing past
-// its call; one evaluation, one thread. Not installed.
+// comparisons and the conditional, and of min and max, which fold their operands as add does. Each
+// has a shape of ExprEvalInternal.h and owns nothing past its call; one evaluation, one thread. Not
+// installed.
 #pragma once
 
 #include "LVRUTLCommon/expression/internal/ExprEvalInternal.h"
@@ -14,8 +15,10 @@ bool ExprEvalPow(LVRUTL_EXPR_OP op, const double* x, double* out);
 // div, mod: both refuse a zero divisor.
 bool ExprEvalDivision(LVRUTL_EXPR_OP op, const double* x, double* out);
 bool ExprEvalSub(LVRUTL_EXPR_OP op, const double* x, double* out);
-// add, mul: one or more children, folded left to right.
-bool ExprEvalArithmeticChain(const ExprEvalScope& scope, LVRUTL_EXPR* node, double* out, int level);
+// add, mul, min, max: one or more children read as reals, folded left to right by step
+// (ExprSum, ExprProduct, ExprMinStep, ExprMaxStep), so min and max keep the earlier of a tie.
+template <double (*step)(double, double)>
+bool ExprEvalChain(const ExprEvalScope& scope, LVRUTL_EXPR* node, double* out, int level);
 bool ExprEvalStrcat(const ExprEvalScope& scope, LVRUTL_EXPR* node, LVRUTLExprValue* result,
                     int level);
 // shiftl, shiftr.

@@ -8,7 +8,9 @@
 
 #include "LVRUTLCommon/expression/LVRUTLExprProgram.h"
 #include "LVRUTLCommon/expression/internal/ExprEvalInternal.h"
+#include "LVRUTLCommon/expression/internal/ExprKernels.h"
 #include "LVRUTLCommon/expression/internal/ExprNumericFunctions.h"
+#include "LVRUTLCommon/expression/internal/ExprStep.h"
 #include "LVRUTLCommon/platform/internal/ThreadSlot.h"
 
 #include <cstddef>
@@ -17,44 +19,23 @@
 
 namespace lvrutl::internal {
 
-// What an instruction does. Operands and results are doubles that hold a value of the
-// instruction's type exactly (a bool as 1.0 or 0.0, an int as itself), so that reading one as a
-// real, an int or a bool is the value table's conversion.
-enum class ExprStep : std::uint8_t {
-    kWalk,       // the walker's value of node, read as type (the real, int or bool reading)
-    kNormalize,  // a bound column read as type (int or bool)
-    kReal,       // a numeric built-in of the walker: realOp on up to three reals
-    kValue,      // a built-in of the walker on typed operands: valueOp
-    kAdd,        // one step of add, mul, min or max: a[0] is the total so far
-    kMul,
-    kMin,
-    kMax,
-    kTruth,        // the bool of a[0]
-    kJumpIfTrue,   // one record only: to target when a[0] is true
-    kJumpIfFalse,  // one record only
-    kJump,         // one record only
-    kMove,         // one record only: the chosen branch's value
-    kSelect,       // block only: a[1] where a[0] is true, else a[2]
-    kAnd,          // block only: both bools
-    kOr,           // block only
-};
-
-// A handler of the walker for a code whose operands are values (ExprEvalInternal.h).
-using ExprValueOperation = bool (*)(const ExprOperation& op, LVRUTLExprValue* result);
-
+// One step over slots, as the compiler emits it; every executor runs these or a plan of them.
 struct ExprInstruction {
     ExprStep step;
-    LVRUTL_EXPR_OP op;           // the node's code
-    LVRUTL_EXPR_TYPE type;       // of the result: bool, int or real
-    std::uint32_t result;        // slot
-    std::uint8_t operands;       // how many of a are read
-    std::uint32_t a[3];          // operand slots
-    LVRUTL_EXPR_TYPE aType[3];   // their types
-    std::uint32_t target;        // jumps: the instruction to go on with
-    LVRUTL_EXPR* node;           // the node computed (its code, and its subtree for kWalk)
-    int level;                   // the node's level, the root's being 1
-    ExprRealOperation realOp;    // kReal
-    ExprValueOperation valueOp;  // kValue
+    LVRUTL_EXPR_OP op;          // the node's code
+    LVRUTL_EXPR_TYPE type;      // of the result: bool, int or real
+    std::uint32_t result;       // slot
+    std::uint8_t operands;      // how many of a are read
+    std::uint32_t a[3];         // operand slots
+    LVRUTL_EXPR_TYPE aType[3];  // their types
+    std::uint32_t target;       // jumps: the instruction to go on with
+    LVRUTL_EXPR* node;          // the node computed (its code, and its subtree for kWalk)
+    int level;                  // the node's level, the root's being 1
+    // A step that computes a built-in: the walker's handler of its code, on reals or on typed
+    // values, which computes the step with the walker's reports; the other one is null.
+    ExprRealOperation realOp;
+    ExprValueOperation valueOp;
+    ExprMathRoutine routine;  // kSqrt, kMath
 };
 
 // How the block executor runs one entry of its own list: an instruction as it stands, or two
@@ -67,83 +48,38 @@ enum class ExprBlockForm : std::uint8_t {
     kChoice,       // x relation y ? then : otherwise
 };
 
-// The arithmetic of the fused forms: every one but the quotient inside, every one outside.
-enum class ExprBlockOp : std::uint8_t { kAdd, kSub, kMul, kMin, kMax, kDiv };
-
+// The arithmetic of the fused forms is kAdd ... kMax: every one but the quotient inside, every
+// one outside; the choice's relation is kLt ... kNe.
 struct ExprBlockStep {
     ExprBlockForm form;
-    ExprBlockOp inner;          // kTwoSteps, kBothSides
-    ExprBlockOp outer;          // kTwoSteps, kBothSides
-    ExprBlockOp other;          // kBothSides
+    ExprStep inner;             // kTwoSteps, kBothSides
+    ExprStep outer;             // kTwoSteps, kBothSides
+    ExprStep other;             // kBothSides
     bool innerRight;            // kTwoSteps
-    LVRUTL_EXPR_OP relation;    // kChoice: lt ... ne
+    ExprStep relation;          // kChoice
     std::uint32_t instruction;  // kInstruction
     std::uint32_t result;       // the fused forms' register
     std::uint32_t a[4];         // x, y, z and w in that order; kChoice: x, y, then, otherwise
 };
 
-// What one step of the record code does: the instructions of one record's path, each a single
-// operation on slots, then an end step. Operands and results are read and written as the
-// instructions' are.
-enum class ExprRecordOp : std::uint8_t {
-    kAdd,  // a[0] + a[1]
-    kSub,
-    kMul,
-    kDiv,      // not here when the divisor is zero
-    kHeldAdd,  // add ... div with a[0] the value of the step before, which wrote it
-    kHeldSub,
-    kHeldMul,
-    kHeldDiv,
-    kAddHeld,  // add ... div with a[1] the value of the step before
-    kSubHeld,
-    kMulHeld,
-    kDivHeld,
-    kMod,  // fmod, not here when the divisor is zero; errno tested at the end
-    kPow,  // pow; errno tested at the end
-    kNegate,
-    kAbs,
-    kMin,  // one step of min or max
-    kMax,
-    kLt,  // lt ... ne as 1.0 or 0.0
-    kGt,
-    kLe,
-    kGe,
-    kEq,
-    kNe,
-    kTruth,    // the bool of a[0]
-    kNot,      // the bool of a[0], negated
-    kReadInt,  // a[0] read as an int
-    kMove,
-    kMath,  // routine on a[0]; errno tested at the end
-    kJump,  // over the next skip steps
-    kJumpIfTrue,
-    kJumpIfFalse,
-    kJumpUnlessLt,  // lt ... ne into the result, then a jump when it does not hold
-    kJumpUnlessGt,
-    kJumpUnlessLe,
-    kJumpUnlessGe,
-    kJumpUnlessEq,
-    kJumpUnlessNe,
-    kHandler,          // instruction computed by the walker's handler, its reports held back
-    kEnd,              // a[0] is the result
-    kEndHeld,          // the result is the value of the step before, which wrote it
-    kEndTestingErrno,  // the end of a code whose steps leave their failures in errno
-};
-
+// One step of the record code: the instructions of one record's path, each a single operation
+// on slots (the block-only steps left out, a relation and the jump after it folded into one
+// relation jump, a move into the step that computed its value), then an end step. Operands and
+// results are read and written as the instructions' are.
 struct ExprRecordStep {
-    ExprRecordOp op;
+    ExprStep step;
     std::uint32_t result;
     std::uint32_t a[3];
-    std::uint32_t skip;                  // jumps
-    ExprMathRoutine routine;             // kMath
-    const ExprInstruction* instruction;  // kHandler: one of the program's instructions
+    std::uint32_t skip;                  // jumps: how many steps they pass over
+    ExprMathRoutine routine;             // kSqrt, kMath
+    const ExprInstruction* instruction;  // kReal, kValue: computed by the walker's handler
 };
 
 struct ExprRecordCode {
     std::vector<ExprRecordStep> steps;
     std::uint32_t firstColumn = 0;  // column 0's slot
     bool testsErrno = false;        // some step leaves its failure in errno
-    bool callsHandlers = false;     // some step is kHandler
+    bool callsHandlers = false;     // some step is kReal or kValue
 };
 
 }  // namespace lvrutl::internal
@@ -188,37 +124,6 @@ struct LVRUTLExprProgramState::Registers {
 };
 
 namespace lvrutl::internal {
-
-// lt ... ne of two numbers, as 1.0 or 0.0: a NaN satisfies only ne.
-inline double ExprRelationOf(LVRUTL_EXPR_OP op, double x, double y) {
-    switch (op) {
-        case LVRUTL_OP_LT:
-            return x < y ? 1.0 : 0.0;
-        case LVRUTL_OP_GT:
-            return x > y ? 1.0 : 0.0;
-        case LVRUTL_OP_LE:
-            return x <= y ? 1.0 : 0.0;
-        case LVRUTL_OP_GE:
-            return x >= y ? 1.0 : 0.0;
-        case LVRUTL_OP_EQ:
-            return x == y ? 1.0 : 0.0;
-        default:
-            return x == y ? 0.0 : 1.0;
-    }
-}
-
-inline bool ExprIsRelation(LVRUTL_EXPR_OP op) {
-    return op >= LVRUTL_OP_LT && op <= LVRUTL_OP_NE;
-}
-
-// One step of min (max): only a strictly smaller (larger) argument replaces the one held, so a
-// NaN after the first is never chosen and a NaN first argument stays.
-inline double ExprMinStep(double held, double x) {
-    return x < held ? x : held;
-}
-inline double ExprMaxStep(double held, double x) {
-    return x > held ? x : held;
-}
 
 // The executors (ExprProgramBlock.cpp, ExprProgramExact.cpp). Slots of the columns must point at
 // the block's first record.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "LVRUTLCommon/expression/LVRUTLExprValue.h"
+#include "LVRUTLCommon/expression/internal/ExprKernels.h"
 
 #include <cstdint>
 
@@ -131,7 +132,7 @@ inline bool ExprBoolOf(const LVRUTLExprValue* v) {
         case LVRUTL_TYPE_INT:
             return v->payload.integer != 0;
         case LVRUTL_TYPE_REAL:
-            return v->payload.real != 0.0;
+            return ExprTruth(v->payload.real);
         case LVRUTL_TYPE_STRING:
             return ExprBoolOfText(*v->payload.string);
         default:
@@ -152,7 +153,7 @@ inline double ExprRealOf(const LVRUTLExprValue* v) {
         case LVRUTL_TYPE_INT:
             return v->payload.integer;
         case LVRUTL_TYPE_BOOL:
-            return v->payload.boolean ? 1.0 : 0.0;
+            return ExprRealOfTruth(v->payload.boolean);
         case LVRUTL_TYPE_STRING:
             return ExprRealOfText(*v->payload.string);
         default:

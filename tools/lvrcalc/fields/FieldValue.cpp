@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace lvrcalc {
 namespace {
@@ -71,6 +72,33 @@ FieldKind StoreNumber(std::string_view text, LVRUTLExprValue* value) {
     return ReadReal(text, &real) ? FieldKind::NumericText : FieldKind::Text;
 }
 
+// The number after a limit's '<' or '>', written with a point or, with decimalComma, a comma.
+bool ReadLimit(std::string_view text, bool decimalComma, double* real) {
+    std::string pointed(text.substr(1));
+    if (decimalComma && pointed.find('.') == std::string::npos) {
+        std::replace(pointed.begin(), pointed.end(), ',', '.');
+    }
+    return ReadReal(pointed, real);
+}
+
+// Stores the reading of a limit x; false when it is missing.
+bool StoreLimit(double limit, LimitReading reading, LVRUTLExprValue* value) {
+    switch (reading) {
+        case LimitReading::Missing:
+            return false;
+        case LimitReading::Half:
+            LVR::ExprValueSetReal(value, limit / 2);
+            return true;
+        case LimitReading::Zero:
+            LVR::ExprValueSetReal(value, 0.0);
+            return true;
+        case LimitReading::Value:
+            break;
+    }
+    LVR::ExprValueSetReal(value, limit);
+    return true;
+}
+
 FieldKind StoreCommaNumber(std::string_view text, LVRUTLExprValue* value) {
     std::string pointed(text);
     if (pointed.find('.') == std::string::npos) {
@@ -94,14 +122,37 @@ FieldKind StoreCommaNumber(std::string_view text, LVRUTLExprValue* value) {
 
 }  // namespace
 
-FieldKind StoreFieldValue(std::string_view text, const FieldTyping& typing,
+FieldKind StoreFieldValue(std::string_view text, const FieldTyping& typing, bool numbersColumn,
                           LVRUTLExprValue* value) {
     if (text.empty() ||
         std::find(typing.nulls.begin(), typing.nulls.end(), text) != typing.nulls.end()) {
-        LVR::ExprValueSetNull(value);
-        return FieldKind::Null;
+        typing.missingAsZero ? LVR::ExprValueSetNull(value) : SetMissing(value);
+        return FieldKind::Missing;
     }
-    return typing.decimalComma ? StoreCommaNumber(text, value) : StoreNumber(text, value);
+    double limit = 0.0;
+    if ((text.front() == '<' || text.front() == '>') &&
+        ReadLimit(text, typing.decimalComma, &limit)) {
+        const bool below = text.front() == '<';
+        const FieldKind kind = below ? FieldKind::BelowLimit : FieldKind::OverLimit;
+        if (StoreLimit(limit, below ? typing.belowLimit : typing.overLimit, value)) {
+            return kind;
+        }
+        // Read as missing; with --missing-as-zero the mark stays text, as it always was.
+        if (!typing.missingAsZero) {
+            SetMissing(value);
+            return kind;
+        }
+    }
+    const FieldKind kind =
+        typing.decimalComma ? StoreCommaNumber(text, value) : StoreNumber(text, value);
+    if (kind == FieldKind::Text && numbersColumn && !typing.missingAsZero) {
+        SetMissing(value);
+    }
+    return kind;
+}
+
+void SetMissing(LVRUTLExprValue* value) {
+    LVR::ExprValueSetReal(value, std::numeric_limits<double>::quiet_NaN());
 }
 
 }  // namespace lvrcalc

@@ -10,16 +10,24 @@ namespace lvrcalc {
 namespace {
 
 void Merge(const ColumnTally& from, ColumnTally& into) {
-    if (into.numbers == 0) {
-        into.firstNumberRow = from.firstNumberRow;
-    }
-    if (into.texts == 0 && from.texts > 0) {
-        into.firstTextRow = from.firstTextRow;
-        into.firstTextLine = from.firstTextLine;
-        into.firstText = from.firstText;
-    }
     into.numbers += from.numbers;
-    into.texts += from.texts;
+    into.texts.Merge(from.texts);
+    into.below.Merge(from.below);
+    into.over.Merge(from.over);
+}
+
+const char* LimitReadingText(LimitReading reading) {
+    switch (reading) {
+        case LimitReading::Missing:
+            return "missing";
+        case LimitReading::Half:
+            return "half the limit";
+        case LimitReading::Zero:
+            return "0";
+        case LimitReading::Value:
+            break;
+    }
+    return "the limit";
 }
 
 // How many of the first count records of result were kept: those that wrote some output.
@@ -43,9 +51,9 @@ std::string Rows(std::uint64_t count) {
 RunTotals::RunTotals(const JobPlan& plan, bool strict)
     : plan_(plan),
       strict_(strict),
-      failures_(plan.ExpressionCount(), 0),
-      firstFailure_(plan.ExpressionCount()),
-      tallies_(plan.columns.size()) {}
+      failures_(plan.steps.size(), 0),
+      firstFailure_(plan.steps.size()),
+      tallies_(plan.countedColumns.size()) {}
 
 std::size_t RunTotals::Add(const BatchResult& result) {
     std::size_t count = result.outputEnds.size();
@@ -54,13 +62,14 @@ std::size_t RunTotals::Add(const BatchResult& result) {
         count = result.errorRecord;
     }
     std::uint64_t end = result.firstRow + count;  // the first row that does not count
-    for (std::size_t column = 0; column < tallies_.size(); ++column) {
-        Merge(result.tallies[column], tallies_[column]);
-        const std::uint64_t mixed = strict_ ? MixedRow(column) : 0;
-        if (mixed != 0 && mixed < end) {
-            end = mixed;
-            stop_ = {kExitRecordsFailed,
-                     "stopped at text in a column of numbers: " + TextNote(column)};
+    for (std::size_t k = 0; k < tallies_.size(); ++k) {
+        Merge(result.tallies[k], tallies_[k]);
+        const FieldCount& texts = tallies_[k].texts;
+        if (strict_ && plan_.referenced[plan_.countedColumns[k]] && texts.count > 0 &&
+            texts.firstRow < end) {
+            end = texts.firstRow;
+            stop_ = {kExitRecordsFailed, "stopped at text in a column of numbers: " +
+                                             Note(k, texts, "fields not numbers")};
         }
     }
     for (const Failure& failure : result.failures) {
@@ -89,34 +98,45 @@ std::size_t RunTotals::Add(const BatchResult& result) {
     return count;
 }
 
-std::uint64_t RunTotals::MixedRow(std::size_t column) const {
-    const ColumnTally& tally = tallies_[column];
-    if (!plan_.referenced[column] || tally.numbers == 0 || tally.texts == 0) {
-        return 0;
-    }
-    return std::max(tally.firstNumberRow, tally.firstTextRow);
+std::string RunTotals::Note(std::size_t counted, const FieldCount& fields, const char* what) const {
+    const ColumnTally& tally = tallies_[counted];
+    const std::uint64_t read =
+        tally.numbers + tally.texts.count + tally.below.count + tally.over.count;
+    return "column " + std::string(plan_.columns[plan_.countedColumns[counted]]) + ": " +
+           std::to_string(fields.count) + " of " + std::to_string(read) + " " + what +
+           ", the first \"" + fields.firstText + "\" on row " + std::to_string(fields.firstRow) +
+           " (line " + std::to_string(fields.firstLine) + ")";
 }
 
-std::string RunTotals::TextNote(std::size_t column) const {
-    const ColumnTally& tally = tallies_[column];
-    return "column " + plan_.columns[column] + ": " + std::to_string(tally.texts) + " of " +
-           std::to_string(tally.texts + tally.numbers) + " fields not numbers, the first \"" +
-           tally.firstText + "\" on row " + std::to_string(tally.firstTextRow) + " (line " +
-           std::to_string(tally.firstTextLine) + ")";
+void RunTotals::WriteNotes(std::ostream& err, std::size_t counted) const {
+    const ColumnTally& tally = tallies_[counted];
+    const FieldTyping& typing = plan_.typing;
+    if (tally.texts.count > 0) {
+        err << "lvrcalc: " << Note(counted, tally.texts, "fields not numbers")
+            << (typing.missingAsZero
+                    ? "; the language reads them as numbers where it needs one (--null TEXT "
+                      "reads a text as null, --strict fails)\n"
+                    : "; read as missing (--strict stops at the first)\n");
+    }
+    if (tally.below.count > 0) {
+        err << "lvrcalc: " << Note(counted, tally.below, "fields below the detection limit")
+            << "; read as " << LimitReadingText(typing.belowLimit) << " (--bdl)\n";
+    }
+    if (tally.over.count > 0) {
+        err << "lvrcalc: " << Note(counted, tally.over, "fields over the range") << "; read as "
+            << LimitReadingText(typing.overLimit) << " (--odl)\n";
+    }
 }
 
 std::string RunTotals::Describe(const Failure& failure) const {
     return "row " + std::to_string(failure.row) + " (line " + std::to_string(failure.line) + "), " +
-           plan_.Expression(failure.expression).label + ": " + failure.reason;
+           plan_.steps[failure.expression].label + ": " + failure.reason;
 }
 
 int RunTotals::Finish(std::ostream& err, bool summary) const {
-    for (std::size_t column = 0; column < tallies_.size(); ++column) {
-        const ColumnTally& tally = tallies_[column];
-        if (tally.numbers > 0 && tally.texts > 0 && (summary || plan_.referenced[column])) {
-            err << "lvrcalc: " << TextNote(column)
-                << "; the language reads them as numbers where it needs one (--null TEXT reads a "
-                   "text as null, --strict fails)\n";
+    for (std::size_t k = 0; k < tallies_.size(); ++k) {
+        if (summary || plan_.referenced[plan_.countedColumns[k]]) {
+            WriteNotes(err, k);
         }
     }
     if (summary) {
@@ -129,7 +149,7 @@ int RunTotals::Finish(std::ostream& err, bool summary) const {
     for (std::size_t i = 0; i < failures_.size(); ++i) {
         if (failures_[i] > 0) {
             const Failure& failure = *firstFailure_[i];
-            err << "lvrcalc: " << plan_.Expression(i).label << ": failed on " << Rows(failures_[i])
+            err << "lvrcalc: " << plan_.steps[i].label << ": failed on " << Rows(failures_[i])
                 << ", the first row " << failure.row << " (line " << failure.line
                 << "): " << failure.reason << "\n";
         }

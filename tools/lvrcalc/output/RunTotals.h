@@ -1,7 +1,7 @@
 // RunTotals: what a --csv run has done so far, gathered from the batches' results in input
-// order: rows read, written and failed, failures per expression with the first of each, and per
-// input column the text that is not a number. It decides where --strict and an unreadable record
-// stop the run, and writes the closing messages. One thread.
+// order: rows read, written and failed, failures per step with the first of each, and per input
+// column the text that is not a number and the detection limits. It decides where --strict and an
+// unreadable record stop the run, and writes the closing messages. One thread.
 #pragma once
 
 #include "steps/RecordEvaluator.h"
@@ -30,9 +30,10 @@ public:
     int Finish(std::ostream& err, bool summary) const;
 
 private:
-    // The first row at which a column that an expression reads holds both numbers and text.
-    std::uint64_t MixedRow(std::size_t column) const;
-    std::string TextNote(std::size_t column) const;
+    // "column NAME: 2 of 9 WHAT, the first "n/a" on row 3 (line 4)", of a counted column.
+    std::string Note(std::size_t counted, const FieldCount& fields, const char* what) const;
+    // The notes on how a counted column's text and limits were read, one line each.
+    void WriteNotes(std::ostream& err, std::size_t counted) const;
     std::string Describe(const Failure& failure) const;
 
     const JobPlan& plan_;
@@ -44,7 +45,7 @@ private:
     std::vector<std::uint64_t> failures_;               // per expression
     std::vector<std::optional<Failure>> firstFailure_;  // per expression
     std::optional<Failure> first_;
-    std::vector<ColumnTally> tallies_;
+    std::vector<ColumnTally> tallies_;  // per counted column
     std::optional<std::pair<int, std::string>> stop_;
 };
 

@@ -21,9 +21,11 @@ public:
 
 private:
     int DefineColumns(const std::vector<std::string>& columns);
-    int ParseComputed();
-    int ParseWheres();
-    std::optional<ParsedExpression> ParseOne(const std::string& label, const std::string& text);
+    int ParseSteps();
+    std::optional<ParsedExpression> ParseOne(std::size_t step, const std::string& label,
+                                             const std::string& text);
+    // The label of the step after step that computes name; empty when none does.
+    std::string LaterStep(std::size_t step, const std::string& name) const;
     void Bind();
     int ChooseOutputs();
     // The output column called name; nothing when there is none.
@@ -37,19 +39,16 @@ private:
 };
 
 int PlanBuilder::Build(const std::vector<std::string>& columns) {
-    plan_.typing = {options_.nulls, options_.decimalComma};
+    plan_.typing = options_.typing;
     plan_.valueText = options_.realFormat.empty()
-                          ? ValueText::Shortest(options_.decimalComma)
-                          : *ValueText::WithFormat(options_.realFormat, options_.decimalComma);
+                          ? ValueText::Shortest(plan_.typing.decimalComma)
+                          : *ValueText::WithFormat(options_.realFormat, plan_.typing.decimalComma);
     plan_.delimiter = options_.delimiter;
     plan_.allowRagged = options_.allowRagged;
     if (const int status = DefineColumns(columns); status != kExitOk) {
         return status;
     }
-    if (const int status = ParseComputed(); status != kExitOk) {
-        return status;
-    }
-    if (const int status = ParseWheres(); status != kExitOk) {
+    if (const int status = ParseSteps(); status != kExitOk) {
         return status;
     }
     Bind();
@@ -57,10 +56,10 @@ int PlanBuilder::Build(const std::vector<std::string>& columns) {
 }
 
 int PlanBuilder::DefineColumns(const std::vector<std::string>& columns) {
-    plan_.columns = columns;
     plan_.firstColumn = host_.size();
     for (auto name = columns.begin(); name != columns.end(); ++name) {
-        if (host_.AddVariable(*name) != nullptr) {
+        if (host_.AddName(*name)) {
+            plan_.columns.push_back(host_.name(host_.size() - 1));
             continue;
         }
         if (std::find(columns.begin(), name, *name) != name) {
@@ -75,71 +74,108 @@ int PlanBuilder::DefineColumns(const std::vector<std::string>& columns) {
     return kExitOk;
 }
 
-int PlanBuilder::ParseComputed() {
-    for (const ComputedOption& option : options_.computed) {
-        const char* kind = option.written ? "--add" : "--let";
+const char* KindOption(StepOption::Kind kind) {
+    switch (kind) {
+        case StepOption::Kind::Add:
+            return "--add";
+        case StepOption::Kind::Let:
+            return "--let";
+        case StepOption::Kind::Where:
+            break;
+    }
+    return "--where";
+}
+
+int PlanBuilder::ParseSteps() {
+    for (std::size_t step = 0; step < options_.steps.size(); ++step) {
+        const StepOption& option = options_.steps[step];
+        const bool filters = option.kind == StepOption::Kind::Where;
+        const std::string kind = KindOption(option.kind);
         std::string name;
-        std::string text;
-        if (!SplitAssignment(option.assignment, &name, &text)) {
-            err_ << "lvrcalc: " << kind << " " << option.assignment << ": expected NAME=EXPR\n";
+        std::string text = option.text;
+        if (!filters && !SplitAssignment(option.text, &name, &text)) {
+            err_ << "lvrcalc: " << kind << " " << option.text << ": expected NAME=EXPR\n";
             return kExitUsage;
         }
-        const std::string label = std::string(kind) + " " + name;
+        const std::string label = filters ? kind : kind + " " + name;
         // Parsed before the column exists, so that an expression cannot refer to its own
-        // column; the columns computed after it do not exist yet either.
-        std::optional<ParsedExpression> expression = ParseOne(label, text);
+        // column; the columns of the steps after it do not exist yet either.
+        std::optional<ParsedExpression> expression = ParseOne(step, label, text);
         if (!expression) {
             return kExitUsage;
         }
-        if (host_.AddVariable(name) == nullptr) {
+        if (!filters && host_.AddVariable(name) == nullptr) {
             err_ << "lvrcalc: " << label << ": a column or variable \"" << name
                  << "\" exists already, and --add and --let only make new ones (a --set that "
                     "replaces a column in place comes later): give it another name, with --drop "
                  << name << " to leave the old column out\n";
             return kExitUsage;
         }
-        plan_.computed.push_back(
-            {label, name, std::move(*expression), host_.size() - 1, option.written});
+        const std::size_t position = filters ? 0 : host_.size() - 1;
+        plan_.steps.push_back({label, name, std::move(*expression), position, option.kind});
     }
     return kExitOk;
 }
 
-int PlanBuilder::ParseWheres() {
-    for (const std::string& text : options_.wheres) {
-        std::optional<ParsedExpression> expression = ParseOne("--where", text);
-        if (!expression) {
-            return kExitUsage;
-        }
-        plan_.wheres.push_back({"--where", "", std::move(*expression), 0, false});
-    }
-    return kExitOk;
-}
-
-std::optional<ParsedExpression> PlanBuilder::ParseOne(const std::string& label,
+std::optional<ParsedExpression> PlanBuilder::ParseOne(std::size_t step, const std::string& label,
                                                       const std::string& text) {
     ParsedExpression parsed = ParsedExpression::Parse(host_, reports_, text, options_.allowXor);
-    if (!parsed.ok()) {
+    if (parsed.ok()) {
+        err_ << parsed.WarningMessage(label);
+        return parsed;
+    }
+    const std::string later = LaterStep(step, parsed.unknownName());
+    if (later.empty()) {
         err_ << parsed.ErrorMessage(label);
         return std::nullopt;
     }
-    err_ << parsed.WarningMessage(label);
-    return parsed;
+    err_ << "lvrcalc: " << label << ": \"" << parsed.unknownName()
+         << "\" is computed by a later step (" << later
+         << "); steps run in the order given, so move that step before this one\n";
+    return std::nullopt;
 }
 
-// Columns that no expression reads need no value, unless a computed name may reach any of them
-// or --summary counts the text in every column.
+std::string PlanBuilder::LaterStep(std::size_t step, const std::string& name) const {
+    if (name.empty()) {
+        return "";
+    }
+    for (std::size_t later = step + 1; later < options_.steps.size(); ++later) {
+        const StepOption& option = options_.steps[later];
+        std::string laterName;
+        std::string text;
+        if (option.kind != StepOption::Kind::Where &&
+            SplitAssignment(option.text, &laterName, &text) && laterName == name) {
+            return std::string(KindOption(option.kind)) + " " + name;
+        }
+    }
+    return "";
+}
+
+// Columns that no expression reads need no value, unless a computed name may reach any of them;
+// --summary counts the text in every column.
 void PlanBuilder::Bind() {
     std::vector<bool> referenced(host_.size(), false);
     bool computedNames = false;
-    for (std::size_t i = 0; i < plan_.ExpressionCount(); ++i) {
-        computedNames =
-            host_.BindNames(plan_.Expression(i).expression.tree(), referenced) || computedNames;
+    for (const PlannedStep& step : plan_.steps) {
+        computedNames = host_.BindNames(step.expression.tree(), referenced) || computedNames;
     }
     const auto begin = referenced.begin() + static_cast<std::ptrdiff_t>(plan_.firstColumn);
     plan_.referenced.assign(begin, begin + static_cast<std::ptrdiff_t>(plan_.columns.size()));
+    for (std::size_t p = 0; p < plan_.firstColumn; ++p) {
+        plan_.live.push_back(p);
+    }
     for (std::size_t i = 0; i < plan_.columns.size(); ++i) {
-        if (plan_.referenced[i] || computedNames || options_.summary) {
+        if (plan_.referenced[i] || computedNames) {
             plan_.typedColumns.push_back(i);
+            plan_.live.push_back(plan_.firstColumn + i);
+        }
+        if (plan_.referenced[i] || computedNames || options_.summary) {
+            plan_.countedColumns.push_back(i);
+        }
+    }
+    for (const PlannedStep& step : plan_.steps) {
+        if (!step.filters()) {
+            plan_.live.push_back(step.position);
         }
     }
 }
@@ -149,8 +185,8 @@ std::optional<OutputColumn> PlanBuilder::Find(const std::string& name) const {
     if (input != plan_.columns.end()) {
         return OutputColumn{false, static_cast<std::size_t>(input - plan_.columns.begin())};
     }
-    for (std::size_t i = 0; i < plan_.computed.size(); ++i) {
-        if (plan_.computed[i].name == name) {
+    for (std::size_t i = 0; i < plan_.steps.size(); ++i) {
+        if (!plan_.steps[i].filters() && plan_.steps[i].name == name) {
             return OutputColumn{true, i};
         }
     }
@@ -170,8 +206,8 @@ int PlanBuilder::ChooseOutputs() {
         for (std::size_t i = 0; i < plan_.columns.size(); ++i) {
             plan_.outputs.push_back({false, i});
         }
-        for (std::size_t i = 0; i < plan_.computed.size(); ++i) {
-            if (plan_.computed[i].written) {
+        for (std::size_t i = 0; i < plan_.steps.size(); ++i) {
+            if (plan_.steps[i].kind == StepOption::Kind::Add) {
                 plan_.outputs.push_back({true, i});
             }
         }
@@ -196,10 +232,6 @@ int PlanBuilder::ChooseOutputs() {
 }
 
 }  // namespace
-
-const PlannedExpression& JobPlan::Expression(std::size_t index) const {
-    return index < computed.size() ? computed[index] : wheres[index - computed.size()];
-}
 
 int BuildJobPlan(const Options& options, const std::vector<std::string>& columns, RecordHost& host,
                  ReportCollector& reports, JobPlan& plan, std::ostream& err) {

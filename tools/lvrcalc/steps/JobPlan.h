@@ -1,10 +1,11 @@
 // JobPlan: what a --csv run does to every record, fixed before the first one: the input columns
-// and which of them are typed, the --add and --let expressions and the --where conditions
-// (parsed once, their names bound to host positions, so that the trees are only read from then
+// and which of them are typed, the steps (--add, --let and --where in the order given, each
+// parsed once, their names bound to host positions, so that the trees are only read from then
 // on and may be shared by several threads), the columns written and how values are written.
 // Built on one thread; read-only afterwards, by any number of threads.
 #pragma once
 
+#include "Options.h"
 #include "fields/FieldValue.h"
 #include "fields/NumberText.h"
 #include "steps/ParsedExpression.h"
@@ -12,35 +13,45 @@
 #include <cstddef>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lvrcalc {
 
 class RecordHost;
 class ReportCollector;
-struct Options;
 
-struct PlannedExpression {
+// One step: a record reaches it only when every --where before it kept the record, and it
+// reads only the input columns and the columns of the steps before it.
+struct PlannedStep {
     std::string label;  // "--add NAME", "--let NAME" or "--where", for messages
     std::string name;   // the computed column; empty for a --where
     ParsedExpression expression;
     std::size_t position;  // the host position of the computed column
-    bool written;          // an --add
+    StepOption::Kind kind;
+
+    bool filters() const { return kind == StepOption::Kind::Where; }
 };
 
-// One column of the output: an input column, or a computed one (an index into computed).
+// One column of the output: an input column, or a computed one (an index into steps).
 struct OutputColumn {
     bool computed;
     std::size_t index;
 };
 
 struct JobPlan {
-    std::vector<std::string> columns;       // the input columns' names
+    std::vector<std::string_view> columns;  // the input columns' names, the host's own
     std::size_t firstColumn = 0;            // the host position of the first input column
     std::vector<std::size_t> typedColumns;  // the input columns whose values are stored
-    std::vector<bool> referenced;           // per input column: an expression names it
-    std::vector<PlannedExpression> computed;
-    std::vector<PlannedExpression> wheres;
+    // The input columns whose fields are typed and counted, in order: the typed ones, and with
+    // --summary every other one too, typed into a scratch value.
+    std::vector<std::size_t> countedColumns;
+    // The host positions that an evaluation may read or write: the -D variables, the typed
+    // columns and the computed ones. An evaluator's host holds values only there.
+    std::vector<std::size_t> live;
+    std::vector<bool> referenced;     // per input column: an expression names it
+    std::vector<bool> numberColumns;  // per input column: it holds numbers
+    std::vector<PlannedStep> steps;
     std::vector<OutputColumn> outputs;
     // Whether the outputs start with every input column in order, so that a plain record's
     // fields are written as one piece.
@@ -49,10 +60,6 @@ struct JobPlan {
     ValueText valueText;
     char delimiter = ',';
     bool allowRagged = false;
-
-    // The expressions in the order of failure counts: the computed ones, then the --where ones.
-    std::size_t ExpressionCount() const { return computed.size() + wheres.size(); }
-    const PlannedExpression& Expression(std::size_t index) const;
 };
 
 // Adds the columns to host behind its -D variables and builds the plan for options. Returns the

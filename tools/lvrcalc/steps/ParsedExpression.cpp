@@ -3,6 +3,7 @@
 #include "steps/RecordHost.h"
 
 #include "LVRUTLCommon/diagnostics/LVRUTLMessage.h"
+#include "LVRUTLCommon/expression/LVRUTLExprAnalysis.h"
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 
 #include <algorithm>
@@ -16,38 +17,6 @@ bool IsBlank(char c) {
 
 bool IsUtf8Continuation(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-// Where a reported remaining input begins in text, blanks skipped; npos when subject is not a
-// tail of text (it is then a name or a pattern).
-std::size_t TailOffset(const std::string& text, const std::string& subject) {
-    if (subject.size() > text.size() ||
-        text.compare(text.size() - subject.size(), subject.size(), subject) != 0) {
-        return std::string::npos;
-    }
-    std::size_t offset = text.size() - subject.size();
-    while (offset < text.size() && IsBlank(text[offset])) {
-        ++offset;
-    }
-    return offset;
-}
-
-// Parsing stopped at the furthest of the cursor and the remaining inputs that were reported.
-// An unknown variable's name is left out: it may also happen to end the text.
-std::size_t StopOffset(const std::string& text, std::size_t cursor,
-                       const std::vector<ReportCollector::Report>& reports,
-                       const std::string& unknownName) {
-    std::size_t stop = cursor;
-    for (const ReportCollector::Report& report : reports) {
-        if (!unknownName.empty() && report.subject == unknownName) {
-            continue;
-        }
-        const std::size_t tail = TailOffset(text, report.subject);
-        if (tail != std::string::npos) {
-            stop = std::max(stop, tail);
-        }
-    }
-    return stop;
 }
 
 bool IsNameCharacter(char c) {
@@ -93,20 +62,20 @@ bool HasReason(const std::vector<ReportCollector::Report>& reports,
 std::string CallProblem(const std::string& text,
                         const std::vector<ReportCollector::Report>& reports, std::size_t* offset) {
     for (const ReportCollector::Report& report : reports) {
-        const std::size_t at = CallOffset(text, report.subject);
+        const std::size_t at = CallOffset(text, report.subject());
         if (at == std::string::npos) {
             continue;
         }
         LVRUTL_EXPR_OP op = LVRUTL_OP_EXTERNAL_CALL;
         int minArgs = 0;
         int maxArgs = 0;
-        if (!LVRUTLExpression::ExprInternalFunctionNameValidate(report.subject.c_str(), &op,
+        if (!LVRUTLExpression::ExprInternalFunctionNameValidate(report.subject().c_str(), &op,
                                                                 &minArgs, &maxArgs)) {
             *offset = at;
-            return "unknown function \"" + report.subject + "\"";
+            return "unknown function \"" + report.subject() + "\"";
         }
         if (HasReason(reports, LVRUTLMessage::LVRMESSAGE_REASON_ARGUMENT_COUNT)) {
-            return "wrong number of arguments: " + report.subject + " takes " +
+            return "wrong number of arguments: " + report.subject() + " takes " +
                    ArgumentBounds(minArgs, maxArgs);
         }
     }
@@ -163,6 +132,12 @@ std::string Problem(const RecordHost& host, const std::string& text, const std::
     return call.empty() ? "syntax error" : call;
 }
 
+// Where the report of a '^' read as the exclusive or puts the caret: under the '^'.
+std::size_t CaretOffset(const std::string& text, const ReportCollector::Report& report) {
+    const std::size_t at = LVRUTLExprAnalysis::ReportOffset(text.c_str(), report);
+    return at == LVRUTLExprAnalysis::kNoOffset ? 0 : at;
+}
+
 std::string ShowText(const std::string& text, std::size_t offset) {
     return "  " + text + "\n  " + CaretLine(text, offset) + "\n";
 }
@@ -204,17 +179,15 @@ ParsedExpression ParsedExpression::Parse(RecordHost& host, ReportCollector& repo
         return parsed;
     }
     if (ok) {
-        const std::string& after = parsed.reports_.front().subject;
-        const std::size_t at = text.size() - std::min(text.size(), after.size());
-        parsed.errorOffset_ = at == 0 ? 0 : at - 1;
+        parsed.errorOffset_ = CaretOffset(parsed.text_, parsed.reports_.front());
         parsed.problem_ =
             "^ is bitwise exclusive or; a power is written ** (--allow-xor accepts ^)";
         parsed.reports_.clear();
         return parsed;
     }
     parsed.unknownName_ = host.TakeRejectedName();
-    const auto consumed = static_cast<std::size_t>(cursor - parsed.text_.c_str());
-    parsed.errorOffset_ = StopOffset(parsed.text_, consumed, parsed.reports_, parsed.unknownName_);
+    parsed.errorOffset_ =
+        LVRUTLExprAnalysis::ParseStopOffset(parsed.text_.c_str(), cursor, parsed.reports_);
     parsed.problem_ =
         Problem(host, parsed.text_, parsed.unknownName_, parsed.reports_, &parsed.errorOffset_);
     return parsed;
@@ -232,9 +205,9 @@ std::string ParsedExpression::ErrorMessage(const std::string& label) const {
         if (report.reason == LVRUTLMessage::LVRMESSAGE_REASON_FOLLOW_UP) {
             continue;
         }
-        const std::string line = report.subject.empty()
+        const std::string line = report.subject().empty()
                                      ? "  reported: (end of text)\n"
-                                     : "  reported: \"" + report.subject + "\"\n";
+                                     : "  reported: \"" + report.subject() + "\"\n";
         if (std::find(shown.begin(), shown.end(), line) == shown.end()) {
             shown.push_back(line);
             message += line;
@@ -249,11 +222,9 @@ std::string ParsedExpression::ErrorMessage(const std::string& label) const {
 std::string ParsedExpression::WarningMessage(const std::string& label) const {
     std::string message;
     for (const ReportCollector::Report& report : reports_) {
-        // The report carries the text after the ^.
-        const std::size_t after = text_.size() - std::min(text_.size(), report.subject.size());
         message += "lvrcalc: " + label +
                    ": warning: ^ is bitwise exclusive or; a power is written **\n" +
-                   ShowText(text_, after == 0 ? 0 : after - 1);
+                   ShowText(text_, CaretOffset(text_, report));
     }
     return message;
 }

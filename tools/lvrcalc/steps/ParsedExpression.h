@@ -40,6 +40,9 @@ public:
     // How the text reads where it looks like a typo: "a * * b" is a times the variable that b
     // names. Empty for most texts; shown with every error of the expression.
     const std::string& readAs() const { return readAs_; }
+    // After a failed parse, the variable name that the host did not know; empty for any other
+    // failure.
+    const std::string& unknownName() const { return unknownName_; }
 
 private:
     // Trees go with the hooks that built them.

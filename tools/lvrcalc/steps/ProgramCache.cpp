@@ -4,6 +4,7 @@
 #include "steps/JobPlan.h"
 #include "steps/RecordHost.h"
 
+#include "LVRUTLCommon/expression/LVRUTLExprAnalysis.h"
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 
 #include <algorithm>
@@ -18,8 +19,8 @@ ProgramContext& Context(void* ctx) {
 }
 
 LVRUTL_EXPR_TYPE SignatureType(const ProgramContext& context, const char* name) {
-    const auto found = context.positions->find(name);
-    return found == context.positions->end() ? LVRUTL_TYPE_UNSET : context.types[found->second];
+    std::size_t column = 0;
+    return context.cache->ColumnOf(name, &column) ? context.types[column] : LVRUTL_TYPE_UNSET;
 }
 
 LVRUTL_EXPR_TYPE VariableType(void* ctx, const char* name, void** data) {
@@ -40,10 +41,12 @@ LVRUTLExprValue* VariableEval(void* ctx, const char* name, void** data, LVRUTLEx
 
 int Column(void* ctx, const char* name) {
     const ProgramContext& context = Context(ctx);
-    if (!IsNumberType(SignatureType(context, name))) {
+    std::size_t column = 0;
+    if (!context.cache->ColumnOf(name, &column) ||
+        !LVRUTLExprAnalysis::IsNumberType(context.types[column])) {
         return LVRUTLExprProgram::kNotBound;
     }
-    return static_cast<int>(context.positions->at(name));
+    return static_cast<int>(column);
 }
 
 void Seek(void* ctx, std::size_t record) {
@@ -63,109 +66,70 @@ LVRUTL_EXPR_HOOKS MakeHooks() {
 // Shared by every program: a program keeps the hooks record it was compiled with.
 LVRUTL_EXPR_HOOKS g_hooks = MakeHooks();
 
-bool DependsOnOrder(const LVRUTL_EXPR* node) {
-    switch (node->op) {
-        case LVRUTL_OP_FRANDOM:
-        case LVRUTL_OP_SRANDOM:
-        case LVRUTL_OP_CPUTIME:
-        case LVRUTL_OP_ELAPSEDTIME:
-        case LVRUTL_OP_TIME:
-        case LVRUTL_OP_SYSTEM:
-            return true;
-        default:
-            // A variable that BindNames left without a position has a computed name.
-            return node->op == LVRUTL_OP_VAR && node->data == nullptr;
-    }
-}
-
-bool AnyNode(const LVRUTL_EXPR* node, bool (*test)(const LVRUTL_EXPR*)) {
+// A variable that BindNames left without a position has a computed name, which may reach a
+// column computed later.
+bool HasComputedName(const LVRUTL_EXPR* node) {
     if (node == nullptr) {
         return false;
     }
-    if (test(node)) {
+    if (node->op == LVRUTL_OP_VAR && node->data == nullptr) {
         return true;
     }
-    return std::any_of(node->args.begin(), node->args.end(),
-                       [test](const LVRUTL_EXPR* child) { return AnyNode(child, test); });
+    return std::any_of(node->args.begin(), node->args.end(), &HasComputedName);
 }
 
-// The codes that convert each of their operands to a real before anything else, as ExprValueReal
-// converts it.
-bool ReadsReals(LVRUTL_EXPR_OP op) {
-    switch (op) {
-        case LVRUTL_OP_NEGATE:
-        case LVRUTL_OP_POW:
-        case LVRUTL_OP_MUL:
-        case LVRUTL_OP_DIV:
-        case LVRUTL_OP_MOD:
-        case LVRUTL_OP_ADD:
-        case LVRUTL_OP_SUB:
-        case LVRUTL_OP_REAL:
-        case LVRUTL_OP_SQRT:
-        case LVRUTL_OP_EXP:
-        case LVRUTL_OP_LOG:
-        case LVRUTL_OP_LOG10:
-            return true;
-        default:
-            return false;
+// BindNames keeps a literal-named variable's position plus one in its data word; the names the
+// tree reads are the host's.
+std::vector<ProgramCache::Read> ReadsOf(const LVRUTL_EXPR* tree, const RecordHost& host) {
+    std::vector<ProgramCache::Read> reads;
+    for (const LVRUTLExprAnalysis::VariableRead& read :
+         LVRUTLExprAnalysis::VariableReads(tree, false)) {
+        std::size_t position = 0;
+        if (host.Find(read.name, &position)) {
+            reads.push_back({position, read.onlyAsReal});
+        }
     }
-}
-
-// BindNames keeps a literal-named variable's position plus one in its data word. reader is the
-// code that takes node's value, parentheses looked through; null at the root.
-void CollectReads(const LVRUTL_EXPR* node, const LVRUTL_EXPR* reader,
-                  std::vector<ProgramCache::Read>& reads) {
-    if (node == nullptr) {
-        return;
-    }
-    if (node->op == LVRUTL_OP_VAR && node->data != nullptr) {
-        const auto position = reinterpret_cast<std::size_t>(node->data) - 1;
-        reads.push_back({position, reader != nullptr && ReadsReals(reader->op)});
-    }
-    const LVRUTL_EXPR* childReader = node->op == LVRUTL_OP_IDENTITY ? reader : node;
-    for (const LVRUTL_EXPR* child : node->args) {
-        CollectReads(child, childReader, reads);
-    }
-}
-
-// One read per position, as a real only when every occurrence is.
-std::vector<ProgramCache::Read> Merge(std::vector<ProgramCache::Read> reads) {
     std::sort(reads.begin(), reads.end(),
               [](const ProgramCache::Read& a, const ProgramCache::Read& b) {
                   return a.position < b.position;
               });
-    std::vector<ProgramCache::Read> merged;
-    for (const ProgramCache::Read& read : reads) {
-        if (!merged.empty() && merged.back().position == read.position) {
-            merged.back().asReal = merged.back().asReal && read.asReal;
-        } else {
-            merged.push_back(read);
-        }
-    }
-    return merged;
+    return reads;
 }
 
 }  // namespace
 
 bool EvaluatesInAnyOrder(const JobPlan& plan) {
-    for (std::size_t i = 0; i < plan.ExpressionCount(); ++i) {
-        if (AnyNode(plan.Expression(i).expression.tree(), &DependsOnOrder)) {
+    for (const PlannedStep& step : plan.steps) {
+        const LVRUTL_EXPR* tree = step.expression.tree();
+        if (LVRUTLExprAnalysis::AnyVariesBetweenEvaluations(tree) || HasComputedName(tree)) {
             return false;
         }
     }
     return true;
 }
 
-ProgramCache::ProgramCache(const JobPlan& plan, const RecordHost& host)
-    : plan_(plan), positionCount_(host.size()) {
-    for (std::size_t p = 0; p < host.size(); ++p) {
-        positions_.emplace(host.name(p), p);
+ProgramCache::ProgramCache(const JobPlan& plan, const RecordHost& host) : plan_(plan), host_(host) {
+    for (const PlannedStep& step : plan.steps) {
+        reads_.push_back(ReadsOf(step.expression.tree(), host));
+        for (const Read& read : reads_.back()) {
+            columns_.push_back(read.position);
+        }
     }
-    for (std::size_t i = 0; i < plan.ExpressionCount(); ++i) {
-        std::vector<Read> reads;
-        CollectReads(plan.Expression(i).expression.tree(), nullptr, reads);
-        reads_.push_back(Merge(std::move(reads)));
+    std::sort(columns_.begin(), columns_.end());
+    columns_.erase(std::unique(columns_.begin(), columns_.end()), columns_.end());
+}
+
+bool ProgramCache::ColumnOf(const char* name, std::size_t* column) const {
+    std::size_t position = 0;
+    if (!host_.Find(name, &position)) {
+        return false;
     }
+    const auto found = std::lower_bound(columns_.begin(), columns_.end(), position);
+    if (found == columns_.end() || *found != position) {
+        return false;
+    }
+    *column = static_cast<std::size_t>(found - columns_.begin());
+    return true;
 }
 
 ProgramCache::~ProgramCache() = default;
@@ -184,12 +148,14 @@ ProgramCache::Compiled ProgramCache::Find(std::size_t expression,
 
 void ProgramCache::Compile(std::size_t expression, const std::vector<LVRUTL_EXPR_TYPE>& types,
                            Entry& entry) const {
-    entry.context.positions = &positions_;
-    entry.context.types.assign(positionCount_, LVRUTL_TYPE_UNSET);
+    entry.context.cache = this;
+    entry.context.types.assign(columns_.size(), LVRUTL_TYPE_UNSET);
     for (std::size_t i = 0; i < types.size(); ++i) {
-        entry.context.types[reads_[expression][i].position] = types[i];
+        const std::size_t position = reads_[expression][i].position;
+        const auto column = std::lower_bound(columns_.begin(), columns_.end(), position);
+        entry.context.types[static_cast<std::size_t>(column - columns_.begin())] = types[i];
     }
-    LVRUTL_EXPR* tree = plan_.Expression(expression).expression.tree();
+    LVRUTL_EXPR* tree = plan_.steps[expression].expression.tree();
     LVRUTL_EXPR_BINDER binder;
     binder.Column = &Column;
     binder.Seek = &Seek;
@@ -201,7 +167,7 @@ void ProgramCache::Compile(std::size_t expression, const std::vector<LVRUTL_EXPR
     LVRUTLExprValue* chain = nullptr;
     entry.type = LVR::ExprEvalType(&g_hooks, &entry.context, tree, &chain);
     LVR::ExprCleanup(&chain);
-    if (!IsNumberType(entry.type)) {
+    if (!LVRUTLExprAnalysis::IsNumberType(entry.type)) {
         entry.program.reset();
     }
 }

@@ -13,7 +13,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace lvrcalc {
@@ -27,12 +26,14 @@ struct JobPlan;
 // numbers, the clocks, system).
 bool EvaluatesInAnyOrder(const JobPlan& plan);
 
-// What the hooks of a program see: while compiling, the types of a signature; while evaluating
-// (the context of an evaluator's states), the evaluator's host, which the binder seeks to the
-// record of the block that the program is at.
+class ProgramCache;
+
+// What the hooks of a program see: while compiling, the cache and the types of a signature;
+// while evaluating (the context of an evaluator's states), the evaluator's host, which the
+// binder seeks to the record of the block that the program is at.
 struct ProgramContext {
-    const std::unordered_map<std::string, std::size_t>* positions = nullptr;
-    std::vector<LVRUTL_EXPR_TYPE> types;  // per host position
+    const ProgramCache* cache = nullptr;
+    std::vector<LVRUTL_EXPR_TYPE> types;  // per column of the cache
     RecordHost* host = nullptr;
 };
 
@@ -59,6 +60,11 @@ public:
 
     // The host positions that expression reads, in increasing order.
     const std::vector<Read>& Reads(std::size_t expression) const { return reads_[expression]; }
+    // The host positions that any expression reads, in increasing order: the columns that
+    // programs read, numbered by their index here.
+    const std::vector<std::size_t>& Columns() const { return columns_; }
+    // The column of the variable called name; false when no expression reads it.
+    bool ColumnOf(const char* name, std::size_t* column) const;
     // The program of expression for the types its Reads positions hold (in that order).
     Compiled Find(std::size_t expression, const std::vector<LVRUTL_EXPR_TYPE>& types);
 
@@ -73,9 +79,9 @@ private:
                  Entry& entry) const;
 
     const JobPlan& plan_;
-    std::size_t positionCount_;
-    std::unordered_map<std::string, std::size_t> positions_;
+    const RecordHost& host_;
     std::vector<std::vector<Read>> reads_;  // per expression
+    std::vector<std::size_t> columns_;
     std::mutex mutex_;
     std::map<std::pair<std::size_t, std::vector<LVRUTL_EXPR_TYPE>>, std::unique_ptr<Entry>>
         entries_;

@@ -15,118 +15,87 @@ namespace {
 
 using LVR = LVRUTLExpression;
 
-void Tally(FieldKind kind, std::string_view text, std::uint64_t row, std::uint64_t line,
-           ColumnTally& tally) {
-    if (kind == FieldKind::Null) {
-        return;
-    }
-    if (kind != FieldKind::Text) {
-        if (tally.numbers++ == 0) {
-            tally.firstNumberRow = row;
-        }
-        return;
-    }
-    if (tally.texts++ == 0) {
-        tally.firstTextRow = row;
-        tally.firstTextLine = line;
-        tally.firstText = text;
+void Tally(FieldKind kind, bool numbersColumn, std::string_view text, std::uint64_t row,
+           std::uint64_t line, ColumnTally& tally) {
+    switch (kind) {
+        case FieldKind::Missing:
+            return;
+        case FieldKind::Number:
+        case FieldKind::NumericText:
+            ++tally.numbers;
+            return;
+        case FieldKind::Text:
+            if (numbersColumn) {
+                tally.texts.Add(text, row, line);
+            }
+            return;
+        case FieldKind::BelowLimit:
+            tally.below.Add(text, row, line);
+            return;
+        case FieldKind::OverLimit:
+            tally.over.Add(text, row, line);
+            return;
     }
 }
 
 }  // namespace
+
+void FieldCount::Add(std::string_view text, std::uint64_t row, std::uint64_t line) {
+    if (count++ == 0) {
+        firstRow = row;
+        firstLine = line;
+        firstText = text;
+    }
+}
+
+void FieldCount::Merge(const FieldCount& later) {
+    if (count == 0 && later.count > 0) {
+        firstRow = later.firstRow;
+        firstLine = later.firstLine;
+        firstText = later.firstText;
+    }
+    count += later.count;
+}
 
 RecordEvaluator::RecordEvaluator(const JobPlan& plan, std::unique_ptr<RecordHost> host,
                                  ProgramCache* programs)
     : plan_(plan),
       host_(std::move(host)),
       verdict_(LVR::ExprValueNew(host_->chain())),
-      programs_(programs) {
-    if (programs_ == nullptr) {
-        return;
-    }
+      scratch_(LVR::ExprValueNew(host_->chain())),
+      programs_(programs),
+      // Blocks of one record keep the walker's order where it matters.
+      blockRecords_(EvaluatesInAnyOrder(plan) ? ColumnBlock::kRecords : 1) {
     std::vector<std::size_t> stored;
     for (const std::size_t i : plan_.typedColumns) {
         stored.push_back(plan_.firstColumn + i);
     }
-    for (const PlannedExpression& computed : plan_.computed) {
-        stored.push_back(computed.position);
+    for (const PlannedStep& step : plan_.steps) {
+        if (!step.filters()) {
+            stored.push_back(step.position);
+        }
     }
-    block_ = std::make_unique<ColumnBlock>(*host_, stored);
+    const std::vector<std::size_t> none;
+    block_ = std::make_unique<ColumnBlock>(
+        *host_, programs_ == nullptr ? none : programs_->Columns(), stored, blockRecords_);
     context_.host = host_.get();
 }
 
 RecordEvaluator::~RecordEvaluator() {
     LVR::ExprValueDelete(verdict_, host_->chain());
+    LVR::ExprValueDelete(scratch_, host_->chain());
 }
 
+// Block by block: the records are stored, each step runs over the block in turn, then the kept
+// records are written. The failures of a record stay in the order of its steps.
 void RecordEvaluator::Process(const CsvBatch& batch, std::uint64_t firstRow, BatchResult& result) {
     result = BatchResult{};
     result.firstRow = firstRow;
-    result.tallies.resize(plan_.columns.size());
+    result.tallies.resize(plan_.countedColumns.size());
     firstRow_ = firstRow;
-    if (programs_ == nullptr) {
-        ProcessRecords(batch, result);
-    } else {
-        ProcessBlocks(batch, result);
-    }
-}
-
-void RecordEvaluator::ProcessRecords(const CsvBatch& batch, BatchResult& result) {
     CsvWriter writer(result.output, plan_.delimiter);
-    for (std::size_t record = 0; record < batch.size(); ++record) {
-        const std::uint64_t row = firstRow_ + record;
-        const std::uint64_t line = batch.Line(record);
-        if (!StoreFields(batch, record, result)) {
-            result.errorRecord = record;
-            return;
-        }
-        for (std::size_t i = 0; i < plan_.computed.size(); ++i) {
-            Evaluate(i, host_->current(plan_.computed[i].position), row, line, result);
-        }
-        if (Accepts(row, line, result)) {
-            Write(batch, record, writer);
-            ++result.written;
-        }
-        result.outputEnds.push_back(result.output.size());
-    }
-}
-
-bool RecordEvaluator::FieldsFit(const CsvBatch& batch, std::size_t record,
-                                BatchResult& result) const {
-    const std::size_t fields = batch.FieldCount(record);
-    const std::size_t columns = plan_.columns.size();
-    if (fields <= columns && (fields == columns || plan_.allowRagged)) {
-        return true;
-    }
-    result.error = "row " + std::to_string(firstRow_ + record) + " (line " +
-                   std::to_string(batch.Line(record)) + ") has " + std::to_string(fields) +
-                   " fields, the header " + std::to_string(columns);
-    if (fields < columns) {
-        result.error += " (--allow-ragged reads missing fields as null)";
-    }
-    return false;
-}
-
-bool RecordEvaluator::StoreFields(const CsvBatch& batch, std::size_t record, BatchResult& result) {
-    const std::size_t fields = batch.FieldCount(record);
-    if (fields != plan_.columns.size() && !FieldsFit(batch, record, result)) {
-        return false;
-    }
-    for (const std::size_t i : plan_.typedColumns) {
-        const std::string_view text = i < fields ? batch.Field(record, i) : std::string_view();
-        const FieldKind kind =
-            StoreFieldValue(text, plan_.typing, host_->current(plan_.firstColumn + i));
-        Tally(kind, text, firstRow_ + record, batch.Line(record), result.tallies[i]);
-    }
-    return true;
-}
-
-// A block's records are stored, then each expression is evaluated over the block in turn, then
-// the kept records are written. The failures of a record stay in the order of its expressions.
-void RecordEvaluator::ProcessBlocks(const CsvBatch& batch, BatchResult& result) {
-    CsvWriter writer(result.output, plan_.delimiter);
-    for (std::size_t start = 0; start < batch.size(); start += ColumnBlock::kRecords) {
-        const std::size_t count = std::min(ColumnBlock::kRecords, batch.size() - start);
+    for (std::size_t start = 0; start < batch.size(); start += blockRecords_) {
+        const std::size_t count = std::min(blockRecords_, batch.size() - start);
         const std::size_t stored = StoreBlock(batch, start, count, result);
         EvaluateBlock(batch, start, stored, result);
         for (std::size_t r = 0; r < stored; ++r) {
@@ -142,6 +111,41 @@ void RecordEvaluator::ProcessBlocks(const CsvBatch& batch, BatchResult& result) 
             return;
         }
     }
+}
+
+bool RecordEvaluator::FieldsFit(const CsvBatch& batch, std::size_t record,
+                                BatchResult& result) const {
+    const std::size_t fields = batch.FieldCount(record);
+    const std::size_t columns = plan_.columns.size();
+    if (fields <= columns && (fields == columns || plan_.allowRagged)) {
+        return true;
+    }
+    result.error = "row " + std::to_string(firstRow_ + record) + " (line " +
+                   std::to_string(batch.Line(record)) + ") has " + std::to_string(fields) +
+                   " fields, the header " + std::to_string(columns);
+    if (fields < columns) {
+        result.error += " (--allow-ragged reads the fields a row lacks as missing)";
+    }
+    return false;
+}
+
+bool RecordEvaluator::StoreFields(const CsvBatch& batch, std::size_t record, BatchResult& result) {
+    const std::size_t fields = batch.FieldCount(record);
+    if (fields != plan_.columns.size() && !FieldsFit(batch, record, result)) {
+        return false;
+    }
+    auto typed = plan_.typedColumns.begin();
+    for (std::size_t k = 0; k < plan_.countedColumns.size(); ++k) {
+        const std::size_t i = plan_.countedColumns[k];
+        const bool stored = typed != plan_.typedColumns.end() && *typed == i;
+        typed += stored ? 1 : 0;
+        const std::string_view text = i < fields ? batch.Field(record, i) : std::string_view();
+        const bool numbers = plan_.numberColumns[i];
+        LVRUTLExprValue* value = stored ? host_->current(plan_.firstColumn + i) : scratch_;
+        const FieldKind kind = StoreFieldValue(text, plan_.typing, numbers, value);
+        Tally(kind, numbers, text, firstRow_ + record, batch.Line(record), result.tallies[k]);
+    }
+    return true;
 }
 
 std::size_t RecordEvaluator::StoreBlock(const CsvBatch& batch, std::size_t start, std::size_t count,
@@ -162,12 +166,13 @@ std::size_t RecordEvaluator::StoreBlock(const CsvBatch& batch, std::size_t start
 void RecordEvaluator::EvaluateBlock(const CsvBatch& batch, std::size_t start, std::size_t count,
                                     BatchResult& result) {
     const std::size_t firstFailure = result.failures.size();
-    for (std::size_t i = 0; i < plan_.computed.size(); ++i) {
-        ComputeColumn(batch, start, count, i, result);
-    }
     std::fill(kept_, kept_ + count, true);
-    for (std::size_t i = 0; i < plan_.wheres.size(); ++i) {
-        Filter(batch, start, count, plan_.computed.size() + i, result);
+    for (std::size_t i = 0; i < plan_.steps.size(); ++i) {
+        if (plan_.steps[i].filters()) {
+            Filter(batch, start, count, i, result);
+        } else {
+            ComputeColumn(batch, start, count, i, result);
+        }
     }
     std::stable_sort(result.failures.begin() + static_cast<std::ptrdiff_t>(firstFailure),
                      result.failures.end(),
@@ -176,20 +181,26 @@ void RecordEvaluator::EvaluateBlock(const CsvBatch& batch, std::size_t start, st
 
 void RecordEvaluator::ComputeColumn(const CsvBatch& batch, std::size_t start, std::size_t count,
                                     std::size_t expression, BatchResult& result) {
-    const std::size_t position = plan_.computed[expression].position;
+    const std::size_t position = plan_.steps[expression].position;
     LVRUTL_EXPR_TYPE type = LVRUTL_TYPE_UNSET;
-    if (!RunProgram(expression, count, block_->numbers(position), &type)) {
-        for (std::size_t r = 0; r < count; ++r) {
-            EvaluateRecord(batch, start, r, expression, block_->value(position, r), result);
-        }
-        block_->Seal(position, count);
-        return;
+    const bool ran = RunProgram(expression, count, block_->numbers(position), &type);
+    if (ran) {
+        block_->TakeNumbers(position, count, type, redo_);
     }
-    block_->TakeNumbers(position, count, type, redo_);
+    bool walked = !ran;
     for (std::size_t r = 0; r < count; ++r) {
-        if (redo_[r]) {
+        // A record dropped before this step is never read or written again; missing, it leaves
+        // the block's type to the others.
+        if (!kept_[r]) {
+            SetMissing(block_->value(position, r));
+            walked = true;
+        } else if (!ran || redo_[r]) {
             EvaluateRecord(batch, start, r, expression, block_->value(position, r), result);
+            walked = true;
         }
+    }
+    if (walked) {
+        block_->Seal(position, count);
     }
 }
 
@@ -214,6 +225,9 @@ void RecordEvaluator::Filter(const CsvBatch& batch, std::size_t start, std::size
 
 bool RecordEvaluator::RunProgram(std::size_t expression, std::size_t count, double* out,
                                  LVRUTL_EXPR_TYPE* type) {
+    if (programs_ == nullptr) {
+        return false;
+    }
     types_.clear();
     for (const ProgramCache::Read& read : programs_->Reads(expression)) {
         if (read.asReal) {
@@ -242,7 +256,17 @@ bool RecordEvaluator::RunProgram(std::size_t expression, std::size_t count, doub
         return false;
     }
     program.compiled.program->EvalColumns(*program.state, block_->numbers(), count, out, redo_);
-    // A program's NaN may differ from the walker's in its sign, which shows in the output.
+    // What becomes of a record that reads a missing value is the walker's to say: only it
+    // knows whether the value was read at all.
+    for (const ProgramCache::Read& read : programs_->Reads(expression)) {
+        if (block_->anyMissing(read.position)) {
+            const char* missing = block_->missing(read.position);
+            for (std::size_t r = 0; r < count; ++r) {
+                redo_[r] = redo_[r] || missing[r] != 0;
+            }
+        }
+    }
+    // A NaN result is missing, or with --missing-as-zero written with the walker's sign.
     for (std::size_t r = 0; r < count; ++r) {
         redo_[r] = redo_[r] || std::isnan(out[r]);
     }
@@ -257,34 +281,35 @@ bool RecordEvaluator::EvaluateRecord(const CsvBatch& batch, std::size_t start, s
     return Evaluate(expression, value, firstRow_ + start + r, batch.Line(start + r), result);
 }
 
-// A failed evaluation leaves value null, which is written as an empty field.
+// An evaluation that read a missing value, or gave one, is missing, and so is a failed one,
+// which is noted; a failure after a missing value was read is only missing. Both are written
+// as an empty field. With --missing-as-zero nothing is missing and a failure leaves value null.
 bool RecordEvaluator::Evaluate(std::size_t expression, LVRUTLExprValue* value, std::uint64_t row,
                                std::uint64_t line, BatchResult& result) {
     reports_.Clear();
-    if (LVR::ExprEval(host_->hooks(), host_->ctx(), plan_.Expression(expression).expression.tree(),
-                      value, nullptr, host_->chain())) {
+    host_->StartEvaluation();
+    const bool ok =
+        LVR::ExprEval(host_->hooks(), host_->ctx(), plan_.steps[expression].expression.tree(),
+                      value, nullptr, host_->chain());
+    const bool missingRule = !plan_.typing.missingAsZero;
+    if (host_->readMissing() || (ok && missingRule && IsMissing(value))) {
+        SetMissing(value);
+        return false;
+    }
+    if (ok) {
         return true;
     }
     result.failures.push_back({row, line, expression, Reason(expression)});
+    if (missingRule) {
+        SetMissing(value);
+    }
     return false;
 }
 
 std::string RecordEvaluator::Reason(std::size_t expression) const {
     const std::string reason = reports_.FailureReason();
-    const std::string& readAs = plan_.Expression(expression).expression.readAs();
+    const std::string& readAs = plan_.steps[expression].expression.readAs();
     return readAs.empty() ? reason : reason + " (" + readAs + ")";
-}
-
-// Every --where must hold; one that fails to evaluate leaves the record out, since nothing
-// says it belongs.
-bool RecordEvaluator::Accepts(std::uint64_t row, std::uint64_t line, BatchResult& result) {
-    for (std::size_t i = 0; i < plan_.wheres.size(); ++i) {
-        if (!Evaluate(plan_.computed.size() + i, verdict_, row, line, result) ||
-            !LVR::ExprValueBool(verdict_)) {
-            return false;
-        }
-    }
-    return true;
 }
 
 void RecordEvaluator::Write(const CsvBatch& batch, std::size_t record, CsvWriter& writer) {
@@ -301,7 +326,10 @@ void RecordEvaluator::Write(const CsvBatch& batch, std::size_t record, CsvWriter
             continue;
         }
         text_.clear();
-        plan_.valueText.Append(text_, host_->current(plan_.computed[column->index].position));
+        LVRUTLExprValue* value = host_->current(plan_.steps[column->index].position);
+        if (plan_.typing.missingAsZero || !IsMissing(value)) {
+            plan_.valueText.Append(text_, value);
+        }
         writer.WriteField(text_);
     }
     writer.EndRecord();

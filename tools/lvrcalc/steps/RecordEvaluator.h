@@ -1,11 +1,11 @@
-// RecordEvaluator: one worker's share of a --csv run. It evaluates the plan's expressions for
-// every record of a batch with a host of its own (its variables and cleanup chain) over the
-// plan's shared trees, and writes the kept records into the batch's result: the CSV text, the
-// failures and the per-column counts of text that is not a number. Without a program cache it
-// evaluates record by record through the walker; with one, block by block of records, each
-// expression over the block by its compiled program where the block's types allow one and by the
-// walker elsewhere, with the same result. Create, use and destroy it on one thread; several
-// evaluators may share one plan and one cache.
+// RecordEvaluator: one worker's share of a --csv run. It evaluates the plan's steps for every
+// record of a batch with a host of its own (its variables and cleanup chain) over the plan's
+// shared trees, and writes the kept records into the batch's result: the CSV text, the failures
+// and the per-column counts of the fields read as missing. There is one loop: block by block of
+// records, each step over the block in turn, by its compiled program where there is a program
+// cache and the block's types allow one, and by the walker elsewhere, with the same result;
+// blocks of one record where the order of the records matters. Create, use and destroy it on
+// one thread; several evaluators may share one plan and one cache.
 #pragma once
 
 #include "steps/ColumnBlock.h"
@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct LVRUTLExprValue;
@@ -28,20 +29,31 @@ class CsvWriter;
 class RecordHost;
 struct JobPlan;
 
-// How the fields of one input column were read, over some rows. Rows count from 1; 0 is none.
+// How many fields of one kind an input column had, over some rows, and the first of them. Rows
+// count from 1; 0 is none.
+struct FieldCount {
+    std::uint64_t count = 0;
+    std::uint64_t firstRow = 0;
+    std::uint64_t firstLine = 0;
+    std::string firstText;
+
+    void Add(std::string_view text, std::uint64_t row, std::uint64_t line);
+    // Takes in the count of later rows.
+    void Merge(const FieldCount& later);
+};
+
+// How the fields of one input column were read, over some rows.
 struct ColumnTally {
     std::uint64_t numbers = 0;  // Number and NumericText fields
-    std::uint64_t texts = 0;    // Text fields
-    std::uint64_t firstNumberRow = 0;
-    std::uint64_t firstTextRow = 0;
-    std::uint64_t firstTextLine = 0;
-    std::string firstText;
+    FieldCount texts;           // Text fields in a column that holds numbers
+    FieldCount below;           // BelowLimit fields
+    FieldCount over;            // OverLimit fields
 };
 
 struct Failure {
     std::uint64_t row;
     std::uint64_t line;
-    std::size_t expression;  // an index for JobPlan::Expression
+    std::size_t expression;  // the step, an index into JobPlan::steps
     std::string reason;
 };
 
@@ -50,7 +62,7 @@ struct BatchResult {
     std::string output;
     std::vector<std::size_t> outputEnds;  // the end of each record's output (kept or not)
     std::vector<Failure> failures;        // in row order
-    std::vector<ColumnTally> tallies;     // per input column
+    std::vector<ColumnTally> tallies;     // per counted column (JobPlan::countedColumns)
     std::uint64_t written = 0;
     // A record that cannot be read (a wrong number of fields): the message, and the index of the
     // record, where the batch stops.
@@ -60,7 +72,8 @@ struct BatchResult {
 
 class RecordEvaluator {
 public:
-    // programs may be null; otherwise EvaluatesInAnyOrder(plan) must hold.
+    // programs may be null (the walker evaluates every step); otherwise EvaluatesInAnyOrder(plan)
+    // must hold.
     RecordEvaluator(const JobPlan& plan, std::unique_ptr<RecordHost> host, ProgramCache* programs);
     ~RecordEvaluator();
     RecordEvaluator(const RecordEvaluator&) = delete;
@@ -75,8 +88,6 @@ private:
         std::unique_ptr<LVRUTLExprProgramState> state;
     };
 
-    void ProcessRecords(const CsvBatch& batch, BatchResult& result);
-    void ProcessBlocks(const CsvBatch& batch, BatchResult& result);
     // Whether a record whose number of fields is not the header's may be read (fewer, with
     // --allow-ragged); otherwise the result's error says why not.
     bool FieldsFit(const CsvBatch& batch, std::size_t record, BatchResult& result) const;
@@ -93,12 +104,13 @@ private:
                 BatchResult& result);
     // Runs expression's program over the block into out; false when no program fits the
     // block's types, with nothing run. *type is the program's result type; redo_ tells the
-    // records that the walker must evaluate again: those that failed, and those whose value is
-    // a NaN, whose sign the walker may give otherwise.
+    // records that the walker must evaluate again: those that failed, those that read a
+    // missing value, and those whose value is a NaN.
     bool RunProgram(std::size_t expression, std::size_t count, double* out, LVRUTL_EXPR_TYPE* type);
+    // Evaluates a step by the walker into value; true when value holds a value, false when it
+    // is missing or the evaluation failed (noted in result).
     bool Evaluate(std::size_t expression, LVRUTLExprValue* value, std::uint64_t row,
                   std::uint64_t line, BatchResult& result);
-    bool Accepts(std::uint64_t row, std::uint64_t line, BatchResult& result);
     // The block path's evaluation of record start + r by the walker, the host seeked to r.
     bool EvaluateRecord(const CsvBatch& batch, std::size_t start, std::size_t r,
                         std::size_t expression, LVRUTLExprValue* value, BatchResult& result);
@@ -109,13 +121,15 @@ private:
     std::unique_ptr<RecordHost> host_;
     ReportCollector reports_;
     LVRUTLExprValue* verdict_;
-    std::string text_;  // a computed value's text, kept for its capacity
+    LVRUTLExprValue* scratch_;  // the value of a field that is only counted
+    std::string text_;          // a computed value's text, kept for its capacity
     std::uint64_t firstRow_ = 0;
 
     // The block path's own: the cache, the block, this evaluator's states of the programs it
     // met (by expression and types), and per record of the block its flags and a --where's value.
     // Declared after the host, so that they go before it.
     ProgramCache* programs_;
+    std::size_t blockRecords_;
     std::unique_ptr<ColumnBlock> block_;
     ProgramContext context_;
     std::map<std::pair<std::size_t, std::vector<LVRUTL_EXPR_TYPE>>, Program> states_;

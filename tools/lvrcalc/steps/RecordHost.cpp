@@ -1,5 +1,8 @@
 #include "steps/RecordHost.h"
 
+#include "fields/FieldValue.h"
+#include "steps/HostFunctions.h"
+
 #include "LVRUTLCommon/diagnostics/LVRUTLMessage.h"
 
 namespace lvrcalc {
@@ -34,37 +37,71 @@ const char* LiteralName(const LVRUTL_EXPR* node) {
 
 }  // namespace
 
-RecordHost::RecordHost(Names names) : names_(names) {
+RecordHost::RecordHost(Names names)
+    : namesAccepted_(names),
+      names_(std::make_shared<NameTable>()),
+      absent_(LVR::ExprValueNewNull(&chain_)) {
     hooks_.VariableNameValidate = &RecordHost::VariableNameValidate;
     hooks_.VariableType = &RecordHost::VariableType;
     hooks_.VariableEval = &RecordHost::VariableEval;
-    // The data words point at variables this host owns, so there is nothing to release when a
-    // tree goes: no cleanup hook. ^ is a bitwise operator, which users who mean a power do not
-    // expect; the parser reports each one.
+    hooks_.ExternalFunctionNameValidate = &RecordHost::ExternalFunctionNameValidate;
+    hooks_.ExternalFunctionType = &RecordHost::ExternalFunctionType;
+    hooks_.ExternalFunctionEval = &RecordHost::ExternalFunctionEval;
+    // The data words hold positions and point at constant functions, so there is nothing to
+    // release when a tree goes: no cleanup hook. ^ is a bitwise operator, which users who mean a
+    // power do not expect; the parser reports each one.
     hooks_.WarnBitXorCaret = true;
 }
 
 RecordHost::~RecordHost() {
     for (Variable& variable : variables_) {
-        LVR::ExprValueDelete(variable.value, &chain_);
+        if (Owns(variable)) {
+            LVR::ExprValueDelete(variable.value, &chain_);
+        }
     }
+    LVR::ExprValueDelete(absent_, &chain_);
     LVR::ExprCleanup(&chain_);
 }
 
-LVRUTLExprValue* RecordHost::AddVariable(const std::string& name) {
-    if (byName_.count(name) != 0) {
-        return nullptr;
+bool RecordHost::AddName(const std::string& name) {
+    if (names_->byName.count(name) != 0) {
+        return false;
     }
-    byName_.emplace(name, variables_.size());
-    return variables_.emplace_back(Variable{name, LVR::ExprValueNewNull(&chain_), nullptr}).value;
+    const std::string& kept = names_->names.emplace_back(name);
+    names_->byName.emplace(kept, variables_.size());
+    variables_.push_back(Variable{absent_, nullptr});
+    return true;
 }
 
-std::unique_ptr<RecordHost> RecordHost::Clone() const {
-    auto clone = std::make_unique<RecordHost>(names_);
-    for (const Variable& variable : variables_) {
-        LVR::ExprValueSetValue(clone->AddVariable(variable.name), variable.value);
+LVRUTLExprValue* RecordHost::AddVariable(const std::string& name) {
+    if (!AddName(name)) {
+        return nullptr;
+    }
+    return variables_.back().value = LVR::ExprValueNewNull(&chain_);
+}
+
+std::unique_ptr<RecordHost> RecordHost::Clone(const std::vector<std::size_t>& live) const {
+    auto clone = std::make_unique<RecordHost>(namesAccepted_);
+    clone->names_ = names_;
+    clone->trackMissing_ = trackMissing_;
+    clone->variables_.assign(variables_.size(), Variable{clone->absent_, nullptr});
+    for (const std::size_t p : live) {
+        Variable& variable = clone->variables_[p];
+        if (!clone->Owns(variable)) {
+            variable.value = LVR::ExprValueNew(&clone->chain_);
+            LVR::ExprValueSetValue(variable.value, variables_[p].value);
+        }
     }
     return clone;
+}
+
+bool RecordHost::Find(std::string_view name, std::size_t* position) const {
+    const auto found = names_->byName.find(name);
+    if (found == names_->byName.end()) {
+        return false;
+    }
+    *position = found->second;
+    return true;
 }
 
 bool RecordHost::BindNames(LVRUTL_EXPR* tree, std::vector<bool>& referenced) const {
@@ -72,12 +109,16 @@ bool RecordHost::BindNames(LVRUTL_EXPR* tree, std::vector<bool>& referenced) con
         return false;
     }
     bool computed = false;
+    if (tree->op == LVRUTL_OP_EXTERNAL_CALL) {
+        tree->data = const_cast<HostFunction*>(
+            FindHostFunction(LVRUTLExpression::ExprExternalFunctionName(tree)));
+    }
     if (tree->op == LVRUTL_OP_VAR) {
         const char* name = tree->args.empty() ? nullptr : LiteralName(tree->args[0]);
-        const auto found = name == nullptr ? byName_.end() : byName_.find(name);
-        if (found != byName_.end()) {
-            tree->data = PositionWord(found->second);
-            referenced[found->second] = true;
+        std::size_t position = 0;
+        if (name != nullptr && Find(name, &position)) {
+            tree->data = PositionWord(position);
+            referenced[position] = true;
         } else {
             computed = true;
         }
@@ -88,9 +129,29 @@ bool RecordHost::BindNames(LVRUTL_EXPR* tree, std::vector<bool>& referenced) con
     return computed;
 }
 
+RecordHost::Outcome RecordHost::EvaluateArgument(LVRUTL_EXPR* node, LVRUTLExprValue* value) {
+    const bool outer = readMissing_;
+    readMissing_ = false;
+    const bool ok = LVR::ExprEval(&hooks_, this, node, value, nullptr, &chain_);
+    const bool missing = readMissing_ || (ok && IsMissing(value));
+    readMissing_ = outer;
+    if (missing) {
+        return Outcome::Missing;
+    }
+    return ok ? Outcome::Value : Outcome::Failed;
+}
+
+void RecordHost::SetMissingResult(LVRUTLExprValue* value) {
+    if (!trackMissing_) {
+        LVR::ExprValueSetNull(value);
+        return;
+    }
+    readMissing_ = true;
+    SetMissing(value);
+}
+
 std::string RecordHost::NameStartingWith(const std::string& prefix) const {
-    for (const Variable& variable : variables_) {
-        const std::string& name = variable.name;
+    for (const std::string& name : names_->names) {
         if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
             std::string(".- [").find(name[prefix.size()]) != std::string::npos) {
             return name;
@@ -105,15 +166,15 @@ std::string RecordHost::TakeRejectedName() {
     return name;
 }
 
-const RecordHost::Variable* RecordHost::Find(const char* name) const {
-    const auto found = byName_.find(name);
-    return found == byName_.end() ? nullptr : &variables_[found->second];
+const RecordHost::Variable* RecordHost::FindVariable(const char* name) const {
+    std::size_t position = 0;
+    return Find(name, &position) ? &variables_[position] : nullptr;
 }
 
 bool RecordHost::HasSubscripted(const std::string& pattern) const {
     const std::string base = pattern.substr(0, pattern.find('[') + 1);
-    for (const Variable& variable : variables_) {
-        if (variable.name.compare(0, base.size(), base) == 0) {
+    for (const std::string& name : names_->names) {
+        if (name.compare(0, base.size(), base) == 0) {
             return true;
         }
     }
@@ -122,14 +183,14 @@ bool RecordHost::HasSubscripted(const std::string& pattern) const {
 
 const RecordHost::Variable* RecordHost::Resolve(const char* name, void** data) const {
     if (data == nullptr) {
-        return Find(name);
+        return FindVariable(name);
     }
     if (*data == nullptr) {
-        const auto found = byName_.find(name);
-        if (found == byName_.end()) {
+        std::size_t position = 0;
+        if (!Find(name, &position)) {
             return nullptr;
         }
-        *data = PositionWord(found->second);
+        *data = PositionWord(position);
     }
     return &variables_[PositionOf(*data)];
 }
@@ -138,7 +199,7 @@ bool RecordHost::VariableNameValidate(void* ctx, const char* name) {
     auto* self = static_cast<RecordHost*>(ctx);
     const std::string text = name;
     // An indirect reference (empty pattern) names its variable only when it is evaluated.
-    if (self->names_ == Names::Any || text.empty() || self->Find(name) != nullptr) {
+    if (self->namesAccepted_ == Names::Any || text.empty() || self->FindVariable(name) != nullptr) {
         return true;
     }
     if (IsSubscriptPattern(text) && self->HasSubscripted(text)) {
@@ -156,7 +217,7 @@ LVRUTL_EXPR_TYPE RecordHost::VariableType(void* ctx, const char* name, void** da
 
 LVRUTLExprValue* RecordHost::VariableEval(void* ctx, const char* name, void** data,
                                           LVRUTLExprValue** chain) {
-    const auto* self = static_cast<RecordHost*>(ctx);
+    auto* self = static_cast<RecordHost*>(ctx);
     const Variable* variable = self->Resolve(name, data);
     if (variable == nullptr) {
         // Only a computed name can miss; the library fails the evaluation silently, so the
@@ -166,9 +227,46 @@ LVRUTLExprValue* RecordHost::VariableEval(void* ctx, const char* name, void** da
                                          ZURUnicodeString("no variable ") + name, "", "", "");
         return nullptr;
     }
+    LVRUTLExprValue* current = self->Current(*variable);
+    if (self->trackMissing_ && IsMissing(current)) {
+        self->readMissing_ = true;
+    }
     LVRUTLExprValue* value = LVR::ExprValueNew(chain);
-    LVR::ExprValueSetValue(value, self->Current(*variable));
+    LVR::ExprValueSetValue(value, current);
     return value;
+}
+
+namespace {
+
+// The host function behind a call node: bound by BindNames, or looked up (and not kept, since
+// the tree may be shared).
+const HostFunction* CalledFunction(LVRUTL_EXPR* node, void** data) {
+    if (*data != nullptr) {
+        return static_cast<const HostFunction*>(*data);
+    }
+    return FindHostFunction(LVR::ExprExternalFunctionName(node));
+}
+
+}  // namespace
+
+bool RecordHost::ExternalFunctionNameValidate(void*, const char* name, int* minArgs, int* maxArgs) {
+    const HostFunction* function = FindHostFunction(name);
+    if (function == nullptr) {
+        return false;
+    }
+    *minArgs = function->minArgs;
+    *maxArgs = function->maxArgs;
+    return true;
+}
+
+LVRUTL_EXPR_TYPE RecordHost::ExternalFunctionType(void*, LVRUTL_EXPR* node, void** data) {
+    const HostFunction* function = CalledFunction(node, data);
+    return function == nullptr ? LVRUTL_TYPE_UNSET : function->type;
+}
+
+LVRUTLExprValue* RecordHost::ExternalFunctionEval(void* ctx, LVRUTL_EXPR* node, void** data) {
+    const HostFunction* function = CalledFunction(node, data);
+    return function == nullptr ? nullptr : function->eval(*static_cast<RecordHost*>(ctx), node);
 }
 
 }  // namespace lvrcalc
