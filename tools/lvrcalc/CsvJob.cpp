@@ -3,12 +3,15 @@
 #include "BatchPipeline.h"
 #include "ExitStatus.h"
 #include "Options.h"
+#include "aggregate/AggregateCollector.h"
+#include "aggregate/AggregatePlan.h"
 #include "fields/NumberColumns.h"
 #include "input/CsvReader.h"
 #include "output/CsvWriter.h"
 #include "output/DistinctFiles.h"
 #include "output/OutputFile.h"
 #include "output/ProgressLine.h"
+#include "output/RowWriter.h"
 #include "output/RunTotals.h"
 #include "steps/JobPlan.h"
 #include "steps/ProgramCache.h"
@@ -67,8 +70,10 @@ private:
     bool Take(const CsvBatch& batch, BatchResult& result);
     void WriteErrors(const BatchResult& result, std::size_t count);
     int Finish();
+    // With --agg: the rows, once every batch is taken in.
+    int WriteAggregates();
 
-    const Options& options_;
+    Options options_;  // with the steps that --agg adds
     RecordHost& host_;
     ReportCollector& reports_;
     CsvReader reader_;
@@ -81,6 +86,8 @@ private:
     std::optional<OutputFile> errors_;  // with --errors
     std::optional<ProgressLine> progress_;
     std::unique_ptr<ProgramCache> programs_;  // none: record by record, by the walker
+    AggregatePlan aggregate_;
+    std::optional<AggregateCollector> collected_;  // with --agg, the batches taken so far
 };
 
 // Compiled programs evaluate the steps over blocks of records unless there are none, the plan
@@ -102,8 +109,14 @@ int CsvJob::Run() {
     BatchSteps steps;
     steps.read = [this](CsvBatch& batch) { return Read(batch); };
     // Each worker clones the host on its own thread, which only reads it.
-    steps.makeEvaluator = [this](unsigned) {
-        return std::make_unique<RecordEvaluator>(plan_, host_.Clone(plan_.live), programs_.get());
+    SinkFactory makeSink;
+    if (aggregate_.aggregates()) {
+        collected_.emplace(aggregate_, plan_);
+        makeSink = [this] { return std::make_unique<AggregateCollector>(aggregate_, plan_); };
+    }
+    steps.makeEvaluator = [this, makeSink](unsigned) {
+        return std::make_unique<RecordEvaluator>(plan_, host_.Clone(plan_.live), programs_.get(),
+                                                 makeSink);
     };
     steps.take = [this](const CsvBatch& batch, BatchResult& result) { return Take(batch, result); };
     RunBatches(threads, steps);
@@ -111,6 +124,9 @@ int CsvJob::Run() {
 }
 
 int CsvJob::Prepare() {
+    if (const int status = AppendAggregateSteps(options_, std::cerr); status != kExitOk) {
+        return status;
+    }
     const std::string shared =
         SharedFileProblem(*options_.csvPath, options_.outputPath, options_.errorsPath);
     if (!shared.empty()) {
@@ -147,7 +163,11 @@ int CsvJob::Plan() {
     if (const int status = ReadHeader(names); status != kExitOk) {
         return status;
     }
-    return BuildJobPlan(options_, names, host_, reports_, plan_, std::cerr);
+    if (const int status = BuildJobPlan(options_, names, host_, reports_, plan_, std::cerr);
+        status != kExitOk) {
+        return status;
+    }
+    return BuildAggregatePlan(options_, plan_, &aggregate_, std::cerr);
 }
 
 int CsvJob::ReadHeader(std::vector<std::string>& names) {
@@ -198,9 +218,15 @@ void CsvJob::WriteHeader() {
     }
     std::string text;
     CsvWriter writer(text, plan_.delimiter);
-    for (const OutputColumn& column : plan_.outputs) {
-        writer.WriteField(column.computed ? plan_.steps[column.index].name
-                                          : plan_.columns[column.index]);
+    if (aggregate_.aggregates()) {
+        for (const std::string& name : aggregate_.ColumnNames()) {
+            writer.WriteField(name);
+        }
+    } else {
+        for (const OutputColumn& column : plan_.outputs) {
+            writer.WriteField(column.computed ? plan_.steps[column.index].name
+                                              : plan_.columns[column.index]);
+        }
     }
     writer.EndRecord();
     output_.Write(text);
@@ -217,6 +243,9 @@ bool CsvJob::Read(CsvBatch& batch) {
 
 bool CsvJob::Take(const CsvBatch& batch, BatchResult& result) {
     const std::size_t count = totals_->Add(result);
+    if (result.sink) {
+        collected_->Merge(static_cast<const AggregateCollector&>(*result.sink));
+    }
     const std::size_t end = count == 0 ? 0 : result.outputEnds[count - 1];
     output_.Write(std::string_view(result.output).substr(0, end));
     WriteErrors(result, count);
@@ -261,11 +290,34 @@ int CsvJob::Finish() {
                   << stop->second << "\n";
         return stop->first;
     }
+    if (const int status = WriteAggregates(); status != kExitOk) {
+        return status;
+    }
     if (!output_.Commit()) {
         std::cerr << "lvrcalc: " << output_.error() << "\n";
         return kExitInputOutput;
     }
     return totals_->Finish(std::cerr, options_.summary);
+}
+
+int CsvJob::WriteAggregates() {
+    if (!collected_) {
+        return kExitOk;
+    }
+    std::string text;
+    const std::vector<std::string> names = aggregate_.ColumnNames();
+    RowWriter writer(text, RowWriter::Format::Csv, plan_.delimiter, &names);
+    std::string problem;
+    if (!collected_->Write(writer, &problem)) {
+        std::cerr << "lvrcalc: " << problem << "\n";
+        return kExitUsage;
+    }
+    if (collected_->unusableSamples() > 0) {
+        std::cerr << "lvrcalc: " << collected_->unusableSamples()
+                  << " samples without a from above their to took no part in the composites\n";
+    }
+    output_.Write(text);
+    return kExitOk;
 }
 
 }  // namespace

@@ -24,10 +24,15 @@ private:
     int ParseSteps();
     std::optional<ParsedExpression> ParseOne(std::size_t step, const std::string& label,
                                              const std::string& text);
+    // The host position of the column that --set name replaces: an input column or one that a
+    // step before computes. False when there is none.
+    bool SetTarget(const std::string& name, std::size_t* position) const;
     // The label of the step after step that computes name; empty when none does.
     std::string LaterStep(std::size_t step, const std::string& name) const;
     void Bind();
     int ChooseOutputs();
+    // How an input column is written: from the last --set that replaces it, or as read.
+    OutputColumn Written(OutputColumn input) const;
     // The output column called name; nothing when there is none.
     std::optional<OutputColumn> Find(const std::string& name) const;
 
@@ -80,6 +85,8 @@ const char* KindOption(StepOption::Kind kind) {
             return "--add";
         case StepOption::Kind::Let:
             return "--let";
+        case StepOption::Kind::Set:
+            return "--set";
         case StepOption::Kind::Where:
             break;
     }
@@ -97,24 +104,37 @@ int PlanBuilder::ParseSteps() {
             err_ << "lvrcalc: " << kind << " " << option.text << ": expected NAME=EXPR\n";
             return kExitUsage;
         }
-        const std::string label = filters ? kind : kind + " " + name;
+        const std::string label = !option.label.empty() ? option.label
+                                  : filters             ? kind
+                                                        : kind + " " + name;
         // Parsed before the column exists, so that an expression cannot refer to its own
         // column; the columns of the steps after it do not exist yet either.
         std::optional<ParsedExpression> expression = ParseOne(step, label, text);
         if (!expression) {
             return kExitUsage;
         }
-        if (!filters && host_.AddVariable(name) == nullptr) {
+        std::size_t position = 0;
+        if (option.kind == StepOption::Kind::Set) {
+            if (!SetTarget(name, &position)) {
+                err_ << "lvrcalc: " << label << ": no column \"" << name
+                     << "\" to replace (--add makes a new one)\n";
+                return kExitUsage;
+            }
+        } else if (!filters && host_.AddVariable(name) == nullptr) {
             err_ << "lvrcalc: " << label << ": a column or variable \"" << name
-                 << "\" exists already, and --add and --let only make new ones (a --set that "
-                    "replaces a column in place comes later): give it another name, with --drop "
-                 << name << " to leave the old column out\n";
+                 << "\" exists already, and --add and --let only make new ones: --set " << name
+                 << "=EXPR replaces it in place, or give the new one another name\n";
             return kExitUsage;
+        } else if (!filters) {
+            position = host_.size() - 1;
         }
-        const std::size_t position = filters ? 0 : host_.size() - 1;
         plan_.steps.push_back({label, name, std::move(*expression), position, option.kind});
     }
     return kExitOk;
+}
+
+bool PlanBuilder::SetTarget(const std::string& name, std::size_t* position) const {
+    return host_.Find(name, position) && *position >= plan_.firstColumn;
 }
 
 std::optional<ParsedExpression> PlanBuilder::ParseOne(std::size_t step, const std::string& label,
@@ -174,7 +194,8 @@ void PlanBuilder::Bind() {
         }
     }
     for (const PlannedStep& step : plan_.steps) {
-        if (!step.filters()) {
+        if (!step.filters() &&
+            std::find(plan_.live.begin(), plan_.live.end(), step.position) == plan_.live.end()) {
             plan_.live.push_back(step.position);
         }
     }
@@ -183,7 +204,8 @@ void PlanBuilder::Bind() {
 std::optional<OutputColumn> PlanBuilder::Find(const std::string& name) const {
     const auto input = std::find(plan_.columns.begin(), plan_.columns.end(), name);
     if (input != plan_.columns.end()) {
-        return OutputColumn{false, static_cast<std::size_t>(input - plan_.columns.begin())};
+        return Written(
+            OutputColumn{false, static_cast<std::size_t>(input - plan_.columns.begin())});
     }
     for (std::size_t i = 0; i < plan_.steps.size(); ++i) {
         if (!plan_.steps[i].filters() && plan_.steps[i].name == name) {
@@ -191,6 +213,16 @@ std::optional<OutputColumn> PlanBuilder::Find(const std::string& name) const {
         }
     }
     return std::nullopt;
+}
+
+OutputColumn PlanBuilder::Written(OutputColumn input) const {
+    for (std::size_t i = plan_.steps.size(); i-- > 0;) {
+        if (plan_.steps[i].kind == StepOption::Kind::Set &&
+            plan_.steps[i].position == plan_.firstColumn + input.index) {
+            return OutputColumn{true, i};
+        }
+    }
+    return input;
 }
 
 int PlanBuilder::ChooseOutputs() {
@@ -204,7 +236,7 @@ int PlanBuilder::ChooseOutputs() {
     }
     if (options_.select.empty()) {
         for (std::size_t i = 0; i < plan_.columns.size(); ++i) {
-            plan_.outputs.push_back({false, i});
+            plan_.outputs.push_back(Written({false, i}));
         }
         for (std::size_t i = 0; i < plan_.steps.size(); ++i) {
             if (plan_.steps[i].kind == StepOption::Kind::Add) {

@@ -58,9 +58,10 @@ void FieldCount::Merge(const FieldCount& later) {
 }
 
 RecordEvaluator::RecordEvaluator(const JobPlan& plan, std::unique_ptr<RecordHost> host,
-                                 ProgramCache* programs)
+                                 ProgramCache* programs, SinkFactory makeSink)
     : plan_(plan),
       host_(std::move(host)),
+      makeSink_(std::move(makeSink)),
       verdict_(LVR::ExprValueNew(host_->chain())),
       scratch_(LVR::ExprValueNew(host_->chain())),
       programs_(programs),
@@ -71,7 +72,9 @@ RecordEvaluator::RecordEvaluator(const JobPlan& plan, std::unique_ptr<RecordHost
         stored.push_back(plan_.firstColumn + i);
     }
     for (const PlannedStep& step : plan_.steps) {
-        if (!step.filters()) {
+        // A --set writes a position that is stored already.
+        if (!step.filters() &&
+            std::find(stored.begin(), stored.end(), step.position) == stored.end()) {
             stored.push_back(step.position);
         }
     }
@@ -93,6 +96,9 @@ void RecordEvaluator::Process(const CsvBatch& batch, std::uint64_t firstRow, Bat
     result.firstRow = firstRow;
     result.tallies.resize(plan_.countedColumns.size());
     firstRow_ = firstRow;
+    if (makeSink_) {
+        result.sink = makeSink_();
+    }
     CsvWriter writer(result.output, plan_.delimiter);
     for (std::size_t start = 0; start < batch.size(); start += blockRecords_) {
         const std::size_t count = std::min(blockRecords_, batch.size() - start);
@@ -101,7 +107,11 @@ void RecordEvaluator::Process(const CsvBatch& batch, std::uint64_t firstRow, Bat
         for (std::size_t r = 0; r < stored; ++r) {
             if (kept_[r]) {
                 host_->SeekRecord(r);
-                Write(batch, start + r, writer);
+                if (result.sink) {
+                    result.sink->Take(batch, start + r, *host_);
+                } else {
+                    Write(batch, start + r, writer);
+                }
                 ++result.written;
             }
             result.outputEnds.push_back(result.output.size());
@@ -179,12 +189,19 @@ void RecordEvaluator::EvaluateBlock(const CsvBatch& batch, std::size_t start, st
                      [](const Failure& a, const Failure& b) { return a.row < b.row; });
 }
 
+// A --set writes the column that its expression may read: its results go through a scratch
+// column, so that every record reads the value it had before the step.
 void RecordEvaluator::ComputeColumn(const CsvBatch& batch, std::size_t start, std::size_t count,
                                     std::size_t expression, BatchResult& result) {
     const std::size_t position = plan_.steps[expression].position;
+    const bool replaces = plan_.steps[expression].kind == StepOption::Kind::Set;
     LVRUTL_EXPR_TYPE type = LVRUTL_TYPE_UNSET;
-    const bool ran = RunProgram(expression, count, block_->numbers(position), &type);
+    double* numbers = block_->numbers(position);
+    const bool ran = RunProgram(expression, count, replaces ? replaced_ : numbers, &type);
     if (ran) {
+        if (replaces) {
+            std::copy(replaced_, replaced_ + count, numbers);
+        }
         block_->TakeNumbers(position, count, type, redo_);
     }
     bool walked = !ran;
@@ -195,7 +212,11 @@ void RecordEvaluator::ComputeColumn(const CsvBatch& batch, std::size_t start, st
             SetMissing(block_->value(position, r));
             walked = true;
         } else if (!ran || redo_[r]) {
-            EvaluateRecord(batch, start, r, expression, block_->value(position, r), result);
+            LVRUTLExprValue* value = block_->value(position, r);
+            EvaluateRecord(batch, start, r, expression, replaces ? scratch_ : value, result);
+            if (replaces) {
+                LVR::ExprValueSetValue(value, scratch_);
+            }
             walked = true;
         }
     }

@@ -1,0 +1,183 @@
+#include "aggregate/AggregateCollector.h"
+
+#include "fields/FieldValue.h"
+#include "input/CsvReader.h"
+#include "output/RowWriter.h"
+#include "steps/RecordHost.h"
+
+#include "LVRUTLCommon/expression/LVRUTLExpression.h"
+
+#include <cmath>
+#include <limits>
+
+namespace lvrcalc {
+namespace {
+
+using LVR = LVRUTLExpression;
+
+constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
+
+// The number a value stands for: a NaN when it is missing or text that is no number.
+double NumberOf(LVRUTLExprValue* value) {
+    if (IsMissing(value)) {
+        return kMissing;
+    }
+    switch (LVR::ExprValueType(value)) {
+        case LVRUTL_TYPE_BOOL:
+        case LVRUTL_TYPE_INT:
+        case LVRUTL_TYPE_REAL:
+            return LVR::ExprValueReal(value);
+        default:
+            break;
+    }
+    const ZURUnicodeString text = LVR::ExprValueString(value);
+    const std::string_view view(text.CastToCharPtr(),
+                                static_cast<std::size_t>(text.GetLengthInByte()));
+    double number = 0.0;
+    return ReadNumberText(view, &number) ? number : kMissing;
+}
+
+// What an aggregate takes of a value: the counts only whether it is there, the others its
+// number.
+double InputOf(AggregateFunction function, LVRUTLExprValue* value) {
+    if (function == AggregateFunction::Count || function == AggregateFunction::CountMissing) {
+        return IsMissing(value) ? kMissing : 0.0;
+    }
+    return NumberOf(value);
+}
+
+std::vector<AggregateFunction> GroupFunctions(const AggregatePlan& aggregate) {
+    if (aggregate.mode == AggregatePlan::Mode::Composites) {
+        return {};
+    }
+    return aggregate.composite.functions;
+}
+
+}  // namespace
+
+AggregateCollector::AggregateCollector(const AggregatePlan& aggregate, const JobPlan& plan)
+    : aggregate_(aggregate),
+      plan_(plan),
+      groups_(GroupFunctions(aggregate)),
+      values_(aggregate.specs.size()),
+      weights_(aggregate.specs.size(), 1.0) {}
+
+void AggregateCollector::Take(const CsvBatch& batch, std::size_t record, RecordHost& host) {
+    key_.Clear();
+    for (const OutputColumn& column : aggregate_.keys) {
+        if (!column.computed) {
+            const bool present = column.index < batch.FieldCount(record);
+            key_.Append(present ? batch.Field(record, column.index) : std::string_view());
+            continue;
+        }
+        text_.clear();
+        LVRUTLExprValue* value = host.current(plan_.steps[column.index].position);
+        if (!IsMissing(value)) {
+            plan_.valueText.Append(text_, value);
+        }
+        key_.Append(text_);
+    }
+    const std::size_t group = groups_.Find(key_.text());
+    for (std::size_t a = 0; a < aggregate_.specs.size(); ++a) {
+        const AggregateFunction function = aggregate_.specs[a].function;
+        values_[a] =
+            InputOf(function, host.current(plan_.steps[aggregate_.valueSteps[a]].position));
+        const std::size_t weightStep = aggregate_.weightSteps[a];
+        weights_[a] = weightStep == AggregatePlan::kNoStep
+                          ? 1.0
+                          : NumberOf(host.current(plan_.steps[weightStep].position));
+        if (aggregate_.mode == AggregatePlan::Mode::Groups) {
+            groups_.Add(group, a, values_[a], weights_[a]);
+        }
+    }
+    if (aggregate_.mode != AggregatePlan::Mode::Composites) {
+        return;
+    }
+    if (group == holes_.size()) {
+        holes_.emplace_back(aggregate_.specs.size());
+    }
+    holes_[group].Add(NumberOf(host.current(plan_.steps[aggregate_.fromStep].position)),
+                      NumberOf(host.current(plan_.steps[aggregate_.toStep].position)),
+                      values_.data(), weights_.data());
+}
+
+void AggregateCollector::Merge(const AggregateCollector& later) {
+    if (aggregate_.mode == AggregatePlan::Mode::Groups) {
+        groups_.Merge(later.groups_);
+        return;
+    }
+    for (std::size_t hole = 0; hole < later.holes_.size(); ++hole) {
+        const std::size_t into = groups_.Find(later.groups_.key(hole));
+        if (into == holes_.size()) {
+            holes_.emplace_back(aggregate_.specs.size());
+        }
+        holes_[into].Merge(later.holes_[hole]);
+    }
+}
+
+bool AggregateCollector::Write(RowWriter& writer, std::string* problem) const {
+    if (aggregate_.mode == AggregatePlan::Mode::Composites) {
+        return WriteComposites(writer, problem);
+    }
+    WriteGroups(writer);
+    return true;
+}
+
+void AggregateCollector::WriteGroups(RowWriter& writer) const {
+    // Without --group-by the whole table is one group, also when it has no record.
+    if (aggregate_.keys.empty() && groups_.size() == 0) {
+        AggregateCollector none(aggregate_, plan_);
+        none.groups_.Find(std::string());
+        none.WriteGroups(writer);
+        return;
+    }
+    for (std::size_t group = 0; group < groups_.size(); ++group) {
+        WriteKey(writer, groups_.key(group));
+        for (std::size_t a = 0; a < aggregate_.specs.size(); ++a) {
+            WriteNumber(writer, groups_.Result(group, a));
+        }
+        writer.EndRecord();
+    }
+}
+
+bool AggregateCollector::WriteComposites(RowWriter& writer, std::string* problem) const {
+    unusable_ = 0;
+    HoleComposites composites;
+    for (std::size_t hole = 0; hole < holes_.size(); ++hole) {
+        if (!ComputeHoleComposites(holes_[hole], aggregate_.composite, &composites)) {
+            *problem = "hole \"" + std::string(GroupKey::Fields(groups_.key(hole)).front()) +
+                       "\" would need more than ten million composites of " +
+                       plan_.valueText.Real(aggregate_.composite.length) +
+                       ": is the length or a depth mistyped?";
+            return false;
+        }
+        unusable_ += composites.unusable;
+        for (const Composite& composite : composites.composites) {
+            WriteKey(writer, groups_.key(hole));
+            WriteNumber(writer, composite.from);
+            WriteNumber(writer, composite.to);
+            WriteNumber(writer, composite.covered);
+            for (const double result : composite.results) {
+                WriteNumber(writer, result);
+            }
+            writer.EndRecord();
+        }
+    }
+    return true;
+}
+
+void AggregateCollector::WriteKey(RowWriter& writer, const std::string& key) const {
+    for (const std::string_view field : GroupKey::Fields(key)) {
+        writer.WriteText(field);
+    }
+}
+
+void AggregateCollector::WriteNumber(RowWriter& writer, double value) const {
+    if (std::isnan(value)) {
+        writer.WriteMissing();
+        return;
+    }
+    writer.WriteNumber(plan_.valueText.Real(value), value);
+}
+
+}  // namespace lvrcalc

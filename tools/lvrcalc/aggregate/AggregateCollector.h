@@ -1,0 +1,53 @@
+// AggregateCollector: the records that a batch keeps, aggregated: per group an accumulator for
+// each --agg, or per hole its samples for the composites. A worker fills one collector per batch
+// (Take, after the steps); the job merges them in input order (Merge) and writes the rows at the
+// end (Write), so that the output is the same whatever the number of threads. One thread at a
+// time.
+#pragma once
+
+#include "aggregate/AggregatePlan.h"
+#include "aggregate/Composites.h"
+#include "aggregate/GroupTable.h"
+#include "steps/RecordEvaluator.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lvrcalc {
+
+class RowWriter;
+
+class AggregateCollector : public RecordSink {
+public:
+    AggregateCollector(const AggregatePlan& aggregate, const JobPlan& plan);
+
+    void Take(const CsvBatch& batch, std::size_t record, RecordHost& host) override;
+    // Takes in later, a collector of the records that follow these.
+    void Merge(const AggregateCollector& later);
+
+    // Writes the output's rows (the header is the caller's). False with problem set when a
+    // hole cannot be composited; nothing is written then.
+    bool Write(RowWriter& writer, std::string* problem) const;
+    // The samples that took no part in a composite (from or to missing, from not above to);
+    // known after Write.
+    std::uint64_t unusableSamples() const { return unusable_; }
+
+private:
+    void WriteGroups(RowWriter& writer) const;
+    bool WriteComposites(RowWriter& writer, std::string* problem) const;
+    void WriteKey(RowWriter& writer, const std::string& key) const;
+    void WriteNumber(RowWriter& writer, double value) const;
+
+    const AggregatePlan& aggregate_;
+    const JobPlan& plan_;
+    GroupTable groups_;  // the groups, or with composites the holes (with no aggregate)
+    std::vector<HoleSamples> holes_;
+    GroupKey key_;
+    std::string text_;
+    std::vector<double> values_;
+    std::vector<double> weights_;
+    mutable std::uint64_t unusable_ = 0;
+};
+
+}  // namespace lvrcalc
