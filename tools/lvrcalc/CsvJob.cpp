@@ -9,6 +9,7 @@
 #include "input/CsvReader.h"
 #include "output/CsvWriter.h"
 #include "output/DistinctFiles.h"
+#include "output/GzipDeflater.h"
 #include "output/OutputFile.h"
 #include "output/ProgressLine.h"
 #include "output/RowWriter.h"
@@ -67,6 +68,13 @@ private:
     int OpenOutputs();
     void WriteHeader();
     bool Read(CsvBatch& batch);
+    // The most records the next batch may hold: --head's rest, or a batch's size.
+    std::size_t BatchLimit() const;
+    // Opens the next input and reads its header; false with inputError_ set when it cannot be
+    // read or its header is not the first input's.
+    bool OpenNext();
+    // Writes text to the output, compressed with -o FILE.gz.
+    void WriteOutput(std::string_view text);
     bool Take(const CsvBatch& batch, BatchResult& result);
     void WriteErrors(const BatchResult& result, std::size_t count);
     int Finish();
@@ -76,7 +84,13 @@ private:
     Options options_;  // with the steps that --agg adds
     RecordHost& host_;
     ReportCollector& reports_;
-    CsvReader reader_;
+    std::optional<CsvReader> reader_;   // the input being read
+    std::size_t nextInput_ = 1;         // the next of options_.inputs to read
+    std::vector<std::string> header_;   // the first input's header, which every other repeats
+    std::string inputError_;            // an input that cannot be read on, or empty
+    std::uint64_t handed_ = 0;          // records handed to the run, for --head
+    std::optional<GzipDeflater> gzip_;  // -o FILE.gz
+    std::string compressed_;
     // Batches read before the run starts: the first record of a file without a header, and the
     // first batch, from which the columns that hold numbers are told.
     std::deque<CsvBatch> pending_;
@@ -127,14 +141,17 @@ int CsvJob::Prepare() {
     if (const int status = AppendAggregateSteps(options_, std::cerr); status != kExitOk) {
         return status;
     }
-    const std::string shared =
-        SharedFileProblem(*options_.csvPath, options_.outputPath, options_.errorsPath);
-    if (!shared.empty()) {
-        std::cerr << "lvrcalc: " << shared << "\n";
-        return kExitUsage;
+    for (const std::string& input : options_.inputs) {
+        const std::string shared =
+            SharedFileProblem(input, options_.outputPath, options_.errorsPath);
+        if (!shared.empty()) {
+            std::cerr << "lvrcalc: " << shared << "\n";
+            return kExitUsage;
+        }
     }
-    if (!reader_.Open(*options_.csvPath, options_.delimiter)) {
-        std::cerr << "lvrcalc: " << reader_.error() << "\n";
+    reader_.emplace();
+    if (!reader_->Open(*options_.csvPath, options_.delimiter)) {
+        std::cerr << "lvrcalc: " << reader_->error() << "\n";
         return kExitInputOutput;
     }
     if (const int status = Plan(); status != kExitOk) {
@@ -145,7 +162,7 @@ int CsvJob::Prepare() {
     }
     WriteHeader();
     pending_.emplace_back();
-    if (!reader_.Read(pending_.back(), kBatchRecords)) {
+    if (BatchLimit() == 0 || !reader_->Read(pending_.back(), BatchLimit())) {
         pending_.pop_back();
     }
     plan_.numberColumns =
@@ -153,7 +170,7 @@ int CsvJob::Prepare() {
                           plan_.countedColumns, plan_.typing);
     totals_.emplace(plan_, options_.strict);
     // The line would garble CSV written to the same terminal.
-    progress_.emplace(stderr, isatty(STDERR_FILENO) != 0 && !output_.IsTerminal(), reader_.size());
+    progress_.emplace(stderr, isatty(STDERR_FILENO) != 0 && !output_.IsTerminal(), reader_->size());
     return kExitOk;
 }
 
@@ -172,9 +189,9 @@ int CsvJob::Plan() {
 
 int CsvJob::ReadHeader(std::vector<std::string>& names) {
     CsvBatch header;
-    if (!reader_.Read(header, 1)) {
+    if (!reader_->Read(header, 1)) {
         const std::string problem =
-            reader_.error().empty() ? *options_.csvPath + ": no header row" : reader_.error();
+            reader_->error().empty() ? *options_.csvPath + ": no header row" : reader_->error();
         std::cerr << "lvrcalc: " << problem << "\n";
         return kExitInputOutput;
     }
@@ -186,12 +203,13 @@ int CsvJob::ReadHeader(std::vector<std::string>& names) {
     for (std::size_t i = 0; i < width; ++i) {
         names.push_back(options_.noHeader ? "c" + std::to_string(i + 1)
                                           : std::string(header.Field(0, i)));
+        header_.emplace_back(header.Field(0, i));
     }
     if (options_.noHeader) {
         pending_.push_back(std::move(header));
     }
     // Other tools write an empty field of a one-column file as an empty line.
-    reader_.SetBlankLineIsRecord(width == 1);
+    reader_->SetBlankLineIsRecord(width == 1);
     return kExitOk;
 }
 
@@ -199,6 +217,10 @@ int CsvJob::OpenOutputs() {
     if (!output_.Open(options_.outputPath)) {
         std::cerr << "lvrcalc: " << output_.error() << "\n";
         return kExitInputOutput;
+    }
+    const std::string& path = options_.outputPath;
+    if (path.size() > 3 && path.compare(path.size() - 3, 3, ".gz") == 0) {
+        gzip_.emplace();
     }
     if (options_.errorsPath.empty()) {
         return kExitOk;
@@ -212,33 +234,89 @@ int CsvJob::OpenOutputs() {
     return kExitOk;
 }
 
+namespace {
+
+RowWriter::Format OutputFormat(const JobPlan& plan) {
+    return plan.jsonLines ? RowWriter::Format::JsonLines : RowWriter::Format::Csv;
+}
+
+}  // namespace
+
 void CsvJob::WriteHeader() {
     if (options_.noHeader) {
         return;
     }
     std::string text;
-    CsvWriter writer(text, plan_.delimiter);
-    if (aggregate_.aggregates()) {
-        for (const std::string& name : aggregate_.ColumnNames()) {
-            writer.WriteField(name);
-        }
-    } else {
-        for (const OutputColumn& column : plan_.outputs) {
-            writer.WriteField(column.computed ? plan_.steps[column.index].name
-                                              : plan_.columns[column.index]);
-        }
+    const std::vector<std::string> names =
+        aggregate_.aggregates() ? aggregate_.ColumnNames() : plan_.outputNames;
+    RowWriter writer(text, OutputFormat(plan_), plan_.outputDelimiter, &names);
+    writer.WriteHeader();
+    WriteOutput(text);
+}
+
+std::size_t CsvJob::BatchLimit() const {
+    if (!options_.head) {
+        return kBatchRecords;
     }
-    writer.EndRecord();
-    output_.Write(text);
+    return static_cast<std::size_t>(
+        std::min<std::uint64_t>(kBatchRecords, *options_.head - handed_));
 }
 
 bool CsvJob::Read(CsvBatch& batch) {
+    const std::size_t limit = BatchLimit();
+    if (limit == 0) {
+        return false;
+    }
     if (!pending_.empty()) {
         batch = std::move(pending_.front());
         pending_.pop_front();
+        handed_ += batch.size();
         return true;
     }
-    return reader_.Read(batch, kBatchRecords);
+    while (!reader_->Read(batch, limit)) {
+        if (!reader_->error().empty() || nextInput_ == options_.inputs.size() || !OpenNext()) {
+            return false;
+        }
+    }
+    handed_ += batch.size();
+    return true;
+}
+
+bool CsvJob::OpenNext() {
+    const std::string& path = options_.inputs[nextInput_++];
+    reader_.emplace();
+    if (!reader_->Open(path, options_.delimiter)) {
+        inputError_ = reader_->error();
+        return false;
+    }
+    reader_->SetBlankLineIsRecord(header_.size() == 1);
+    if (options_.noHeader) {
+        return true;
+    }
+    CsvBatch header;
+    if (!reader_->Read(header, 1)) {
+        inputError_ = reader_->error().empty() ? path + ": no header row" : reader_->error();
+        return false;
+    }
+    bool same = header.FieldCount(0) == header_.size();
+    for (std::size_t i = 0; same && i < header_.size(); ++i) {
+        same = header.Field(0, i) == header_[i];
+    }
+    if (!same) {
+        inputError_ = path + ": its header is not that of " + *options_.csvPath +
+                      "; the inputs are read as one table, under one header";
+    }
+    return same;
+}
+
+void CsvJob::WriteOutput(std::string_view text) {
+    if (!gzip_) {
+        output_.Write(text);
+        return;
+    }
+    compressed_.clear();
+    gzip_->Compress(text, compressed_);
+    output_.Write(compressed_);
 }
 
 bool CsvJob::Take(const CsvBatch& batch, BatchResult& result) {
@@ -247,9 +325,9 @@ bool CsvJob::Take(const CsvBatch& batch, BatchResult& result) {
         collected_->Merge(static_cast<const AggregateCollector&>(*result.sink));
     }
     const std::size_t end = count == 0 ? 0 : result.outputEnds[count - 1];
-    output_.Write(std::string_view(result.output).substr(0, end));
+    WriteOutput(std::string_view(result.output).substr(0, end));
     WriteErrors(result, count);
-    progress_->Update(result.firstRow + batch.size() - 1, reader_.bytesRead());
+    progress_->Update(result.firstRow + batch.size() - 1, reader_->bytesRead());
     return !totals_->stop() && output_.error().empty() && (!errors_ || errors_->error().empty());
 }
 
@@ -280,8 +358,11 @@ int CsvJob::Finish() {
         std::cerr << "lvrcalc: " << errors_->error() << "\n";
         return kExitInputOutput;
     }
-    if (!reader_.error().empty()) {
-        std::cerr << "lvrcalc: " << reader_.error() << "\n";
+    if (inputError_.empty()) {
+        inputError_ = reader_->error();
+    }
+    if (!inputError_.empty()) {
+        std::cerr << "lvrcalc: " << inputError_ << "\n";
         return kExitInputOutput;
     }
     if (const auto& stop = totals_->stop()) {
@@ -292,6 +373,11 @@ int CsvJob::Finish() {
     }
     if (const int status = WriteAggregates(); status != kExitOk) {
         return status;
+    }
+    if (gzip_) {
+        compressed_.clear();
+        gzip_->Finish(compressed_);
+        output_.Write(compressed_);
     }
     if (!output_.Commit()) {
         std::cerr << "lvrcalc: " << output_.error() << "\n";
@@ -306,7 +392,7 @@ int CsvJob::WriteAggregates() {
     }
     std::string text;
     const std::vector<std::string> names = aggregate_.ColumnNames();
-    RowWriter writer(text, RowWriter::Format::Csv, plan_.delimiter, &names);
+    RowWriter writer(text, OutputFormat(plan_), plan_.outputDelimiter, &names);
     std::string problem;
     if (!collected_->Write(writer, &problem)) {
         std::cerr << "lvrcalc: " << problem << "\n";
@@ -316,7 +402,7 @@ int CsvJob::WriteAggregates() {
         std::cerr << "lvrcalc: " << collected_->unusableSamples()
                   << " samples without a from above their to took no part in the composites\n";
     }
-    output_.Write(text);
+    WriteOutput(text);
     return kExitOk;
 }
 

@@ -46,6 +46,15 @@ void RowWriter::WriteNumber(std::string_view text, double value) {
     out_ += std::isfinite(value) ? ShortestRealText(value, false) : std::string("null");
 }
 
+void RowWriter::WriteBool(bool value, std::string_view text) {
+    if (csv()) {
+        csv_.WriteField(text);
+        return;
+    }
+    Key();
+    out_ += value ? "true" : "false";
+}
+
 void RowWriter::WriteMissing() {
     if (csv()) {
         csv_.WriteField({});

@@ -26,6 +26,8 @@ public:
     // shortest text of value, JSON's own syntax (null for an infinity or a NaN, which JSON does
     // not have).
     void WriteNumber(std::string_view text, double value);
+    // A truth value: text in CSV, true or false in JSON.
+    void WriteBool(bool value, std::string_view text);
     // A missing value: an empty CSV field, a JSON null.
     void WriteMissing();
     // CSV only: fields that need no quotes, already joined by the delimiter.

@@ -49,6 +49,8 @@ int PlanBuilder::Build(const std::vector<std::string>& columns) {
                           ? ValueText::Shortest(plan_.typing.decimalComma)
                           : *ValueText::WithFormat(options_.realFormat, plan_.typing.decimalComma);
     plan_.delimiter = options_.delimiter;
+    plan_.outputDelimiter = options_.outputDelimiter.value_or(options_.delimiter);
+    plan_.jsonLines = options_.jsonLines;
     plan_.allowRagged = options_.allowRagged;
     if (const int status = DefineColumns(columns); status != kExitOk) {
         return status;
@@ -255,6 +257,10 @@ int PlanBuilder::ChooseOutputs() {
         };
         plan_.outputs.erase(std::remove_if(plan_.outputs.begin(), plan_.outputs.end(), same),
                             plan_.outputs.end());
+    }
+    for (const OutputColumn& column : plan_.outputs) {
+        plan_.outputNames.push_back(column.computed ? plan_.steps[column.index].name
+                                                    : std::string(plan_.columns[column.index]));
     }
     plan_.inputsFirst = plan_.outputs.size() >= plan_.columns.size();
     for (std::size_t i = 0; i < plan_.columns.size() && plan_.inputsFirst; ++i) {

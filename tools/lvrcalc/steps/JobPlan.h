@@ -56,9 +56,12 @@ struct JobPlan {
     // Whether the outputs start with every input column in order, so that a plain record's
     // fields are written as one piece.
     bool inputsFirst = false;
+    std::vector<std::string> outputNames;  // the names of the outputs, in order
     FieldTyping typing;
     ValueText valueText;
     char delimiter = ',';
+    char outputDelimiter = ',';  // --odelimiter, --otsv; the input's otherwise
+    bool jsonLines = false;      // --ojsonl
     bool allowRagged = false;
 };
 

@@ -1,7 +1,7 @@
 #include "steps/RecordEvaluator.h"
 
 #include "input/CsvReader.h"
-#include "output/CsvWriter.h"
+#include "output/RowWriter.h"
 #include "steps/JobPlan.h"
 #include "steps/RecordHost.h"
 
@@ -99,7 +99,9 @@ void RecordEvaluator::Process(const CsvBatch& batch, std::uint64_t firstRow, Bat
     if (makeSink_) {
         result.sink = makeSink_();
     }
-    CsvWriter writer(result.output, plan_.delimiter);
+    RowWriter writer(result.output,
+                     plan_.jsonLines ? RowWriter::Format::JsonLines : RowWriter::Format::Csv,
+                     plan_.outputDelimiter, &plan_.outputNames);
     for (std::size_t start = 0; start < batch.size(); start += blockRecords_) {
         const std::size_t count = std::min(blockRecords_, batch.size() - start);
         const std::size_t stored = StoreBlock(batch, start, count, result);
@@ -333,27 +335,57 @@ std::string RecordEvaluator::Reason(std::size_t expression) const {
     return readAs.empty() ? reason : reason + " (" + readAs + ")";
 }
 
-void RecordEvaluator::Write(const CsvBatch& batch, std::size_t record, CsvWriter& writer) {
+void RecordEvaluator::Write(const CsvBatch& batch, std::size_t record, RowWriter& writer) {
     const std::size_t fields = batch.FieldCount(record);
     auto column = plan_.outputs.begin();
-    if (plan_.inputsFirst && fields == plan_.columns.size() && batch.Plain(record)) {
+    if (plan_.inputsFirst && writer.csv() && plan_.outputDelimiter == plan_.delimiter &&
+        fields == plan_.columns.size() && batch.Plain(record)) {
         writer.WriteJoined(batch.Joined(record), static_cast<int>(fields));
         column += static_cast<std::ptrdiff_t>(fields);
     }
     for (; column != plan_.outputs.end(); ++column) {
         if (!column->computed) {
-            writer.WriteField(column->index < fields ? batch.Field(record, column->index)
-                                                     : std::string_view());
+            const std::string_view text =
+                column->index < fields ? batch.Field(record, column->index) : std::string_view();
+            if (writer.csv()) {
+                writer.WriteText(text);
+            } else {
+                WriteTyped(text, column->index, writer);
+            }
             continue;
         }
-        text_.clear();
-        LVRUTLExprValue* value = host_->current(plan_.steps[column->index].position);
-        if (plan_.typing.missingAsZero || !IsMissing(value)) {
-            plan_.valueText.Append(text_, value);
-        }
-        writer.WriteField(text_);
+        WriteValue(host_->current(plan_.steps[column->index].position), writer);
     }
     writer.EndRecord();
+}
+
+void RecordEvaluator::WriteTyped(std::string_view text, std::size_t column, RowWriter& writer) {
+    StoreFieldValue(text, plan_.typing, plan_.numberColumns[column], scratch_);
+    WriteValue(scratch_, writer);
+}
+
+void RecordEvaluator::WriteValue(LVRUTLExprValue* value, RowWriter& writer) {
+    if (!plan_.typing.missingAsZero && IsMissing(value)) {
+        writer.WriteMissing();
+        return;
+    }
+    text_.clear();
+    plan_.valueText.Append(text_, value);
+    switch (LVR::ExprValueType(value)) {
+        case LVRUTL_TYPE_NULL:
+            writer.WriteMissing();
+            return;
+        case LVRUTL_TYPE_BOOL:
+            writer.WriteBool(LVR::ExprValueBool(value), text_);
+            return;
+        case LVRUTL_TYPE_INT:
+        case LVRUTL_TYPE_REAL:
+            writer.WriteNumber(text_, LVR::ExprValueReal(value));
+            return;
+        default:
+            writer.WriteText(text_);
+            return;
+    }
 }
 
 }  // namespace lvrcalc

@@ -26,7 +26,7 @@ struct LVRUTLExprValue;
 namespace lvrcalc {
 
 class CsvBatch;
-class CsvWriter;
+class RowWriter;
 class RecordHost;
 struct JobPlan;
 
@@ -127,7 +127,10 @@ private:
     // The block path's evaluation of record start + r by the walker, the host seeked to r.
     bool EvaluateRecord(const CsvBatch& batch, std::size_t start, std::size_t r,
                         std::size_t expression, LVRUTLExprValue* value, BatchResult& result);
-    void Write(const CsvBatch& batch, std::size_t record, CsvWriter& writer);
+    void Write(const CsvBatch& batch, std::size_t record, RowWriter& writer);
+    // An input field of a JSON line: the value it is typed as.
+    void WriteTyped(std::string_view text, std::size_t column, RowWriter& writer);
+    void WriteValue(LVRUTLExprValue* value, RowWriter& writer);
     std::string Reason(std::size_t expression) const;
 
     const JobPlan& plan_;
