@@ -115,7 +115,8 @@ int CsvJob::Run() {
     if (const int status = Prepare(); status != kExitOk) {
         return status;
     }
-    const unsigned threads = WorkerCount(options_.jobs);
+    // prev() hands values on from record to record: one evaluator sees them all, in order.
+    const unsigned threads = plan_.readsPrevious ? 1 : WorkerCount(options_.jobs);
     host_.TrackMissing(!options_.typing.missingAsZero);
     if (UsesPrograms(plan_)) {
         programs_ = std::make_unique<ProgramCache>(plan_, host_);

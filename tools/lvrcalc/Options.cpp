@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <iostream>
 
 namespace lvrcalc {
@@ -148,12 +149,23 @@ std::string InputProblem(const std::vector<std::string>& inputs,
         return "one expression at a time; quote it when it holds blanks: lvrcalc '" +
                Listed(words, " ") + "'";
     }
-    if (inputs.empty() || words.empty()) {
+    if (inputs.empty()) {
+        return "";
+    }
+    // --csv takes the words after it as files: one that is no file is an expression misplaced.
+    std::vector<std::string> misplaced = words;
+    for (std::size_t i = 1; i < inputs.size(); ++i) {
+        std::error_code ignored;
+        if (inputs[i] != "-" && !std::filesystem::exists(inputs[i], ignored)) {
+            misplaced.push_back(inputs[i]);
+        }
+    }
+    if (misplaced.empty()) {
         return "";
     }
     return "with --csv, an expression goes with --add NAME=EXPR, --let NAME=EXPR, --set "
            "NAME=EXPR or --where EXPR: \"" +
-           words.front() + "\" is none of them";
+           misplaced.front() + "\" is none of them";
 }
 
 // What is wrong with the aggregate options that needs no file, or empty.

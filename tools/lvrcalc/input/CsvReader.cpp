@@ -85,7 +85,9 @@ bool CsvReader::Open(const std::string& path, char delimiter) {
     return true;
 }
 
-std::uint64_t CsvReader::bytesRead() const { return source_ ? source_->bytesRead() : 0; }
+std::uint64_t CsvReader::bytesRead() const {
+    return source_ ? source_->bytesRead() : 0;
+}
 
 bool CsvReader::Read(CsvBatch& batch, std::size_t maxRecords) {
     batch.Clear();

@@ -2,6 +2,7 @@
 
 #include "ExitStatus.h"
 #include "Options.h"
+#include "steps/HostFunctions.h"
 #include "steps/RecordHost.h"
 
 #include <algorithm>
@@ -29,7 +30,10 @@ private:
     bool SetTarget(const std::string& name, std::size_t* position) const;
     // The label of the step after step that computes name; empty when none does.
     std::string LaterStep(std::size_t step, const std::string& name) const;
+    void AddRecordNumber();
     void Bind();
+    // The groups within which prev() looks.
+    int GroupPrevious();
     int ChooseOutputs();
     // How an input column is written: from the last --set that replaces it, or as read.
     OutputColumn Written(OutputColumn input) const;
@@ -55,10 +59,14 @@ int PlanBuilder::Build(const std::vector<std::string>& columns) {
     if (const int status = DefineColumns(columns); status != kExitOk) {
         return status;
     }
+    AddRecordNumber();
     if (const int status = ParseSteps(); status != kExitOk) {
         return status;
     }
     Bind();
+    if (const int status = GroupPrevious(); status != kExitOk) {
+        return status;
+    }
     return ChooseOutputs();
 }
 
@@ -171,6 +179,38 @@ std::string PlanBuilder::LaterStep(std::size_t step, const std::string& name) co
         }
     }
     return "";
+}
+
+// nr is a variable of the host's; an input column or -D variable of that name keeps it.
+void PlanBuilder::AddRecordNumber() {
+    if (host_.AddVariable("nr") != nullptr) {
+        plan_.recordNumber = host_.size() - 1;
+        plan_.readsRecordNumber = true;  // until Bind knows better
+    }
+}
+
+int PlanBuilder::GroupPrevious() {
+    for (const PlannedStep& step : plan_.steps) {
+        plan_.readsPrevious = plan_.readsPrevious || CallsPrevious(step.expression.tree());
+    }
+    if (!plan_.readsPrevious) {
+        return kExitOk;
+    }
+    std::vector<std::string> names = options_.groupBy;
+    if (!options_.holeColumn.empty() || options_.compositeLength) {
+        names = {options_.holeColumn.empty() ? "hole_id" : options_.holeColumn};
+    }
+    for (const std::string& name : names) {
+        const auto input = std::find(plan_.columns.begin(), plan_.columns.end(), name);
+        if (input == plan_.columns.end()) {
+            err_ << "lvrcalc: prev() looks within the group of each record, which the input's "
+                    "columns key: \""
+                 << name << "\" is none of them\n";
+            return kExitUsage;
+        }
+        plan_.previousGroup.push_back(static_cast<std::size_t>(input - plan_.columns.begin()));
+    }
+    return kExitOk;
 }
 
 // Columns that no expression reads need no value, unless a computed name may reach any of them;

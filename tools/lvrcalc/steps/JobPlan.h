@@ -53,6 +53,14 @@ struct JobPlan {
     std::vector<bool> numberColumns;  // per input column: it holds numbers
     std::vector<PlannedStep> steps;
     std::vector<OutputColumn> outputs;
+    // nr, the record's number, when no input column or variable has that name: its host
+    // position, and whether an expression reads it.
+    std::size_t recordNumber = 0;
+    bool readsRecordNumber = false;
+    // Whether a step calls prev(), and the input columns whose fields key its groups (--hole,
+    // or --group-by; none for the whole table).
+    bool readsPrevious = false;
+    std::vector<std::size_t> previousGroup;
     // Whether the outputs start with every input column in order, so that a plain record's
     // fields are written as one piece.
     bool inputsFirst = false;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace lvrcalc {
 namespace {
@@ -77,6 +78,9 @@ RecordEvaluator::RecordEvaluator(const JobPlan& plan, std::unique_ptr<RecordHost
             std::find(stored.begin(), stored.end(), step.position) == stored.end()) {
             stored.push_back(step.position);
         }
+    }
+    if (plan_.readsRecordNumber) {
+        stored.push_back(plan_.recordNumber);
     }
     const std::vector<std::size_t> none;
     block_ = std::make_unique<ColumnBlock>(
@@ -172,7 +176,40 @@ std::size_t RecordEvaluator::StoreBlock(const CsvBatch& batch, std::size_t start
     for (const std::size_t i : plan_.typedColumns) {
         block_->Seal(plan_.firstColumn + i, stored);
     }
+    if (plan_.readsRecordNumber) {
+        StoreRecordNumbers(firstRow_ + start, stored);
+    }
+    if (plan_.readsPrevious && stored > 0) {
+        SetPreviousGroup(batch, start);
+    }
     return stored;
+}
+
+void RecordEvaluator::StoreRecordNumbers(std::uint64_t firstRow, std::size_t count) {
+    for (std::size_t r = 0; r < count; ++r) {
+        host_->SeekRecord(r);
+        const std::uint64_t row = firstRow + r;
+        LVRUTLExprValue* value = host_->current(plan_.recordNumber);
+        if (row <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
+            LVR::ExprValueSetInt(value, static_cast<int>(row));
+        } else {
+            LVR::ExprValueSetReal(value, static_cast<double>(row));
+        }
+    }
+    block_->Seal(plan_.recordNumber, count);
+}
+
+// prev() evaluates a block of one record: its group is that record's.
+void RecordEvaluator::SetPreviousGroup(const CsvBatch& batch, std::size_t record) {
+    group_.clear();
+    for (const std::size_t column : plan_.previousGroup) {
+        const std::string_view field =
+            column < batch.FieldCount(record) ? batch.Field(record, column) : std::string_view();
+        group_ += std::to_string(field.size());
+        group_ += ':';
+        group_ += field;
+    }
+    host_->SetGroup(group_);
 }
 
 void RecordEvaluator::EvaluateBlock(const CsvBatch& batch, std::size_t start, std::size_t count,
@@ -311,9 +348,12 @@ bool RecordEvaluator::Evaluate(std::size_t expression, LVRUTLExprValue* value, s
                                std::uint64_t line, BatchResult& result) {
     reports_.Clear();
     host_->StartEvaluation();
+    LVRUTL_EXPR* tree = plan_.steps[expression].expression.tree();
     const bool ok =
-        LVR::ExprEval(host_->hooks(), host_->ctx(), plan_.steps[expression].expression.tree(),
-                      value, nullptr, host_->chain());
+        LVR::ExprEval(host_->hooks(), host_->ctx(), tree, value, nullptr, host_->chain());
+    if (plan_.readsPrevious) {
+        host_->CatchUpPrevious(tree);
+    }
     const bool missingRule = !plan_.typing.missingAsZero;
     if (host_->readMissing() || (ok && missingRule && IsMissing(value))) {
         SetMissing(value);

@@ -109,6 +109,9 @@ private:
     // does not fit; returns how many were stored.
     std::size_t StoreBlock(const CsvBatch& batch, std::size_t start, std::size_t count,
                            BatchResult& result);
+    // nr for the first count records of the block, whose first is row firstRow.
+    void StoreRecordNumbers(std::uint64_t firstRow, std::size_t count);
+    void SetPreviousGroup(const CsvBatch& batch, std::size_t record);
     void EvaluateBlock(const CsvBatch& batch, std::size_t start, std::size_t count,
                        BatchResult& result);
     void ComputeColumn(const CsvBatch& batch, std::size_t start, std::size_t count,
@@ -140,6 +143,7 @@ private:
     LVRUTLExprValue* verdict_;
     LVRUTLExprValue* scratch_;  // the value of a field that is only counted, or of a --set
     std::string text_;          // a computed value's text, kept for its capacity
+    std::string group_;         // prev(): the key of the record's group
     std::uint64_t firstRow_ = 0;
 
     // The block path's own: the cache, the block, this evaluator's states of the programs it
