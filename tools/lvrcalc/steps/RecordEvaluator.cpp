@@ -217,10 +217,17 @@ void RecordEvaluator::EvaluateBlock(const CsvBatch& batch, std::size_t start, st
     const std::size_t firstFailure = result.failures.size();
     std::fill(kept_, kept_ + count, true);
     for (std::size_t i = 0; i < plan_.steps.size(); ++i) {
+        // prev() is the record before in the input: a record that an earlier step dropped
+        // still hands its values on (a block holds one record then).
+        const bool reached = count == 0 || kept_[0];
         if (plan_.steps[i].filters()) {
             Filter(batch, start, count, i, result);
         } else {
             ComputeColumn(batch, start, count, i, result);
+        }
+        if (plan_.readsPrevious && !reached) {
+            host_->SeekRecord(0);
+            host_->CatchUpPrevious(plan_.steps[i].expression.tree());
         }
     }
     std::stable_sort(result.failures.begin() + static_cast<std::ptrdiff_t>(firstFailure),
