@@ -28,6 +28,7 @@
 #include <deque>
 #include <iostream>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <thread>
@@ -166,9 +167,14 @@ int CsvJob::Prepare() {
     if (BatchLimit() == 0 || !reader_->Read(pending_.back(), BatchLimit())) {
         pending_.pop_back();
     }
-    plan_.numberColumns =
-        FindNumberColumns(pending_.empty() ? CsvBatch() : pending_.back(), plan_.columns.size(),
-                          plan_.countedColumns, plan_.typing);
+    // JSON lines write every field as the value it is typed as.
+    std::vector<std::size_t> judged = plan_.countedColumns;
+    if (plan_.jsonLines) {
+        judged.resize(plan_.columns.size());
+        std::iota(judged.begin(), judged.end(), std::size_t{0});
+    }
+    plan_.numberColumns = FindNumberColumns(pending_.empty() ? CsvBatch() : pending_.back(),
+                                            plan_.columns.size(), judged, plan_.typing);
     totals_.emplace(plan_, options_.strict);
     // The line would garble CSV written to the same terminal.
     progress_.emplace(stderr, isatty(STDERR_FILENO) != 0 && !output_.IsTerminal(), reader_->size());
