@@ -101,6 +101,7 @@ private:
     std::optional<OutputFile> errors_;  // with --errors
     std::optional<ProgressLine> progress_;
     std::unique_ptr<ProgramCache> programs_;  // none: record by record, by the walker
+    unsigned threads_ = 1;
     AggregatePlan aggregate_;
     std::optional<AggregateCollector> collected_;  // with --agg, the batches taken so far
 };
@@ -117,7 +118,7 @@ int CsvJob::Run() {
         return status;
     }
     // prev() hands values on from record to record: one evaluator sees them all, in order.
-    const unsigned threads = plan_.readsPrevious ? 1 : WorkerCount(options_.jobs);
+    threads_ = plan_.readsPrevious ? 1 : WorkerCount(options_.jobs);
     host_.TrackMissing(!options_.typing.missingAsZero);
     if (UsesPrograms(plan_)) {
         programs_ = std::make_unique<ProgramCache>(plan_, host_);
@@ -135,7 +136,7 @@ int CsvJob::Run() {
                                                  makeSink);
     };
     steps.take = [this](const CsvBatch& batch, BatchResult& result) { return Take(batch, result); };
-    RunBatches(threads, steps);
+    RunBatches(threads_, steps);
     return Finish();
 }
 
@@ -329,7 +330,7 @@ void CsvJob::WriteOutput(std::string_view text) {
 bool CsvJob::Take(const CsvBatch& batch, BatchResult& result) {
     const std::size_t count = totals_->Add(result);
     if (result.sink) {
-        collected_->Merge(static_cast<const AggregateCollector&>(*result.sink));
+        collected_->Merge(static_cast<AggregateCollector&>(*result.sink));
     }
     const std::size_t end = count == 0 ? 0 : result.outputEnds[count - 1];
     WriteOutput(std::string_view(result.output).substr(0, end));
@@ -398,10 +399,8 @@ int CsvJob::WriteAggregates() {
         return kExitOk;
     }
     std::string text;
-    const std::vector<std::string> names = aggregate_.ColumnNames();
-    RowWriter writer(text, OutputFormat(plan_), plan_.outputDelimiter, &names);
     std::string problem;
-    if (!collected_->Write(writer, &problem)) {
+    if (!collected_->Write(text, threads_, &problem)) {
         std::cerr << "lvrcalc: " << problem << "\n";
         return kExitUsage;
     }

@@ -7,8 +7,11 @@
 
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 namespace lvrcalc {
 namespace {
@@ -30,7 +33,11 @@ double NumberOf(LVRUTLExprValue* value) {
         default:
             break;
     }
-    const ZURUnicodeString text = LVR::ExprValueString(value);
+    if (value->type != LVRUTL_TYPE_STRING) {
+        return kMissing;
+    }
+    // Read in place: a string value's text is not copied for every record.
+    const ZURUnicodeString& text = *value->payload.string;
     const std::string_view view(text.CastToCharPtr(),
                                 static_cast<std::size_t>(text.GetLengthInByte()));
     double number = 0.0;
@@ -60,7 +67,8 @@ AggregateCollector::AggregateCollector(const AggregatePlan& aggregate, const Job
       plan_(plan),
       groups_(GroupFunctions(aggregate)),
       values_(aggregate.specs.size()),
-      weights_(aggregate.specs.size(), 1.0) {}
+      weights_(aggregate.specs.size(), 1.0),
+      names_(aggregate.ColumnNames()) {}
 
 void AggregateCollector::Take(const CsvBatch& batch, std::size_t record, RecordHost& host) {
     key_.Clear();
@@ -101,7 +109,7 @@ void AggregateCollector::Take(const CsvBatch& batch, std::size_t record, RecordH
                       values_.data(), weights_.data());
 }
 
-void AggregateCollector::Merge(const AggregateCollector& later) {
+void AggregateCollector::Merge(AggregateCollector& later) {
     if (aggregate_.mode == AggregatePlan::Mode::Groups) {
         groups_.Merge(later.groups_);
         return;
@@ -109,16 +117,23 @@ void AggregateCollector::Merge(const AggregateCollector& later) {
     for (std::size_t hole = 0; hole < later.holes_.size(); ++hole) {
         const std::size_t into = groups_.Find(later.groups_.key(hole));
         if (into == holes_.size()) {
-            holes_.emplace_back(aggregate_.specs.size());
+            holes_.push_back(std::move(later.holes_[hole]));
+            continue;
         }
         holes_[into].Merge(later.holes_[hole]);
     }
 }
 
-bool AggregateCollector::Write(RowWriter& writer, std::string* problem) const {
+RowWriter AggregateCollector::Writer(std::string& out) const {
+    return RowWriter(out, plan_.jsonLines ? RowWriter::Format::JsonLines : RowWriter::Format::Csv,
+                     plan_.outputDelimiter, &names_);
+}
+
+bool AggregateCollector::Write(std::string& out, unsigned threads, std::string* problem) const {
     if (aggregate_.mode == AggregatePlan::Mode::Composites) {
-        return WriteComposites(writer, problem);
+        return WriteComposites(out, threads, problem);
     }
+    RowWriter writer = Writer(out);
     WriteGroups(writer);
     return true;
 }
@@ -140,28 +155,61 @@ void AggregateCollector::WriteGroups(RowWriter& writer) const {
     }
 }
 
-bool AggregateCollector::WriteComposites(RowWriter& writer, std::string* problem) const {
+// The holes are independent: each is composited on whichever thread takes it, into a text of
+// its own, and the texts are joined in the holes' order.
+bool AggregateCollector::WriteComposites(std::string& out, unsigned threads,
+                                         std::string* problem) const {
+    std::vector<std::string> texts(holes_.size());
+    std::vector<std::uint64_t> unusable(holes_.size(), 0);
+    std::vector<char> failed(holes_.size(), 0);
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t hole; (hole = next.fetch_add(1)) < holes_.size();) {
+            failed[hole] = WriteHole(hole, texts[hole], &unusable[hole]) ? 0 : 1;
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t i = 1; i < std::min<std::size_t>(threads, holes_.size()); ++i) {
+        helpers.emplace_back(work);
+    }
+    work();
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
     unusable_ = 0;
-    HoleComposites composites;
     for (std::size_t hole = 0; hole < holes_.size(); ++hole) {
-        if (!ComputeHoleComposites(holes_[hole], aggregate_.composite, &composites)) {
+        if (failed[hole] != 0) {
             *problem = "hole \"" + std::string(GroupKey::Fields(groups_.key(hole)).front()) +
                        "\" would need more than ten million composites of " +
                        plan_.valueText.Real(aggregate_.composite.length) +
                        ": is the length or a depth mistyped?";
             return false;
         }
-        unusable_ += composites.unusable;
-        for (const Composite& composite : composites.composites) {
-            WriteKey(writer, groups_.key(hole));
-            WriteNumber(writer, composite.from);
-            WriteNumber(writer, composite.to);
-            WriteNumber(writer, composite.covered);
-            for (const double result : composite.results) {
-                WriteNumber(writer, result);
-            }
-            writer.EndRecord();
+        unusable_ += unusable[hole];
+    }
+    for (const std::string& text : texts) {
+        out += text;
+    }
+    return true;
+}
+
+bool AggregateCollector::WriteHole(std::size_t hole, std::string& out,
+                                   std::uint64_t* unusable) const {
+    HoleComposites composites;
+    if (!ComputeHoleComposites(holes_[hole], aggregate_.composite, &composites)) {
+        return false;
+    }
+    *unusable = composites.unusable;
+    RowWriter writer = Writer(out);
+    for (const Composite& composite : composites.composites) {
+        WriteKey(writer, groups_.key(hole));
+        WriteNumber(writer, composite.from);
+        WriteNumber(writer, composite.to);
+        WriteNumber(writer, composite.covered);
+        for (const double result : composite.results) {
+            WriteNumber(writer, result);
         }
+        writer.EndRecord();
     }
     return true;
 }

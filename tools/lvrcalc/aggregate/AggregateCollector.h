@@ -23,19 +23,24 @@ public:
     AggregateCollector(const AggregatePlan& aggregate, const JobPlan& plan);
 
     void Take(const CsvBatch& batch, std::size_t record, RecordHost& host) override;
-    // Takes in later, a collector of the records that follow these.
-    void Merge(const AggregateCollector& later);
+    // Takes in later, a collector of the records that follow these; later's holes may be
+    // moved from.
+    void Merge(AggregateCollector& later);
 
-    // Writes the output's rows (the header is the caller's). False with problem set when a
-    // hole cannot be composited; nothing is written then.
-    bool Write(RowWriter& writer, std::string* problem) const;
+    // Appends the output's rows to out (the header is the caller's), the composites of the
+    // holes computed on up to threads threads. False with problem set when a hole cannot be
+    // composited; nothing is appended then.
+    bool Write(std::string& out, unsigned threads, std::string* problem) const;
     // The samples that took no part in a composite (from or to missing, from not above to);
     // known after Write.
     std::uint64_t unusableSamples() const { return unusable_; }
 
 private:
+    RowWriter Writer(std::string& out) const;
     void WriteGroups(RowWriter& writer) const;
-    bool WriteComposites(RowWriter& writer, std::string* problem) const;
+    bool WriteComposites(std::string& out, unsigned threads, std::string* problem) const;
+    // The rows of one hole's composites into out; false when it cannot be composited.
+    bool WriteHole(std::size_t hole, std::string& out, std::uint64_t* unusable) const;
     void WriteKey(RowWriter& writer, const std::string& key) const;
     void WriteNumber(RowWriter& writer, double value) const;
 
@@ -47,6 +52,7 @@ private:
     std::string text_;
     std::vector<double> values_;
     std::vector<double> weights_;
+    std::vector<std::string> names_;  // the output's columns
     mutable std::uint64_t unusable_ = 0;
 };
 
