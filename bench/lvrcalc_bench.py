@@ -8,7 +8,11 @@ LVRCALC defaults to build/release/tools/lvrcalc/lvrcalc (./build.sh bench builds
 is the shipped examples/assays.csv repeated with renamed holes, written once under
 build/bench-lvrcalc/. Each command's output goes to /dev/null; the best of R wall times counts.
 Jobs: pass-through (read and write every field), the README's interval job and build.sh run's
-grade-class job, lvrcalc with -j 1 and with one thread per processor. Prints a Markdown table.
+grade-class job, lvrcalc with -j 1 and with one thread per processor; and the aggregates: a
+group-by (count and mean of cu_pct per hole) beside DuckDB (npm's @duckdb/node-api, installed
+into build/bench-lvrcalc/duckdb when npm is there; SQL GROUP BY with 1 and 8 threads), pandas
+(groupby) and mlr (stats1), and 2 m downhole composites beside DuckDB and pandas. Prints a
+Markdown table.
 """
 
 import argparse
@@ -62,6 +66,119 @@ for row in r:
     metres = length * float(row[cu]) if row[cu] else ""
     w.writerow(row + [length, metres])
 """
+
+# The aggregate jobs. lvrcalc writes its groups in order of first appearance; the peers are
+# not asked to, which only spares them work.
+GROUP_BY = ["--group-by", "hole_id", "--agg", "n=count(cu_pct)", "--agg", "cu=mean(cu_pct)"]
+COMPOSITE = ["--composite", "2", "--agg", "cu=mean(cu_pct)", "--agg", "n=count(cu_pct)"]
+MLR_GROUP_BY = ["stats1", "-a", "count,mean", "-f", "cu_pct", "-g", "hole_id"]
+PANDAS_GROUP_BY = """
+import sys, pandas as pd
+t = pd.read_csv(sys.argv[1])
+t.groupby("hole_id", sort=False)["cu_pct"].agg(["count", "mean"]).to_csv("/dev/null")
+"""
+# Each sample is repeated once per composite it touches, its overlap computed, and the parts
+# grouped by hole and composite; the dropping rule is lvrcalc's (covered at least half).
+PANDAS_COMPOSITE = """
+import sys, numpy as np, pandas as pd
+L = 2.0
+t = pd.read_csv(sys.argv[1], usecols=["hole_id", "from", "to", "cu_pct"])
+t["start"] = t.groupby("hole_id", sort=False)["from"].transform("min")
+first = np.floor((t["from"] - t["start"]) / L).astype(int)
+last = np.ceil((t["to"] - t["start"]) / L).astype(int)
+p = t.loc[t.index.repeat((last - first).clip(lower=1))].copy()
+p["i"] = first.loc[p.index] + p.groupby(level=0).cumcount()
+lo = p["start"] + p["i"] * L
+p["o"] = np.minimum(p["to"], lo + L) - np.maximum(p["from"], lo)
+p = p[p["o"] > 0]
+p["w"] = p["o"].where(p["cu_pct"].notna(), 0.0)
+p["m"] = (p["cu_pct"] * p["o"]).fillna(0.0)
+g = p.groupby(["hole_id", "i"], sort=False).agg(covered=("o", "sum"), m=("m", "sum"),
+                                                w=("w", "sum"), n=("cu_pct", "count"))
+g = g[g["covered"] >= 0.5 * L]
+g["cu"] = g["m"] / g["w"].replace(0.0, np.nan)
+g[["covered", "cu", "n"]].to_csv("/dev/null")
+"""
+DUCKDB_PROGRAM = """
+const { DuckDBInstance } = require(process.argv[2]);
+(async () => {
+  const instance = await DuckDBInstance.create(":memory:", { threads: process.argv[3] });
+  const connection = await instance.connect();
+  await connection.run(process.argv[4]);
+})().catch((e) => { console.error(String(e)); process.exit(1); });
+"""
+DUCKDB_GROUP_BY = (
+    "COPY (SELECT hole_id, count(cu_pct) AS n, avg(cu_pct) AS cu FROM read_csv('%s') "
+    "GROUP BY hole_id) TO '/dev/null' (FORMAT csv)")
+DUCKDB_COMPOSITE = """
+COPY (
+  WITH s AS (SELECT hole_id, "from" AS f, "to" AS t, cu_pct FROM read_csv('%s')),
+  h AS (SELECT hole_id, min(f) AS start, max(t) AS stop FROM s GROUP BY hole_id),
+  c AS (SELECT hole_id, start + 2 * i AS lo, start + 2 * (i + 1) AS hi
+        FROM (SELECT hole_id, start, unnest(range(0, CAST(ceil((stop - start) / 2) AS BIGINT)))
+              AS i FROM h)),
+  p AS (SELECT c.hole_id, lo, hi, least(t, hi) - greatest(f, lo) AS o, cu_pct
+        FROM c JOIN s ON s.hole_id = c.hole_id AND s.f < c.hi AND s.t > c.lo)
+  SELECT hole_id, lo, hi, sum(o) AS covered,
+         sum(cu_pct * o) / sum(CASE WHEN cu_pct IS NULL THEN NULL ELSE o END) AS cu,
+         count(cu_pct) AS n
+  FROM p GROUP BY hole_id, lo, hi HAVING sum(o) >= 1) TO '/dev/null' (FORMAT csv)
+"""
+
+
+def duckdb_client(folder):
+    """node and the path of DuckDB's Node client, installed into folder; None without npm."""
+    npm, node = shutil.which("npm"), shutil.which("node")
+    if not npm or not node:
+        return None, None
+    module = os.path.join(folder, "node_modules", "@duckdb", "node-api")
+    if not os.path.isdir(module):
+        os.makedirs(folder, exist_ok=True)
+        done = subprocess.run([npm, "install", "--no-audit", "--no-fund", "--silent",
+                               "@duckdb/node-api"], cwd=folder, capture_output=True)
+        if done.returncode != 0:
+            return None, None
+    return node, module
+
+
+def pandas_python():
+    """An interpreter that imports pandas: this one or the system's; None when neither does."""
+    for python in (sys.executable, "/usr/bin/python3"):
+        if python and os.path.exists(python) and subprocess.run(
+                [python, "-c", "import pandas"], capture_output=True).returncode == 0:
+            return python
+    return None
+
+
+def aggregate_runs(lvrcalc, table, cores, folder, notes):
+    """The group-by and composite jobs of lvrcalc and its peers, each reading the table."""
+    runs = []
+    for job, steps in (("group-by", GROUP_BY), ("composites", COMPOSITE)):
+        for jobs in sorted({1, cores}):
+            runs.append((job, "lvrcalc -j %d" % jobs,
+                         [lvrcalc, "--csv", table] + steps + ["-j", str(jobs)]))
+    node, duckdb = duckdb_client(os.path.join(folder, "duckdb"))
+    if node:
+        program = os.path.join(folder, "duckdb", "run.js")
+        with open(program, "w") as f:
+            f.write(DUCKDB_PROGRAM)
+        for job, sql in (("group-by", DUCKDB_GROUP_BY), ("composites", DUCKDB_COMPOSITE)):
+            for threads in sorted({1, cores}):
+                runs.append((job, "DuckDB, %d thread%s" % (threads, "s" if threads > 1 else ""),
+                             [node, program, duckdb, str(threads), sql % table]))
+    else:
+        notes.append("npm is not on this machine, so DuckDB's Node client could not be "
+                     "installed; its rows are left out.")
+    mlr = shutil.which("mlr")
+    if mlr:
+        runs.append(("group-by", "mlr", [mlr, "--icsv", "--ocsv"] + MLR_GROUP_BY + [table]))
+    python = pandas_python()
+    if python:
+        runs += [("group-by", "pandas", [python, "-c", PANDAS_GROUP_BY, table]),
+                 ("composites", "pandas", [python, "-c", PANDAS_COMPOSITE, table])]
+    else:
+        notes.append("pandas is not installed (Debian: python3-pandas); its rows are left out.")
+    return runs
 
 
 def make_table(path, rows):
@@ -129,6 +246,8 @@ def main():
         ("pass-through", "python csv", [sys.executable, "-c", PYTHON_PASS]),
         ("intervals", "python csv", [sys.executable, "-c", PYTHON_INTERVALS]),
     ]
+    notes = []
+    runs += aggregate_runs(args.lvrcalc, table, cores, folder, notes)
 
     print("%d rows, %.1f MB, %d of %d processors, best of %d"
           % (rows, size / 1e6, cores, os.cpu_count() or 1, args.repeat))
@@ -146,7 +265,9 @@ def main():
         ratio = "%.1f×" % (seconds / fastest) if fastest and not tool.startswith("lvrcalc") else ""
         print("| %s | %s | %.3f | %.0f | %s |" % (job, tool, seconds, size / 1e6 / seconds, ratio))
     if not mlr:
-        print("\nmlr is not installed (Debian: miller); its rows are left out.")
+        notes.append("mlr is not installed (Debian: miller); its rows are left out.")
+    for note in notes:
+        print("\n" + note)
 
 
 if __name__ == "__main__":
