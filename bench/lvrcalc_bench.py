@@ -1,18 +1,21 @@
 #!/usr/bin/env python3
-"""Speed of lvrcalc over a generated drill-hole table of at least a million rows, beside mlr
-(Debian's miller) and Python's csv module when they are installed, all in the same run.
+"""Speed of lvrcalc over a generated drill-hole table of at least two million rows, beside DuckDB
+(its Node client), mlr (Debian's miller), Python's csv module and pandas when they are there, all
+in the same run.
 
-    python3 bench/lvrcalc_bench.py [LVRCALC] [--rows N] [--repeat R]
+    python3 bench/lvrcalc_bench.py [LVRCALC] [--rows N] [--repeat R] [--memory-rows N,N]
 
 LVRCALC defaults to build/release/tools/lvrcalc/lvrcalc (./build.sh bench builds it). The table
 is the shipped examples/assays.csv repeated with renamed holes, written once under
-build/bench-lvrcalc/. Each command's output goes to /dev/null; the best of R wall times counts.
-Jobs: pass-through (read and write every field), the README's interval job and build.sh run's
-grade-class job, lvrcalc with -j 1 and with one thread per processor; and the aggregates: a
-group-by (count and mean of cu_pct per hole) beside DuckDB (npm's @duckdb/node-api, installed
-into build/bench-lvrcalc/duckdb when npm is there; SQL GROUP BY with 1 and 8 threads), pandas
-(groupby) and mlr (stats1), and 2 m downhole composites beside DuckDB and pandas. Prints a
-Markdown table.
+build/bench-lvrcalc/. DuckDB's Node client (npm's @duckdb/node-api) is installed there into a
+scratch folder when npm is on the machine. Each command reads the table by its name and writes to
+/dev/null; the best of R wall times counts, process start included. Jobs: pass-through (read and
+write every field), the README's interval job (two computed columns and a filter) and build.sh
+run's grade-class job; lvrcalc with 1, 2, 4, 8 and all processors, and once reading the table
+from a pipe. The aggregates: a group-by (count and mean of cu_pct per hole) beside DuckDB (SQL
+GROUP BY), pandas (groupby) and mlr (stats1), and 2 m downhole composites beside DuckDB and
+pandas, lvrcalc with 1 and 8 threads. Then the peak memory of lvrcalc on the interval job over
+tables of --memory-rows rows. Prints Markdown tables.
 """
 
 import argparse
@@ -24,6 +27,7 @@ import sys
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+FOLDER = os.path.join(ROOT, "build", "bench-lvrcalc")
 
 INTERVALS = [
     "--add", "length=to - from",
@@ -48,24 +52,50 @@ MLR_CLASSES = (
 
 PYTHON_PASS = """
 import csv, sys
-w = csv.writer(sys.stdout, lineterminator="\\n")
-for row in csv.reader(sys.stdin):
-    w.writerow(row)
+with open(sys.argv[1], newline="") as f, open("/dev/null", "w", newline="") as out:
+    w = csv.writer(out, lineterminator="\\n")
+    for row in csv.reader(f):
+        w.writerow(row)
 """
 PYTHON_INTERVALS = """
 import csv, sys
-r = csv.reader(sys.stdin)
-w = csv.writer(sys.stdout, lineterminator="\\n")
-header = next(r)
-w.writerow(header + ["length", "metres_cu"])
-f, t, cu, lith = (header.index(n) for n in ("from", "to", "cu_pct", "lithology"))
-for row in r:
-    if row[lith] == "overburden":
-        continue
-    length = float(row[t]) - float(row[f])
-    metres = length * float(row[cu]) if row[cu] else ""
-    w.writerow(row + [length, metres])
+with open(sys.argv[1], newline="") as f, open("/dev/null", "w", newline="") as out:
+    r = csv.reader(f)
+    w = csv.writer(out, lineterminator="\\n")
+    header = next(r)
+    w.writerow(header + ["length", "metres_cu"])
+    f, t, cu, lith = (header.index(n) for n in ("from", "to", "cu_pct", "lithology"))
+    for row in r:
+        if row[lith] == "overburden":
+            continue
+        length = float(row[t]) - float(row[f])
+        metres = length * float(row[cu]) if row[cu] else ""
+        w.writerow(row + [length, metres])
 """
+PANDAS_PASS = """
+import sys, pandas as pd
+pd.read_csv(sys.argv[1], keep_default_na=False, dtype=str).to_csv("/dev/null", index=False)
+"""
+PANDAS_INTERVALS = """
+import sys, pandas as pd
+t = pd.read_csv(sys.argv[1])
+t["length"] = t["to"] - t["from"]
+t["metres_cu"] = t["length"] * t["cu_pct"]
+t[t["lithology"] != "overburden"].to_csv("/dev/null", index=False)
+"""
+
+DUCKDB_PROGRAM = """
+const { DuckDBInstance } = require(process.argv[2]);
+(async () => {
+  const instance = await DuckDBInstance.create(":memory:", { threads: process.argv[3] });
+  const connection = await instance.connect();
+  await connection.run(process.argv[4]);
+})().catch((e) => { console.error(String(e)); process.exit(1); });
+"""
+DUCKDB_PASS = "COPY (SELECT * FROM read_csv('%s')) TO '/dev/null' (FORMAT csv)"
+DUCKDB_INTERVALS = (
+    "COPY (SELECT *, \"to\" - \"from\" AS length, (\"to\" - \"from\") * cu_pct AS metres_cu "
+    "FROM read_csv('%s') WHERE lithology <> 'overburden') TO '/dev/null' (FORMAT csv)")
 
 # The aggregate jobs. lvrcalc writes its groups in order of first appearance; the peers are
 # not asked to, which only spares them work.
@@ -78,7 +108,8 @@ t = pd.read_csv(sys.argv[1])
 t.groupby("hole_id", sort=False)["cu_pct"].agg(["count", "mean"]).to_csv("/dev/null")
 """
 # Each sample is repeated once per composite it touches, its overlap computed, and the parts
-# grouped by hole and composite; the dropping rule is lvrcalc's (covered at least half).
+# grouped by hole and composite; the dropping rule is lvrcalc's (covered at least half). On the
+# shipped table it gives lvrcalc's composites, value for value.
 PANDAS_COMPOSITE = """
 import sys, numpy as np, pandas as pd
 L = 2.0
@@ -99,17 +130,10 @@ g = g[g["covered"] >= 0.5 * L]
 g["cu"] = g["m"] / g["w"].replace(0.0, np.nan)
 g[["covered", "cu", "n"]].to_csv("/dev/null")
 """
-DUCKDB_PROGRAM = """
-const { DuckDBInstance } = require(process.argv[2]);
-(async () => {
-  const instance = await DuckDBInstance.create(":memory:", { threads: process.argv[3] });
-  const connection = await instance.connect();
-  await connection.run(process.argv[4]);
-})().catch((e) => { console.error(String(e)); process.exit(1); });
-"""
 DUCKDB_GROUP_BY = (
     "COPY (SELECT hole_id, count(cu_pct) AS n, avg(cu_pct) AS cu FROM read_csv('%s') "
     "GROUP BY hole_id) TO '/dev/null' (FORMAT csv)")
+# The composites of every hole by a range join of the samples on the composites they overlap.
 DUCKDB_COMPOSITE = """
 COPY (
   WITH s AS (SELECT hole_id, "from" AS f, "to" AS t, cu_pct FROM read_csv('%s')),
@@ -126,11 +150,33 @@ COPY (
 """
 
 
-def duckdb_client(folder):
-    """node and the path of DuckDB's Node client, installed into folder; None without npm."""
+def make_table(path, rows):
+    with open(os.path.join(ROOT, "examples", "assays.csv"), newline="") as sample:
+        records = list(csv.reader(sample))
+    header, body = records[0], records[1:]
+    copies = -(-rows // len(body))
+    with open(path, "w", newline="") as out:
+        writer = csv.writer(out, lineterminator="\n")
+        writer.writerow(header)
+        for copy in range(copies):
+            writer.writerows(["%s-%04d" % (record[0], copy)] + record[1:] for record in body)
+
+
+def table(rows):
+    os.makedirs(FOLDER, exist_ok=True)
+    path = os.path.join(FOLDER, "assays-%d.csv" % rows)
+    if not os.path.exists(path):
+        make_table(path + ".part", rows)
+        os.replace(path + ".part", path)
+    return path
+
+
+def duckdb_client():
+    """The path of DuckDB's Node client, installed into a scratch folder; None without npm."""
     npm, node = shutil.which("npm"), shutil.which("node")
     if not npm or not node:
         return None, None
+    folder = os.path.join(FOLDER, "duckdb")
     module = os.path.join(folder, "node_modules", "@duckdb", "node-api")
     if not os.path.isdir(module):
         os.makedirs(folder, exist_ok=True)
@@ -150,124 +196,194 @@ def pandas_python():
     return None
 
 
-def aggregate_runs(lvrcalc, table, cores, folder, notes):
-    """The group-by and composite jobs of lvrcalc and its peers, each reading the table."""
-    runs = []
-    for job, steps in (("group-by", GROUP_BY), ("composites", COMPOSITE)):
-        for jobs in sorted({1, cores}):
-            runs.append((job, "lvrcalc -j %d" % jobs,
-                         [lvrcalc, "--csv", table] + steps + ["-j", str(jobs)]))
-    node, duckdb = duckdb_client(os.path.join(folder, "duckdb"))
-    if node:
-        program = os.path.join(folder, "duckdb", "run.js")
-        with open(program, "w") as f:
-            f.write(DUCKDB_PROGRAM)
-        for job, sql in (("group-by", DUCKDB_GROUP_BY), ("composites", DUCKDB_COMPOSITE)):
-            for threads in sorted({1, cores}):
-                runs.append((job, "DuckDB, %d thread%s" % (threads, "s" if threads > 1 else ""),
-                             [node, program, duckdb, str(threads), sql % table]))
-    else:
-        notes.append("npm is not on this machine, so DuckDB's Node client could not be "
-                     "installed; its rows are left out.")
-    mlr = shutil.which("mlr")
-    if mlr:
-        runs.append(("group-by", "mlr", [mlr, "--icsv", "--ocsv"] + MLR_GROUP_BY + [table]))
-    python = pandas_python()
-    if python:
-        runs += [("group-by", "pandas", [python, "-c", PANDAS_GROUP_BY, table]),
-                 ("composites", "pandas", [python, "-c", PANDAS_COMPOSITE, table])]
-    else:
-        notes.append("pandas is not installed (Debian: python3-pandas); its rows are left out.")
-    return runs
-
-
-def make_table(path, rows):
-    with open(os.path.join(ROOT, "examples", "assays.csv"), newline="") as sample:
-        records = list(csv.reader(sample))
-    header, body = records[0], records[1:]
-    copies = -(-rows // len(body))
-    with open(path, "w", newline="") as out:
-        writer = csv.writer(out, lineterminator="\n")
-        writer.writerow(header)
-        for copy in range(copies):
-            for record in body:
-                writer.writerow(["%s-%03d" % (record[0], copy)] + record[1:])
-    return copies * len(body)
+def run_once(command, stdin_path):
+    """Wall seconds and peak resident kilobytes of one run, or None and the error's start."""
+    with open(stdin_path or os.devnull, "rb") as stdin, open(os.devnull, "wb") as devnull:
+        start = time.perf_counter()
+        process = subprocess.Popen(command, stdin=stdin, stdout=devnull, stderr=subprocess.PIPE)
+        errors = process.stderr.read()
+        _, status, usage = os.wait4(process.pid, 0)
+        elapsed = time.perf_counter() - start
+        process.returncode = os.waitstatus_to_exitcode(status)
+    if process.returncode != 0:
+        return None, errors.decode(errors="replace").strip()[:200]
+    return (elapsed, usage.ru_maxrss), ""
 
 
 def best_time(command, stdin_path, repeat):
     best = None
     for _ in range(repeat):
-        with open(stdin_path, "rb") as stdin, open(os.devnull, "wb") as devnull:
-            start = time.perf_counter()
-            done = subprocess.run(command, stdin=stdin, stdout=devnull, stderr=subprocess.PIPE)
-            elapsed = time.perf_counter() - start
-        if done.returncode != 0:
-            return None, done.stderr.decode(errors="replace").strip()[:200]
-        best = elapsed if best is None else min(best, elapsed)
+        measured, problem = run_once(command, stdin_path)
+        if measured is None:
+            return None, problem
+        best = measured[0] if best is None else min(best, measured[0])
     return best, ""
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("lvrcalc", nargs="?",
-                        default=os.path.join(ROOT, "build/release/tools/lvrcalc/lvrcalc"))
-    parser.add_argument("--rows", type=int, default=1_000_000)
-    parser.add_argument("--repeat", type=int, default=3)
-    args = parser.parse_args()
+def speed_runs(lvrcalc, path, cores):
+    jobs_lvr = sorted({1, 2, 4, 8, cores})
+    runs = []
+    for job, steps in (("pass-through", []), ("intervals", INTERVALS)):
+        for jobs in jobs_lvr:
+            runs.append((job, "lvrcalc -j %d" % jobs,
+                         [lvrcalc, "--csv", path] + steps + ["-j", str(jobs)], None))
+        runs.append((job, "lvrcalc -j 8, from a pipe",
+                     [lvrcalc, "--csv", "-"] + steps + ["-j", "8"], path))
+    for jobs in (1, 8):
+        runs.append(("classes", "lvrcalc -j %d" % jobs,
+                     [lvrcalc, "--csv", path] + CLASSES + ["-j", str(jobs)], None))
+    return runs
 
-    folder = os.path.join(ROOT, "build", "bench-lvrcalc")
-    os.makedirs(folder, exist_ok=True)
-    table = os.path.join(folder, "assays-%d.csv" % args.rows)
-    if not os.path.exists(table):
-        make_table(table, args.rows)
-    with open(table, "rb") as f:
-        rows = sum(1 for _ in f) - 1
-    size = os.path.getsize(table)
-    cores = min(8, os.cpu_count() or 1)  # the goal is set for 8 cores
 
-    lvr = [args.lvrcalc, "--csv", "-"]
-    runs = [
-        ("pass-through", "lvrcalc -j 1", lvr + ["-j", "1"]),
-        ("pass-through", "lvrcalc -j %d" % cores, lvr + ["-j", str(cores)]),
-        ("intervals", "lvrcalc -j 1", lvr + INTERVALS + ["-j", "1"]),
-        ("intervals", "lvrcalc -j %d" % cores, lvr + INTERVALS + ["-j", str(cores)]),
-        ("classes", "lvrcalc -j 1", lvr + CLASSES + ["-j", "1"]),
-        ("classes", "lvrcalc -j %d" % cores, lvr + CLASSES + ["-j", str(cores)]),
-    ]
+def peer_runs(path, notes):
+    runs = []
+    node, duckdb = duckdb_client()
+    if node:
+        program = os.path.join(FOLDER, "duckdb", "run.js")
+        with open(program, "w") as f:
+            f.write(DUCKDB_PROGRAM)
+        for job, sql in (("pass-through", DUCKDB_PASS), ("intervals", DUCKDB_INTERVALS)):
+            for threads in (1, 8):
+                runs.append((job, "DuckDB, %d thread%s" % (threads, "s" if threads > 1 else ""),
+                             [node, program, duckdb, str(threads), sql % path], None))
+    else:
+        notes.append("npm is not on this machine, so DuckDB's Node client could not be "
+                     "installed; its rows are left out.")
     mlr = shutil.which("mlr")
     if mlr:
         runs += [
-            ("pass-through", "mlr", [mlr, "--csv", "cat"]),
-            ("intervals", "mlr", [mlr, "--csv", "put", MLR_INTERVALS]),
-            ("classes", "mlr", [mlr, "--csv", "put", MLR_CLASSES]),
+            ("pass-through", "mlr", [mlr, "--csv", "cat", path], None),
+            ("intervals", "mlr", [mlr, "--csv", "put", MLR_INTERVALS, path], None),
+            ("classes", "mlr", [mlr, "--csv", "put", MLR_CLASSES, path], None),
         ]
+    else:
+        notes.append("mlr is not installed (Debian: miller); its rows are left out.")
     runs += [
-        ("pass-through", "python csv", [sys.executable, "-c", PYTHON_PASS]),
-        ("intervals", "python csv", [sys.executable, "-c", PYTHON_INTERVALS]),
+        ("pass-through", "python csv", [sys.executable, "-c", PYTHON_PASS, path], None),
+        ("intervals", "python csv", [sys.executable, "-c", PYTHON_INTERVALS, path], None),
     ]
-    notes = []
-    runs += aggregate_runs(args.lvrcalc, table, cores, folder, notes)
+    python = pandas_python()
+    if python:
+        runs += [
+            ("pass-through", "pandas", [python, "-c", PANDAS_PASS, path], None),
+            ("intervals", "pandas", [python, "-c", PANDAS_INTERVALS, path], None),
+        ]
+    else:
+        notes.append("pandas is not installed (Debian: python3-pandas); its rows are left out.")
+    return runs
 
-    print("%d rows, %.1f MB, %d of %d processors, best of %d"
-          % (rows, size / 1e6, cores, os.cpu_count() or 1, args.repeat))
-    print()
-    print("| job | tool | seconds | MB/s | lvrcalc -j %d is faster by |" % cores)
+
+def aggregate_runs(lvrcalc, path, peers):
+    """The group-by and composite jobs of lvrcalc and, with peers, of its peers that are there
+    (peer_runs tells of those that are not)."""
+    runs = []
+    for job, steps in (("group-by", GROUP_BY), ("composites", COMPOSITE)):
+        for jobs in (1, 8):
+            runs.append((job, "lvrcalc -j %d" % jobs,
+                         [lvrcalc, "--csv", path] + steps + ["-j", str(jobs)], None))
+    if not peers:
+        return runs
+    node, duckdb = duckdb_client()
+    if node:
+        program = os.path.join(FOLDER, "duckdb", "run.js")
+        with open(program, "w") as f:
+            f.write(DUCKDB_PROGRAM)
+        for job, sql in (("group-by", DUCKDB_GROUP_BY), ("composites", DUCKDB_COMPOSITE)):
+            for threads in (1, 8):
+                runs.append((job, "DuckDB, %d thread%s" % (threads, "s" if threads > 1 else ""),
+                             [node, program, duckdb, str(threads), sql % path], None))
+    mlr = shutil.which("mlr")
+    if mlr:
+        runs.append(("group-by", "mlr", [mlr, "--icsv", "--ocsv"] + MLR_GROUP_BY + [path], None))
+    python = pandas_python()
+    if python:
+        runs += [("group-by", "pandas", [python, "-c", PANDAS_GROUP_BY, path], None),
+                 ("composites", "pandas", [python, "-c", PANDAS_COMPOSITE, path], None)]
+    return runs
+
+
+def print_speed(runs, repeat):
+    print("| job | tool | seconds | MB/s | rows/s (M) |")
     print("|---|---|---:|---:|---:|")
     results = {}
-    for job, tool, command in runs:
-        seconds, problem = best_time(command, table, args.repeat)
+    for job, tool, command, stdin_path in runs:
+        seconds, problem = best_time(command, stdin_path, repeat)
         results[(job, tool)] = seconds
         if seconds is None:
             print("| %s | %s | failed: %s | | |" % (job, tool, problem))
             continue
-        fastest = results.get((job, "lvrcalc -j %d" % cores))
-        ratio = "%.1f×" % (seconds / fastest) if fastest and not tool.startswith("lvrcalc") else ""
-        print("| %s | %s | %.3f | %.0f | %s |" % (job, tool, seconds, size / 1e6 / seconds, ratio))
-    if not mlr:
-        notes.append("mlr is not installed (Debian: miller); its rows are left out.")
+        print("| %s | %s | %.3f | %.0f | %.1f |"
+              % (job, tool, seconds, SIZE / 1e6 / seconds, ROWS / 1e6 / seconds))
+        sys.stdout.flush()
+    return results
+
+
+def print_goals(results):
+    def ratio(job, slow, fast):
+        a, b = results.get((job, slow)), results.get((job, fast))
+        return "%.2f" % (a / b) if a and b else "n/a"
+
+    print()
+    print("- intervals: DuckDB 1 thread / lvrcalc -j 1 = %s (goal > 1)"
+          % ratio("intervals", "DuckDB, 1 thread", "lvrcalc -j 1"))
+    print("- intervals: DuckDB 8 threads / lvrcalc -j 8 = %s (goal >= 1.5)"
+          % ratio("intervals", "DuckDB, 8 threads", "lvrcalc -j 8"))
+    print("- pass-through: lvrcalc -j 1 / lvrcalc -j 8 = %s (goal >= 2)"
+          % ratio("pass-through", "lvrcalc -j 1", "lvrcalc -j 8"))
+    print("- group-by: DuckDB 1 thread / lvrcalc -j 1 = %s (goal > 1)"
+          % ratio("group-by", "DuckDB, 1 thread", "lvrcalc -j 1"))
+    print("- group-by: DuckDB 8 threads / lvrcalc -j 8 = %s (goal >= 1.5)"
+          % ratio("group-by", "DuckDB, 8 threads", "lvrcalc -j 8"))
+
+
+def print_memory(lvrcalc, rows_list, cores):
+    print()
+    print("| rows | MB | lvrcalc -j 1 peak RSS (MB) | lvrcalc -j 8 | lvrcalc -j %d |" % cores)
+    print("|---:|---:|---:|---:|---:|")
+    for rows in rows_list:
+        path = table(rows)
+        peaks = []
+        for jobs in (1, 8, cores):
+            measured, problem = run_once([lvrcalc, "--csv", path] + INTERVALS +
+                                         ["-j", str(jobs)], None)
+            peaks.append("%.1f" % (measured[1] / 1024) if measured else "failed: " + problem)
+        print("| %d | %.0f | %s |" % (rows, os.path.getsize(path) / 1e6, " | ".join(peaks)))
+
+
+def main():
+    global ROWS, SIZE
+    parser = argparse.ArgumentParser()
+    parser.add_argument("lvrcalc", nargs="?",
+                        default=os.path.join(ROOT, "build/release/tools/lvrcalc/lvrcalc"))
+    parser.add_argument("--rows", type=int, default=2_000_000)
+    parser.add_argument("--repeat", type=int, default=5)
+    parser.add_argument("--memory-rows", default="1000000,10000000",
+                        help="table sizes for the peak memory; empty for none")
+    parser.add_argument("--no-peers", action="store_true", help="time lvrcalc alone")
+    args = parser.parse_args()
+
+    path = table(args.rows)
+    with open(path, "rb") as f:
+        ROWS = sum(1 for _ in f) - 1
+    SIZE = os.path.getsize(path)
+    cores = os.cpu_count() or 1
+    notes = []
+    runs = speed_runs(os.path.abspath(args.lvrcalc), path, cores)
+    if not args.no_peers:
+        runs += peer_runs(path, notes)
+    runs += aggregate_runs(os.path.abspath(args.lvrcalc), path, not args.no_peers)
+    jobs = ("pass-through", "intervals", "classes", "group-by", "composites")
+    runs.sort(key=lambda run: jobs.index(run[0]))
+
+    print("%d rows, %.1f MB, %d processors, best of %d" % (ROWS, SIZE / 1e6, cores, args.repeat))
+    print()
+    results = print_speed(runs, args.repeat)
+    print_goals(results)
     for note in notes:
         print("\n" + note)
+    if args.memory_rows:
+        print_memory(os.path.abspath(args.lvrcalc),
+                     [int(rows) for rows in args.memory_rows.split(",")], cores)
 
 
 if __name__ == "__main__":

@@ -10,20 +10,72 @@ namespace lvrcalc {
 namespace {
 
 struct Slot {
-    CsvBatch batch;
+    InputPiece piece;
     BatchResult result;
-    std::uint64_t firstRow = 0;
+    std::uint64_t sequence = 0;  // the piece's place in the input, from 0
     bool done = false;
 };
 
+// Where each piece starts, in rows and lines: told to a piece's worker once the pieces before
+// it have been parsed and counted, in input order.
+class PlaceCounter {
+public:
+    explicit PlaceCounter(std::uint64_t firstChunkLine) : line_(firstChunkLine) {}
+
+    struct Place {
+        std::uint64_t row;
+        std::uint64_t line;
+    };
+
+    // Waits for the pieces before sequence, then counts this one's records and, for a chunk,
+    // its line ends; returns where it starts.
+    Place Count(std::uint64_t sequence, std::size_t records, std::uint64_t lines) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        counted_.wait(lock, [&] { return next_ == sequence; });
+        const Place place{row_, line_};
+        row_ += records;
+        line_ += lines;
+        ++next_;
+        lock.unlock();
+        counted_.notify_all();
+        return place;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable counted_;
+    std::uint64_t next_ = 0;  // the sequence of the next piece to count
+    std::uint64_t row_ = 1;
+    std::uint64_t line_;
+};
+
+// A piece from its text to its result: parsed unless it was, placed, evaluated. A malformed
+// record ends the piece: the records before it stay, and the result stops there with the
+// reader's message.
+void ProcessPiece(const BatchSteps& steps, PlaceCounter& places, RecordEvaluator& evaluator,
+                  Slot& slot) {
+    InputPiece& piece = slot.piece;
+    const ChunkParse parse = piece.parsed ? ChunkParse{} : steps.parse(piece);
+    const PlaceCounter::Place place =
+        places.Count(slot.sequence, piece.batch.size(), piece.parsed ? 0 : parse.lines);
+    if (!piece.parsed) {
+        piece.batch.ShiftLines(place.line - 1);
+    }
+    evaluator.Process(piece.batch, place.row, slot.result);
+    if (parse.problem != nullptr && slot.result.error.empty()) {
+        slot.result.error = MalformedCsv(place.line - 1 + parse.problemLine, parse.problem);
+        slot.result.errorRecord = piece.batch.size();
+    }
+}
+
 void RunOnCaller(const BatchSteps& steps) {
     const std::unique_ptr<RecordEvaluator> evaluator = steps.makeEvaluator(0);
+    PlaceCounter places(steps.firstChunkLine);
     Slot slot;
-    std::uint64_t row = 1;
-    while (steps.read(slot.batch)) {
-        evaluator->Process(slot.batch, row, slot.result);
-        row += slot.batch.size();
-        if (!steps.take(slot.batch, slot.result)) {
+    while (steps.read(slot.piece)) {
+        ProcessPiece(steps, places, *evaluator, slot);
+        ++slot.sequence;
+        if (!steps.take(slot.piece.batch, slot.result)) {
             return;
         }
     }
@@ -33,7 +85,8 @@ void RunOnCaller(const BatchSteps& steps) {
 // run of few batches starts few threads (each with its own evaluator and host).
 class WorkerPool {
 public:
-    WorkerPool(unsigned threads, const BatchSteps& steps) : steps_(steps), threads_(threads) {}
+    WorkerPool(unsigned threads, const BatchSteps& steps)
+        : steps_(steps), threads_(threads), places_(steps.firstChunkLine) {}
 
     ~WorkerPool() {
         {
@@ -80,7 +133,7 @@ private:
                 slot = todo_.front();
                 todo_.pop_front();
             }
-            evaluator->Process(slot->batch, slot->firstRow, slot->result);
+            ProcessPiece(steps_, places_, *evaluator, *slot);
             {
                 const std::lock_guard<std::mutex> lock(mutex_);
                 slot->done = true;
@@ -91,6 +144,7 @@ private:
 
     const BatchSteps& steps_;
     const unsigned threads_;
+    PlaceCounter places_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Slot*> todo_;
@@ -100,13 +154,13 @@ private:
 };
 
 void RunOnWorkers(unsigned threads, const BatchSteps& steps) {
-    // Two batches per worker keep every worker busy while the caller reads and writes.
+    // Two chunks per worker keep every worker busy while the caller reads and writes.
     const std::size_t depth = 2 * static_cast<std::size_t>(threads);
     std::vector<std::unique_ptr<Slot>> slots;
     std::vector<Slot*> free;
     std::deque<Slot*> inFlight;  // in input order
     WorkerPool pool(threads, steps);
-    std::uint64_t row = 1;
+    std::uint64_t sequence = 0;
     bool reading = true;
     for (;;) {
         while (reading && inFlight.size() < depth) {
@@ -115,13 +169,12 @@ void RunOnWorkers(unsigned threads, const BatchSteps& steps) {
                 free.push_back(slots.back().get());
             }
             Slot* slot = free.back();
-            if (!steps.read(slot->batch)) {
+            if (!steps.read(slot->piece)) {
                 reading = false;
                 break;
             }
             free.pop_back();
-            slot->firstRow = row;
-            row += slot->batch.size();
+            slot->sequence = sequence++;
             inFlight.push_back(slot);
             pool.Submit(slot);
         }
@@ -131,7 +184,7 @@ void RunOnWorkers(unsigned threads, const BatchSteps& steps) {
         Slot* head = inFlight.front();
         inFlight.pop_front();
         pool.Wait(head);
-        if (!steps.take(head->batch, head->result)) {
+        if (!steps.take(head->piece.batch, head->result)) {
             // The batches in flight are still waited for, never taken.
             for (Slot* slot : inFlight) {
                 pool.Wait(slot);

@@ -1,7 +1,10 @@
-// RunBatches: the loop of a --csv run. Batches of records are read on the calling thread,
-// evaluated on one thread (the caller's) or several worker threads, and handed back on the
-// calling thread in input order, whatever order the workers finish in. Each worker thread makes
-// its own evaluator, so that its host, cleanup chain and report collector live on that thread.
+// RunBatches: the loop of a --csv run. The input is read on the calling thread in chunks of whole
+// records, which are parsed, typed, evaluated and written as CSV text on one thread (the
+// caller's) or several worker threads, and handed back on the calling thread in input order,
+// whatever order the workers finish in; a fixed number of chunks is in flight, whatever the
+// input's size. A chunk's rows and lines are numbered once the chunks before it are parsed, so
+// that every record is evaluated with its place in the input. Each worker thread makes its own
+// evaluator, so that its host, cleanup chain and report collector live on that thread.
 #pragma once
 
 #include "input/CsvReader.h"
@@ -13,9 +16,21 @@
 
 namespace lvrcalc {
 
+// One piece of the input: records parsed on the calling thread already, or a chunk of whole
+// records that a worker parses.
+struct InputPiece {
+    CsvBatch batch;
+    CsvChunk chunk;
+    bool parsed = false;  // whether batch holds the records (and chunk nothing)
+};
+
 struct BatchSteps {
-    // Reads the next batch; false at the end.
-    std::function<bool(CsvBatch&)> read;
+    // Reads the next piece; false at the end.
+    std::function<bool(InputPiece&)> read;
+    // Parses a piece's chunk into its batch, on any thread.
+    std::function<ChunkParse(InputPiece&)> parse;
+    // The line of the input where the first chunk starts.
+    std::uint64_t firstChunkLine = 1;
     // Makes worker's evaluator, on the thread that will use it.
     std::function<std::unique_ptr<RecordEvaluator>(unsigned worker)> makeEvaluator;
     // Takes in a result, in input order; false stops the run (no more batches are read).

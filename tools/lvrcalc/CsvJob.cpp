@@ -12,7 +12,6 @@
 #include "output/GzipDeflater.h"
 #include "output/OutputFile.h"
 #include "output/ProgressLine.h"
-#include "output/RowWriter.h"
 #include "output/RunTotals.h"
 #include "steps/JobPlan.h"
 #include "steps/ProgramCache.h"
@@ -37,7 +36,10 @@
 namespace lvrcalc {
 namespace {
 
+// The first batch, read before the run to tell the columns that hold numbers: at most this many
+// records and this much text, or four chunks' worth in a test build of small chunks.
 constexpr std::size_t kBatchRecords = 8192;
+constexpr std::size_t kBatchText = std::size_t{1} << 20;
 
 // The header row's text when it reads as one column but holds another usual delimiter.
 std::string DelimiterHint(const CsvBatch& header, char delimiter) {
@@ -68,12 +70,14 @@ private:
     int ReadHeader(std::vector<std::string>& names);
     int OpenOutputs();
     void WriteHeader();
-    bool Read(CsvBatch& batch);
+    bool Read(InputPiece& piece);
     // The most records the next batch may hold: --head's rest, or a batch's size.
     std::size_t BatchLimit() const;
     // Opens the next input and reads its header; false with inputError_ set when it cannot be
     // read or its header is not the first input's.
     bool OpenNext();
+    // The input being read.
+    CsvReader& reader() { return later_ ? *later_ : first_; }
     // Writes text to the output, compressed with -o FILE.gz.
     void WriteOutput(std::string_view text);
     bool Take(const CsvBatch& batch, BatchResult& result);
@@ -85,9 +89,11 @@ private:
     Options options_;  // with the steps that --agg adds
     RecordHost& host_;
     ReportCollector& reports_;
-    std::optional<CsvReader> reader_;   // the input being read
+    // The first input's reader, which also parses the chunks of every input (they share its
+    // delimiter and header), and the reader of a later input.
+    CsvReader first_;
+    std::optional<CsvReader> later_;
     std::size_t nextInput_ = 1;         // the next of options_.inputs to read
-    std::vector<std::string> header_;   // the first input's header, which every other repeats
     std::string inputError_;            // an input that cannot be read on, or empty
     std::uint64_t handed_ = 0;          // records handed to the run, for --head
     std::optional<GzipDeflater> gzip_;  // -o FILE.gz
@@ -124,7 +130,9 @@ int CsvJob::Run() {
         programs_ = std::make_unique<ProgramCache>(plan_, host_);
     }
     BatchSteps steps;
-    steps.read = [this](CsvBatch& batch) { return Read(batch); };
+    steps.read = [this](InputPiece& piece) { return Read(piece); };
+    steps.parse = [this](InputPiece& piece) { return first_.ParseChunk(piece.chunk, piece.batch); };
+    steps.firstChunkLine = first_.line();
     // Each worker clones the host on its own thread, which only reads it.
     SinkFactory makeSink;
     if (aggregate_.aggregates()) {
@@ -152,9 +160,8 @@ int CsvJob::Prepare() {
             return kExitUsage;
         }
     }
-    reader_.emplace();
-    if (!reader_->Open(*options_.csvPath, options_.delimiter)) {
-        std::cerr << "lvrcalc: " << reader_->error() << "\n";
+    if (!first_.Open(*options_.csvPath, options_.delimiter)) {
+        std::cerr << "lvrcalc: " << first_.error() << "\n";
         return kExitInputOutput;
     }
     if (const int status = Plan(); status != kExitOk) {
@@ -165,7 +172,8 @@ int CsvJob::Prepare() {
     }
     WriteHeader();
     pending_.emplace_back();
-    if (BatchLimit() == 0 || !reader_->Read(pending_.back(), BatchLimit())) {
+    if (BatchLimit() == 0 ||
+        !first_.Read(pending_.back(), BatchLimit(), std::min(kBatchText, 4 * BuildChunkBytes()))) {
         pending_.pop_back();
     }
     // JSON lines write every field as the value it is typed as.
@@ -178,7 +186,7 @@ int CsvJob::Prepare() {
                                             plan_.columns.size(), judged, plan_.typing);
     totals_.emplace(plan_, options_.strict);
     // The line would garble CSV written to the same terminal.
-    progress_.emplace(stderr, isatty(STDERR_FILENO) != 0 && !output_.IsTerminal(), reader_->size());
+    progress_.emplace(stderr, isatty(STDERR_FILENO) != 0 && !output_.IsTerminal(), first_.size());
     return kExitOk;
 }
 
@@ -197,9 +205,9 @@ int CsvJob::Plan() {
 
 int CsvJob::ReadHeader(std::vector<std::string>& names) {
     CsvBatch header;
-    if (!reader_->Read(header, 1)) {
+    if (!first_.Read(header, 1)) {
         const std::string problem =
-            reader_->error().empty() ? *options_.csvPath + ": no header row" : reader_->error();
+            first_.error().empty() ? *options_.csvPath + ": no header row" : first_.error();
         std::cerr << "lvrcalc: " << problem << "\n";
         return kExitInputOutput;
     }
@@ -211,13 +219,12 @@ int CsvJob::ReadHeader(std::vector<std::string>& names) {
     for (std::size_t i = 0; i < width; ++i) {
         names.push_back(options_.noHeader ? "c" + std::to_string(i + 1)
                                           : std::string(header.Field(0, i)));
-        header_.emplace_back(header.Field(0, i));
     }
     if (options_.noHeader) {
         pending_.push_back(std::move(header));
     }
     // Other tools write an empty field of a one-column file as an empty line.
-    reader_->SetBlankLineIsRecord(width == 1);
+    first_.SetBlankLineIsRecord(width == 1);
     return kExitOk;
 }
 
@@ -242,23 +249,23 @@ int CsvJob::OpenOutputs() {
     return kExitOk;
 }
 
-namespace {
-
-RowWriter::Format OutputFormat(const JobPlan& plan) {
-    return plan.jsonLines ? RowWriter::Format::JsonLines : RowWriter::Format::Csv;
-}
-
-}  // namespace
-
 void CsvJob::WriteHeader() {
-    if (options_.noHeader) {
+    if (options_.noHeader || plan_.jsonLines) {
         return;
     }
     std::string text;
-    const std::vector<std::string> names =
-        aggregate_.aggregates() ? aggregate_.ColumnNames() : plan_.outputNames;
-    RowWriter writer(text, OutputFormat(plan_), plan_.outputDelimiter, &names);
-    writer.WriteHeader();
+    CsvWriter writer(text, plan_.outputDelimiter);
+    if (aggregate_.aggregates()) {
+        for (const std::string& name : aggregate_.ColumnNames()) {
+            writer.WriteField(name);
+        }
+    } else {
+        for (const OutputColumn& column : plan_.outputs) {
+            writer.WriteField(column.computed ? plan_.steps[column.index].name
+                                              : plan_.columns[column.index]);
+        }
+    }
+    writer.EndRecord();
     WriteOutput(text);
 }
 
@@ -270,45 +277,50 @@ std::size_t CsvJob::BatchLimit() const {
         std::min<std::uint64_t>(kBatchRecords, *options_.head - handed_));
 }
 
-bool CsvJob::Read(CsvBatch& batch) {
-    const std::size_t limit = BatchLimit();
-    if (limit == 0) {
+// With --head the records are counted as they are read, so that they are parsed here.
+bool CsvJob::Read(InputPiece& piece) {
+    if (BatchLimit() == 0) {
         return false;
     }
+    piece.parsed = !pending_.empty() || options_.head.has_value();
     if (!pending_.empty()) {
-        batch = std::move(pending_.front());
+        piece.batch = std::move(pending_.front());
         pending_.pop_front();
-        handed_ += batch.size();
+        handed_ += piece.batch.size();
         return true;
     }
-    while (!reader_->Read(batch, limit)) {
-        if (!reader_->error().empty() || nextInput_ == options_.inputs.size() || !OpenNext()) {
+    for (;;) {
+        if (options_.head ? reader().Read(piece.batch, BatchLimit())
+                          : reader().ReadChunk(piece.chunk, BuildChunkBytes())) {
+            handed_ += piece.parsed ? piece.batch.size() : 0;
+            return true;
+        }
+        if (!reader().error().empty() || nextInput_ == options_.inputs.size() || !OpenNext()) {
             return false;
         }
     }
-    handed_ += batch.size();
-    return true;
 }
 
 bool CsvJob::OpenNext() {
     const std::string& path = options_.inputs[nextInput_++];
-    reader_.emplace();
-    if (!reader_->Open(path, options_.delimiter)) {
-        inputError_ = reader_->error();
+    later_.emplace();
+    if (!later_->Open(path, options_.delimiter)) {
+        inputError_ = later_->error();
         return false;
     }
-    reader_->SetBlankLineIsRecord(header_.size() == 1);
+    later_->SetBlankLineIsRecord(plan_.columns.size() == 1);
     if (options_.noHeader) {
         return true;
     }
     CsvBatch header;
-    if (!reader_->Read(header, 1)) {
-        inputError_ = reader_->error().empty() ? path + ": no header row" : reader_->error();
+    if (!later_->Read(header, 1)) {
+        inputError_ = later_->error().empty() ? path + ": no header row" : later_->error();
         return false;
     }
-    bool same = header.FieldCount(0) == header_.size();
-    for (std::size_t i = 0; same && i < header_.size(); ++i) {
-        same = header.Field(0, i) == header_[i];
+    // Every input repeats the first one's header, whose names the plan's columns are.
+    bool same = header.FieldCount(0) == plan_.columns.size();
+    for (std::size_t i = 0; same && i < plan_.columns.size(); ++i) {
+        same = header.Field(0, i) == plan_.columns[i];
     }
     if (!same) {
         inputError_ = path + ": its header is not that of " + *options_.csvPath +
@@ -335,7 +347,7 @@ bool CsvJob::Take(const CsvBatch& batch, BatchResult& result) {
     const std::size_t end = count == 0 ? 0 : result.outputEnds[count - 1];
     WriteOutput(std::string_view(result.output).substr(0, end));
     WriteErrors(result, count);
-    progress_->Update(result.firstRow + batch.size() - 1, reader_->bytesRead());
+    progress_->Update(result.firstRow + batch.size() - 1, reader().bytesRead());
     return !totals_->stop() && output_.error().empty() && (!errors_ || errors_->error().empty());
 }
 
@@ -367,7 +379,7 @@ int CsvJob::Finish() {
         return kExitInputOutput;
     }
     if (inputError_.empty()) {
-        inputError_ = reader_->error();
+        inputError_ = reader().error();
     }
     if (!inputError_.empty()) {
         std::cerr << "lvrcalc: " << inputError_ << "\n";

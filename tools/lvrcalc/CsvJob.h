@@ -5,6 +5,8 @@
 // the same, byte for byte, whatever their number.
 #pragma once
 
+#include <cstddef>
+
 namespace lvrcalc {
 
 class RecordHost;
@@ -19,6 +21,11 @@ enum class EvaluationPath { Programs, Walker };
 // shipped lvrcalc (ProgramsPath.cpp), Walker in the test build that compares both. Never read
 // from the environment or the command line.
 EvaluationPath BuildEvaluationPath();
+
+// The bytes of input in a chunk that a worker parses, defined by the program as the path is:
+// 256 KiB in the shipped lvrcalc (ChunkBytes.cpp); in the test builds as small as a test sets
+// it, so that chunk boundaries fall everywhere.
+std::size_t BuildChunkBytes();
 
 // Runs the job that options describe and returns the exit status (ExitStatus.h). host holds the
 // -D variables. Messages, the progress line and the summary go to standard error.

@@ -389,7 +389,8 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
         ->type_name("FORMAT")
         ->check(ValueText::FormatProblem);
     app.add_option("-j,--jobs", options.jobs,
-                   "evaluate records on up to N threads (default and most: one per processor)")
+                   "parse, evaluate and write records on up to N threads (default and most: one "
+                   "per processor)")
         ->type_name("N")
         ->check(CLI::Range(1u, 1024u))
         ->needs(csv);

@@ -68,7 +68,8 @@ AggregateCollector::AggregateCollector(const AggregatePlan& aggregate, const Job
       groups_(GroupFunctions(aggregate)),
       values_(aggregate.specs.size()),
       weights_(aggregate.specs.size(), 1.0),
-      names_(aggregate.ColumnNames()) {}
+      names_(aggregate.ColumnNames()),
+      keys_(names_.begin(), names_.end()) {}
 
 void AggregateCollector::Take(const CsvBatch& batch, std::size_t record, RecordHost& host) {
     key_.Clear();
@@ -126,7 +127,7 @@ void AggregateCollector::Merge(AggregateCollector& later) {
 
 RowWriter AggregateCollector::Writer(std::string& out) const {
     return RowWriter(out, plan_.jsonLines ? RowWriter::Format::JsonLines : RowWriter::Format::Csv,
-                     plan_.outputDelimiter, &names_);
+                     plan_.outputDelimiter, &keys_);
 }
 
 bool AggregateCollector::Write(std::string& out, unsigned threads, std::string* problem) const {

@@ -52,7 +52,8 @@ private:
     std::string text_;
     std::vector<double> values_;
     std::vector<double> weights_;
-    std::vector<std::string> names_;  // the output's columns
+    std::vector<std::string> names_;      // the output's columns
+    std::vector<std::string_view> keys_;  // names_, as the writer takes them
     mutable std::uint64_t unusable_ = 0;
 };
 

@@ -58,18 +58,23 @@ bool ReadReal(std::string_view text, double* real) {
 }
 
 FieldKind StoreNumber(std::string_view text, LVRUTLExprValue* value) {
-    int integer = 0;
-    if (ParseWhole(text, &integer) && IntegerText(integer) == text) {
-        LVR::ExprValueSetInt(value, integer);
-        return FieldKind::Number;
-    }
-    double real = 0.0;
-    if (ReadReal(text, &real) && ShortestRealText(real, false) == text) {
-        LVR::ExprValueSetReal(value, real);
-        return FieldKind::Number;
+    const WrittenNumber number = ReadWrittenNumber(text);
+    switch (number.type) {
+        case WrittenNumber::Type::Integer:
+            LVR::ExprValueSetInt(value, number.integer);
+            return FieldKind::Number;
+        case WrittenNumber::Type::Real:
+            LVR::ExprValueSetReal(value, number.real);
+            return FieldKind::Number;
+        case WrittenNumber::Type::Decimal:
+        case WrittenNumber::Type::None:
+            break;
     }
     LVR::ExprValueSetString(value, ZURUnicodeString(text.data(), text.size()));
-    return ReadReal(text, &real) ? FieldKind::NumericText : FieldKind::Text;
+    double real = 0.0;
+    return number.type == WrittenNumber::Type::Decimal || ReadReal(text, &real)
+               ? FieldKind::NumericText
+               : FieldKind::Text;
 }
 
 // The number after a limit's '<' or '>', written with a point or, with decimalComma, a comma.

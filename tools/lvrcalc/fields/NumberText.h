@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 struct LVRUTLExprValue;
 
@@ -14,6 +15,24 @@ namespace lvrcalc {
 std::string IntegerText(int value);
 // The shortest text that reads back as real; with decimalComma a comma in place of the point.
 std::string ShortestRealText(double real, bool decimalComma);
+
+// A number read from the text that lvrcalc writes for it.
+struct WrittenNumber {
+    // Decimal: no number is written so, but the text is a plain decimal ("8.0", "0042") and
+    // reads as a finite real. None: no number is written so; whether the text reads as one is
+    // not known.
+    enum class Type { None, Integer, Real, Decimal };
+    Type type = Type::None;
+    int integer = 0;
+    double real = 0.0;
+};
+
+// The number whose text is exactly text: an int as IntegerText writes it, else a real as
+// ShortestRealText writes it with a point; type None or Decimal when no number is written so. A
+// plain decimal ("12.345", "-7", "0.5") is decided from its digits, which is several times
+// cheaper than reading it and writing it back; text that starts with neither a digit nor a minus
+// is no number at once; any other text is read and written back.
+WrittenNumber ReadWrittenNumber(std::string_view text);
 
 class ValueText {
 public:
@@ -31,6 +50,8 @@ public:
     // as configured, or a string's whole text (NUL bytes included).
     void Append(std::string& out, LVRUTLExprValue* value) const;
     std::string Real(double real) const;
+    // Appends the text of real, as Real gives it.
+    void AppendReal(std::string& out, double real) const;
 
 private:
     std::string format_;  // empty: the shortest text

@@ -1,5 +1,7 @@
 #include "input/CsvReader.h"
 
+#include "input/ChunkSplitter.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,8 +14,6 @@ namespace lvrcalc {
 namespace {
 
 constexpr std::size_t kBlockSize = 1 << 20;
-// A batch ends after this much field text, whatever the number of records.
-constexpr std::size_t kBatchText = 1 << 20;
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
@@ -89,9 +89,9 @@ std::uint64_t CsvReader::bytesRead() const {
     return source_ ? source_->bytesRead() : 0;
 }
 
-bool CsvReader::Read(CsvBatch& batch, std::size_t maxRecords) {
+bool CsvReader::Read(CsvBatch& batch, std::size_t maxRecords, std::size_t maxText) {
     batch.Clear();
-    while (batch.size() < maxRecords && batch.text_.size() < kBatchText && error_.empty()) {
+    while (batch.size() < maxRecords && batch.text_.size() < maxText && error_.empty()) {
         if (begin_ == end_ && atEnd_) {
             break;
         }
@@ -103,8 +103,79 @@ bool CsvReader::Read(CsvBatch& batch, std::size_t maxRecords) {
     return error_.empty() && !batch.empty();
 }
 
+std::string MalformedCsv(std::uint64_t line, const char* problem) {
+    return "malformed CSV on line " + std::to_string(line) + ": " + problem;
+}
+
 void CsvReader::Fail(std::uint64_t line, const char* problem) {
-    error_ = path_ + ": malformed CSV on line " + std::to_string(line) + ": " + problem;
+    error_ = path_ + ": " + MalformedCsv(line, problem);
+    problem_ = problem;
+    problemLine_ = line;
+}
+
+bool CsvReader::ReadChunk(CsvChunk& chunk, std::size_t size) {
+    if (!error_.empty()) {
+        return false;
+    }
+    if (begin_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    std::size_t whole = 0;
+    while (!atEnd_) {
+        if (end_ >= size) {
+            whole = WholeRecordsLength(std::string_view(buffer_.data(), end_));
+            if (whole > 0) {
+                break;
+            }
+            size = end_ * 2;  // a record longer than the chunk
+        }
+        buffer_.resize(std::max(buffer_.size(), size));
+        if (!ReadMore(size - end_)) {
+            return false;
+        }
+        // A short read is what a pipe holds for now: its whole records are handed on at once.
+        if (!atEnd_ && end_ < size) {
+            whole = WholeRecordsLength(std::string_view(buffer_.data(), end_));
+            if (whole > 0) {
+                break;
+            }
+        }
+    }
+    if (atEnd_) {
+        whole = end_;
+    }
+    // The chunk takes the buffer, and the buffer the chunk's old bytes for the rest: each vector
+    // keeps about a chunk's size, so that growing it again clears only the few bytes it lacks.
+    chunk.bytes.swap(buffer_);
+    const std::size_t rest = end_ - whole;
+    buffer_.resize(std::max(buffer_.size(), rest));
+    std::memcpy(buffer_.data(), chunk.bytes.data() + whole, rest);
+    chunk.bytes.resize(whole);
+    end_ = rest;
+    return whole > 0;
+}
+
+ChunkParse CsvReader::ParseChunk(CsvChunk& chunk, CsvBatch& batch) const {
+    // A reader of its own over the chunk, which it holds until the end.
+    CsvReader parser;
+    parser.delimiter_ = delimiter_;
+    parser.stops_ = stops_;
+    parser.blankLineIsRecord_ = blankLineIsRecord_;
+    parser.buffer_.swap(chunk.bytes);
+    parser.end_ = parser.buffer_.size();
+    parser.atEnd_ = true;
+    parser.startSettled_ = true;
+    batch.Clear();
+    while (parser.begin_ < parser.end_ && parser.ParseRecord(batch) != Step::Error) {
+    }
+    parser.buffer_.swap(chunk.bytes);
+    ChunkParse parse;
+    parse.lines = parser.line_ - 1;
+    parse.problem = parser.problem_;
+    parse.problemLine = parser.problemLine_;
+    return parse;
 }
 
 // The bytes of unquoted fields and their delimiters are copied to the batch as they stand, a run
@@ -226,9 +297,19 @@ bool CsvReader::Fill() {
     if (end_ == buffer_.size()) {
         buffer_.resize(buffer_.size() * 2);
     }
+    if (!ReadMore(buffer_.size() - end_)) {
+        return false;
+    }
+    if (!startSettled_) {
+        SettleStart();
+    }
+    return true;
+}
+
+bool CsvReader::ReadMore(std::size_t room) {
     // Records that arrive through a pipe are handed on as soon as they come, not when a whole
     // block has filled.
-    const long got = source_->Read(buffer_.data() + end_, buffer_.size() - end_);
+    const long got = source_->Read(buffer_.data() + end_, room);
     if (got < 0) {
         error_ = source_->error();
         return false;
@@ -236,9 +317,6 @@ bool CsvReader::Fill() {
     const auto length = static_cast<std::size_t>(got);
     end_ += length;
     atEnd_ = length == 0;
-    if (!startSettled_) {
-        SettleStart();
-    }
     return true;
 }
 

@@ -18,7 +18,7 @@ void AppendJsonString(std::string& out, std::string_view text) {
 }  // namespace
 
 RowWriter::RowWriter(std::string& out, Format format, char delimiter,
-                     const std::vector<std::string>* names)
+                     const std::vector<std::string_view>* names)
     : out_(out), format_(format), csv_(out, delimiter), names_(names) {}
 
 void RowWriter::Key() {
@@ -71,16 +71,6 @@ void RowWriter::EndRecord() {
     }
     out_ += field_ == 0 ? "{}\n" : "}\n";
     field_ = 0;
-}
-
-void RowWriter::WriteHeader() {
-    if (!csv()) {
-        return;
-    }
-    for (const std::string& name : *names_) {
-        csv_.WriteField(name);
-    }
-    csv_.EndRecord();
 }
 
 }  // namespace lvrcalc

@@ -18,7 +18,7 @@ public:
 
     // names: the columns, in the order their fields are written (the JSON keys).
     RowWriter(std::string& out, Format format, char delimiter,
-              const std::vector<std::string>* names);
+              const std::vector<std::string_view>* names);
 
     // A field as text: a CSV field as it stands, a JSON string.
     void WriteText(std::string_view text);
@@ -34,8 +34,6 @@ public:
     void WriteJoined(std::string_view joined, int fields) { csv_.WriteJoined(joined, fields); }
     void EndRecord();
 
-    // The header row of a CSV output; a JSON lines output has none.
-    void WriteHeader();
     bool csv() const { return format_ == Format::Csv; }
 
 private:
@@ -45,7 +43,7 @@ private:
     std::string& out_;
     Format format_;
     CsvWriter csv_;
-    const std::vector<std::string>* names_;
+    const std::vector<std::string_view>* names_;
     std::size_t field_ = 0;  // JSON: the fields written of the current record
 };
 

@@ -299,8 +299,10 @@ int PlanBuilder::ChooseOutputs() {
                             plan_.outputs.end());
     }
     for (const OutputColumn& column : plan_.outputs) {
-        plan_.outputNames.push_back(column.computed ? plan_.steps[column.index].name
-                                                    : std::string(plan_.columns[column.index]));
+        if (plan_.jsonLines) {
+            plan_.outputNames.push_back(column.computed ? plan_.steps[column.index].name
+                                                        : plan_.columns[column.index]);
+        }
     }
     plan_.inputsFirst = plan_.outputs.size() >= plan_.columns.size();
     for (std::size_t i = 0; i < plan_.columns.size() && plan_.inputsFirst; ++i) {

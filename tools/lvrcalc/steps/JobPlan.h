@@ -64,7 +64,9 @@ struct JobPlan {
     // Whether the outputs start with every input column in order, so that a plain record's
     // fields are written as one piece.
     bool inputsFirst = false;
-    std::vector<std::string> outputNames;  // the names of the outputs, in order
+    // The names of the outputs, in order: the keys of --ojsonl (empty without it, so that a
+    // table of a million columns does not hold them twice).
+    std::vector<std::string_view> outputNames;
     FieldTyping typing;
     ValueText valueText;
     char delimiter = ',';
