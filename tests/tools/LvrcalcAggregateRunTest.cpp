@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -283,6 +284,35 @@ TEST_F(LvrcalcAggregates, AgreeWithPythonAndWithThemselvesAtAnyJ) {
         const std::string single = Output(one);
         EXPECT_TRUE(single == Output(seven)) << "-j 7 differs from -j 1";
         ExpectSameTable(single, runner.Read(reference));
+    }
+}
+
+// The answers do not depend on where the input is cut into chunks (through a pipe, on how its
+// bytes arrive): chunks of a few hundred bytes, of a few thousand and the shipped size, from a
+// file and from a pipe, give the same bytes.
+TEST_F(LvrcalcAggregates, SameBytesWhereverTheInputIsCut) {
+    runner.Write("table.csv", GeneratedTable(6000));
+    const std::vector<std::vector<std::string>> jobs = {
+        {"--group-by", "lith,hole_id", "--agg", "cu=mean(cu)", "--agg", "s=sum(cu * 1.1)", "--agg",
+         "sd=stddev(cu)", "--agg", "w=wmean(cu, au)"},
+        {"--composite", "1.5", "--agg", "cu=mean(cu)", "--agg", "w=wmean(au, cu)"},
+    };
+    for (const std::vector<std::string>& job : jobs) {
+        SCOPED_TRACE(job.front());
+        std::vector<std::string> args = {"--csv", "table.csv"};
+        args.insert(args.end(), job.begin(), job.end());
+        const std::string shipped = Output(args);
+        runner.UseProgram(LVRCALC_CHUNKS_PROGRAM);
+        for (const char* bytes : {"333", "4093"}) {
+            setenv("LVRCALC_TEST_CHUNK_BYTES", bytes, 1);
+            std::vector<std::string> piped = args;
+            piped[1] = "-";
+            const LvrcalcRun run = runner.Run(piped, runner.Read("table.csv"));
+            EXPECT_TRUE(Output(args) == shipped) << bytes;
+            EXPECT_TRUE(run.out == shipped) << bytes << " " << run.err;
+        }
+        unsetenv("LVRCALC_TEST_CHUNK_BYTES");
+        runner.UseProgram(LVRCALC_PROGRAM);
     }
 }
 

@@ -1,5 +1,5 @@
-// lvrcalc's aggregates as units: the reading of --agg, the accumulators and how their partial
-// results merge, and the group table's order of first appearance.
+// lvrcalc's aggregates as units: the reading of --agg, the accumulators, and the group table's
+// order of first appearance.
 
 #include "aggregate/Accumulator.h"
 #include "aggregate/AggregateSpec.h"
@@ -147,37 +147,6 @@ TEST(LvrcalcAccumulator, SumsAreCompensated) {
     EXPECT_DOUBLE_EQ(Accumulate(AggregateFunction::StdDev, {1e9 + 1, 1e9 + 2, 1e9 + 3}, {}), 1.0);
 }
 
-// Blocks accumulated apart and merged in order answer as one pass does, wherever the blocks
-// are cut, empty blocks included; the order-sensitive answers (first, last) exactly.
-TEST(LvrcalcAccumulator, MergedBlocksAnswerAsOnePass) {
-    std::vector<double> values;
-    std::vector<double> weights;
-    for (int i = 0; i < 40; ++i) {
-        values.push_back(i % 7 == 3 ? kNaN : std::sin(i) * 1000.0 + 0.1 * i);
-        weights.push_back(i % 11 == 5 ? kNaN : 0.5 + (i % 4));
-    }
-    for (const AggregateFunction function : kAll) {
-        SCOPED_TRACE(Name(function));
-        const double whole = Accumulate(function, values, weights);
-        for (std::size_t cut1 = 0; cut1 <= values.size(); cut1 += 3) {
-            for (std::size_t cut2 = cut1; cut2 <= values.size(); cut2 += 5) {
-                Accumulator blocks[3];
-                for (std::size_t i = 0; i < values.size(); ++i) {
-                    blocks[i < cut1 ? 0 : i < cut2 ? 1 : 2].Add(function, values[i], weights[i]);
-                }
-                blocks[0].Merge(function, blocks[1]);
-                blocks[0].Merge(function, blocks[2]);
-                const double merged = blocks[0].Result(function);
-                EXPECT_NEAR(merged, whole, 1e-12 * std::fabs(whole)) << cut1 << " " << cut2;
-                if (function != AggregateFunction::Sum && function != AggregateFunction::Mean &&
-                    function != AggregateFunction::WMean && function != AggregateFunction::StdDev) {
-                    EXPECT_EQ(merged, whole);
-                }
-            }
-        }
-    }
-}
-
 TEST(LvrcalcGroupKey, FieldsNeverRunTogether) {
     lvrcalc::GroupKey ab;
     ab.Append("a,b");
@@ -193,37 +162,32 @@ TEST(LvrcalcGroupKey, FieldsNeverRunTogether) {
                 ::testing::ElementsAre(std::string("x\0y", 3), "", "z"));
 }
 
-// Groups come out in order of first appearance, need not be contiguous, and tables of blocks
-// merged in order give one table's groups and answers.
-TEST(LvrcalcGroupTable, MergedBlocksKeepFirstAppearance) {
+// Groups come out in order of first appearance and need not be contiguous; a table without
+// functions only numbers them.
+TEST(LvrcalcGroupTable, GroupsInOrderOfFirstAppearance) {
     const std::vector<AggregateFunction> functions = {AggregateFunction::Count,
                                                       AggregateFunction::First};
     const char* keys[] = {"B", "A", "B", "C", "A", "D", "B"};
-    lvrcalc::GroupTable whole(functions);
-    lvrcalc::GroupTable first(functions);
-    lvrcalc::GroupTable second(functions);
+    lvrcalc::GroupTable table(functions);
+    lvrcalc::GroupTable numbers({});
     for (int i = 0; i < 7; ++i) {
-        for (lvrcalc::GroupTable* table : {&whole, i < 4 ? &first : &second}) {
-            const std::size_t group = table->Find(keys[i]);
-            table->Add(group, 0, 1.0);
-            table->Add(group, 1, i);
-        }
+        const std::size_t group = table.Find(keys[i]);
+        table.Add(group, 0, 1.0);
+        table.Add(group, 1, i);
+        EXPECT_EQ(numbers.Find(keys[i]), group);
     }
-    first.Merge(second);
-    for (const lvrcalc::GroupTable* table : {&whole, &first}) {
-        ASSERT_EQ(table->size(), 4u);
-        const char* order[] = {"B", "A", "C", "D"};
-        const double counts[] = {3, 2, 1, 1};
-        const double firsts[] = {0, 1, 3, 5};
-        for (std::size_t group = 0; group < 4; ++group) {
-            EXPECT_EQ(table->key(group), order[group]);
-            EXPECT_EQ(table->Result(group, 0), counts[group]);
-            EXPECT_EQ(table->Result(group, 1), firsts[group]);
-        }
+    ASSERT_EQ(table.size(), 4u);
+    const char* order[] = {"B", "A", "C", "D"};
+    const double counts[] = {3, 2, 1, 1};
+    const double firsts[] = {0, 1, 3, 5};
+    for (std::size_t group = 0; group < 4; ++group) {
+        EXPECT_EQ(table.key(group), order[group]);
+        EXPECT_EQ(table.Result(group, 0), counts[group]);
+        EXPECT_EQ(table.Result(group, 1), firsts[group]);
     }
-    first.Clear();
-    EXPECT_EQ(first.size(), 0u);
-    EXPECT_EQ(first.Find("Z"), 0u);
+    table.Clear();
+    EXPECT_EQ(table.size(), 0u);
+    EXPECT_EQ(table.Find("Z"), 0u);
 }
 
 }  // namespace

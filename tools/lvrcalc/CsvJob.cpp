@@ -136,8 +136,10 @@ int CsvJob::Run() {
     // Each worker clones the host on its own thread, which only reads it.
     SinkFactory makeSink;
     if (aggregate_.aggregates()) {
-        collected_.emplace(aggregate_, plan_);
-        makeSink = [this] { return std::make_unique<AggregateCollector>(aggregate_, plan_); };
+        collected_.emplace(aggregate_, plan_, true);
+        makeSink = [this] {
+            return std::make_unique<AggregateCollector>(aggregate_, plan_, false);
+        };
     }
     steps.makeEvaluator = [this, makeSink](unsigned) {
         return std::make_unique<RecordEvaluator>(plan_, host_.Clone(plan_.live), programs_.get(),

@@ -64,57 +64,6 @@ void Accumulator::Add(AggregateFunction function, double value, double weight) {
     }
 }
 
-void Accumulator::Merge(AggregateFunction function, const Accumulator& later) {
-    const std::uint64_t before = present_;
-    present_ += later.present_;
-    missing_ += later.missing_;
-    if (later.present_ == 0) {
-        return;
-    }
-    if (before == 0) {
-        a_ = later.a_;
-        b_ = later.b_;
-        c_ = later.c_;
-        d_ = later.d_;
-        return;
-    }
-    switch (function) {
-        case AggregateFunction::Count:
-        case AggregateFunction::CountMissing:
-        case AggregateFunction::First:
-            return;
-        case AggregateFunction::Sum:
-        case AggregateFunction::Mean:
-            AddCompensated(a_, b_, later.a_);
-            b_ += later.b_;
-            return;
-        case AggregateFunction::WMean:
-            AddCompensated(a_, b_, later.a_);
-            b_ += later.b_;
-            AddCompensated(c_, d_, later.c_);
-            d_ += later.d_;
-            return;
-        case AggregateFunction::Min:
-            a_ = later.a_ < a_ ? later.a_ : a_;
-            return;
-        case AggregateFunction::Max:
-            a_ = later.a_ > a_ ? later.a_ : a_;
-            return;
-        case AggregateFunction::Last:
-            a_ = later.a_;
-            return;
-        case AggregateFunction::StdDev: {
-            const auto n1 = static_cast<double>(before);
-            const auto n2 = static_cast<double>(later.present_);
-            const double n = n1 + n2;
-            const double deviation = later.a_ - a_;
-            a_ += deviation * (n2 / n);
-            b_ += later.b_ + deviation * deviation * (n1 * n2 / n);
-            return;
-        }
-    }
-}
-
 double Accumulator::Result(AggregateFunction function) const {
     switch (function) {
         case AggregateFunction::Count:

@@ -1,8 +1,7 @@
-// Accumulator: what one group has seen of one aggregate, enough to answer its function and to
-// take in what the same function saw of later records. Blocks of records are accumulated apart
-// (on any thread) and merged in input order, so that a result depends on the order of the
-// blocks, never on which thread ran them. Sums are compensated (Neumaier), the spread is
-// Welford's, merged by Chan's rule. A plain value; one thread at a time.
+// Accumulator: what one group has seen of one aggregate, enough to answer its function. Values
+// are taken in one at a time, in input order, so that an answer depends on the values and their
+// order alone. Sums are compensated (Neumaier), the spread is Welford's. A plain value; one
+// thread at a time.
 #pragma once
 
 #include "aggregate/AggregateSpec.h"
@@ -17,8 +16,6 @@ public:
     // record counts as missing). count, count_missing, first and last need no number: the
     // caller hands them any value but a NaN for a value that is present.
     void Add(AggregateFunction function, double value, double weight = 1.0);
-    // Takes in later, which the same function accumulated over records that follow these.
-    void Merge(AggregateFunction function, const Accumulator& later);
     // The function's answer; a NaN when there is none: no value (a sum of none included, as in
     // SQL), a spread of fewer than two values, a weighted mean whose weights add up to 0.
     double Result(AggregateFunction function) const;

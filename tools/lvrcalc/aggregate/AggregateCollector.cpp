@@ -53,8 +53,9 @@ double InputOf(AggregateFunction function, LVRUTLExprValue* value) {
     return NumberOf(value);
 }
 
-std::vector<AggregateFunction> GroupFunctions(const AggregatePlan& aggregate) {
-    if (aggregate.mode == AggregatePlan::Mode::Composites) {
+// Only the job's collector accumulates; a batch's numbers its groups.
+std::vector<AggregateFunction> GroupFunctions(const AggregatePlan& aggregate, bool total) {
+    if (aggregate.mode == AggregatePlan::Mode::Composites || !total) {
         return {};
     }
     return aggregate.composite.functions;
@@ -62,10 +63,11 @@ std::vector<AggregateFunction> GroupFunctions(const AggregatePlan& aggregate) {
 
 }  // namespace
 
-AggregateCollector::AggregateCollector(const AggregatePlan& aggregate, const JobPlan& plan)
+AggregateCollector::AggregateCollector(const AggregatePlan& aggregate, const JobPlan& plan,
+                                       bool total)
     : aggregate_(aggregate),
       plan_(plan),
-      groups_(GroupFunctions(aggregate)),
+      groups_(GroupFunctions(aggregate, total)),
       values_(aggregate.specs.size()),
       weights_(aggregate.specs.size(), 1.0),
       names_(aggregate.ColumnNames()),
@@ -95,11 +97,11 @@ void AggregateCollector::Take(const CsvBatch& batch, std::size_t record, RecordH
         weights_[a] = weightStep == AggregatePlan::kNoStep
                           ? 1.0
                           : NumberOf(host.current(plan_.steps[weightStep].position));
-        if (aggregate_.mode == AggregatePlan::Mode::Groups) {
-            groups_.Add(group, a, values_[a], weights_[a]);
-        }
     }
-    if (aggregate_.mode != AggregatePlan::Mode::Composites) {
+    if (aggregate_.mode == AggregatePlan::Mode::Groups) {
+        recordGroups_.push_back(static_cast<std::uint32_t>(group));
+        recordValues_.insert(recordValues_.end(), values_.begin(), values_.end());
+        recordWeights_.insert(recordWeights_.end(), weights_.begin(), weights_.end());
         return;
     }
     if (group == holes_.size()) {
@@ -112,7 +114,18 @@ void AggregateCollector::Take(const CsvBatch& batch, std::size_t record, RecordH
 
 void AggregateCollector::Merge(AggregateCollector& later) {
     if (aggregate_.mode == AggregatePlan::Mode::Groups) {
-        groups_.Merge(later.groups_);
+        into_.clear();
+        for (std::size_t group = 0; group < later.groups_.size(); ++group) {
+            into_.push_back(groups_.Find(later.groups_.key(group)));
+        }
+        const std::size_t width = aggregate_.specs.size();
+        for (std::size_t r = 0; r < later.recordGroups_.size(); ++r) {
+            const std::size_t group = into_[later.recordGroups_[r]];
+            for (std::size_t a = 0; a < width; ++a) {
+                groups_.Add(group, a, later.recordValues_[r * width + a],
+                            later.recordWeights_[r * width + a]);
+            }
+        }
         return;
     }
     for (std::size_t hole = 0; hole < later.holes_.size(); ++hole) {
@@ -142,7 +155,7 @@ bool AggregateCollector::Write(std::string& out, unsigned threads, std::string* 
 void AggregateCollector::WriteGroups(RowWriter& writer) const {
     // Without --group-by the whole table is one group, also when it has no record.
     if (aggregate_.keys.empty() && groups_.size() == 0) {
-        AggregateCollector none(aggregate_, plan_);
+        AggregateCollector none(aggregate_, plan_, true);
         none.groups_.Find(std::string());
         none.WriteGroups(writer);
         return;

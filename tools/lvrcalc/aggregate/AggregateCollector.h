@@ -1,8 +1,10 @@
-// AggregateCollector: the records that a batch keeps, aggregated: per group an accumulator for
+// AggregateCollector: the records that the steps keep, aggregated: per group an accumulator for
 // each --agg, or per hole its samples for the composites. A worker fills one collector per batch
-// (Take, after the steps); the job merges them in input order (Merge) and writes the rows at the
-// end (Write), so that the output is the same whatever the number of threads. One thread at a
-// time.
+// (Take, after the steps) with each record's group and values; the job takes them in, batch
+// after batch in input order (Merge), into its own collector, whose accumulators take every
+// record's values one at a time, as one thread reading the whole input would; then it writes the
+// rows (Write). So the output depends neither on the threads nor on where the input was cut into
+// batches (which, through a pipe, depends on how the bytes arrive). One thread at a time.
 #pragma once
 
 #include "aggregate/AggregatePlan.h"
@@ -20,7 +22,8 @@ class RowWriter;
 
 class AggregateCollector : public RecordSink {
 public:
-    AggregateCollector(const AggregatePlan& aggregate, const JobPlan& plan);
+    // The job's collector (total) or a batch's.
+    AggregateCollector(const AggregatePlan& aggregate, const JobPlan& plan, bool total);
 
     void Take(const CsvBatch& batch, std::size_t record, RecordHost& host) override;
     // Takes in later, a collector of the records that follow these; later's holes may be
@@ -46,7 +49,14 @@ private:
 
     const AggregatePlan& aggregate_;
     const JobPlan& plan_;
-    GroupTable groups_;  // the groups, or with composites the holes (with no aggregate)
+    // The groups (with accumulators in the job's collector, none in a batch's), or with
+    // composites the holes.
+    GroupTable groups_;
+    // A batch's: per record its group, and its values and weights, one of each per --agg.
+    std::vector<std::uint32_t> recordGroups_;
+    std::vector<double> recordValues_;
+    std::vector<double> recordWeights_;
+    std::vector<std::size_t> into_;  // Merge: per group of the batch, the job's group
     std::vector<HoleSamples> holes_;
     GroupKey key_;
     std::string text_;

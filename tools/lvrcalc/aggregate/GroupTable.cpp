@@ -38,17 +38,6 @@ std::size_t GroupTable::Find(const std::string& key) {
     return at->second;
 }
 
-void GroupTable::Merge(const GroupTable& later) {
-    const std::size_t width = functions_.size();
-    for (std::size_t group = 0; group < later.size(); ++group) {
-        const std::size_t into = Find(later.keys_[group]);
-        for (std::size_t aggregate = 0; aggregate < width; ++aggregate) {
-            accumulators_[into * width + aggregate].Merge(
-                functions_[aggregate], later.accumulators_[group * width + aggregate]);
-        }
-    }
-}
-
 void GroupTable::Clear() {
     index_.clear();
     keys_.clear();

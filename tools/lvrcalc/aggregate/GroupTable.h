@@ -1,8 +1,6 @@
-// GroupTable: the groups of a --group-by run in order of first appearance, each with one
-// accumulator per --agg. A key is the group's field texts (GroupKey); memory grows with the
-// number of groups, not of records. A worker fills a table of its own for each block of records
-// and the blocks' tables are merged in input order, which gives every -j the same result. One
-// thread at a time.
+// GroupTable: groups of records in order of first appearance, each with one accumulator per
+// --agg (none when the table only numbers the groups). A key is the group's field texts
+// (GroupKey); memory grows with the number of groups, not of records. One thread at a time.
 #pragma once
 
 #include "aggregate/Accumulator.h"
@@ -40,9 +38,6 @@ public:
         accumulators_[group * functions_.size() + aggregate].Add(functions_[aggregate], value,
                                                                  weight);
     }
-    // Takes in later, a table of the same functions over records that follow these: its groups
-    // merge into the same groups here, and its new ones follow, in its order.
-    void Merge(const GroupTable& later);
     // Empties the table, keeping its storage.
     void Clear();
 
