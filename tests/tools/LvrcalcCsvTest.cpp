@@ -336,6 +336,8 @@ TEST_F(LvrcalcCsv, InputsAreOneTableAndTheOneThatFailsIsNamed) {
     runner.Write("in.csv", "a\n1\n");
     runner.Write("more.csv", "a\n2\n");
     runner.Write("other.csv", "b\n3\n");
+    runner.Write("two.csv", "a,b\n1,2\n");
+    runner.Write("bad.csv", "a,b\n3,4\n5\n");
     std::string gzip;
     lvrcalc::GzipDeflater deflater;
     deflater.Compress("a\n4\n", gzip);
@@ -367,6 +369,13 @@ TEST_F(LvrcalcCsv, InputsAreOneTableAndTheOneThatFailsIsNamed) {
          "lvrcalc: other.csv: its header is not that of in.csv; the inputs are read as one "
          "table, under one header\n",
          "a\n1\n"},
+        // Rows count on through the inputs; lines are the input's own.
+        {{"--csv", "two.csv", "bad.csv"},
+         "",
+         3,
+         "lvrcalc: bad.csv: row 3 (line 3) has 1 fields, the header 2 (--allow-ragged reads the "
+         "fields a row lacks as missing)\n",
+         "a,b\n1,2\n3,4\n"},
         {{"--csv", "in.csv.gz"}, "", 3, "lvrcalc: in.csv.gz" + cut, ""},
         {{"--csv", "-"}, gzip, 3, "lvrcalc: -" + cut, ""},
     };

@@ -94,6 +94,9 @@ private:
     CsvReader first_;
     std::optional<CsvReader> later_;
     std::size_t nextInput_ = 1;         // the next of options_.inputs to read
+    bool restart_ = false;              // whether the next chunk starts another input
+    std::deque<std::size_t> inputs_;    // per piece read and not taken, its input
+    std::size_t takenInput_ = 0;        // the input of the last piece taken
     std::string inputError_;            // an input that cannot be read on, or empty
     std::uint64_t handed_ = 0;          // records handed to the run, for --head
     std::optional<GzipDeflater> gzip_;  // -o FILE.gz
@@ -285,16 +288,22 @@ bool CsvJob::Read(InputPiece& piece) {
         return false;
     }
     piece.parsed = !pending_.empty() || options_.head.has_value();
+    piece.restartLine = 0;
     if (!pending_.empty()) {
+        inputs_.push_back(0);
         piece.batch = std::move(pending_.front());
         pending_.pop_front();
         handed_ += piece.batch.size();
         return true;
     }
     for (;;) {
+        const std::uint64_t line = reader().line();
         if (options_.head ? reader().Read(piece.batch, BatchLimit())
                           : reader().ReadChunk(piece.chunk, BuildChunkBytes())) {
             handed_ += piece.parsed ? piece.batch.size() : 0;
+            piece.restartLine = restart_ && !piece.parsed ? line : 0;
+            restart_ = false;
+            inputs_.push_back(nextInput_ - 1);
             return true;
         }
         if (!reader().error().empty() || nextInput_ == options_.inputs.size() || !OpenNext()) {
@@ -311,6 +320,7 @@ bool CsvJob::OpenNext() {
         return false;
     }
     later_->SetBlankLineIsRecord(plan_.columns.size() == 1);
+    restart_ = true;
     if (options_.noHeader) {
         return true;
     }
@@ -342,6 +352,8 @@ void CsvJob::WriteOutput(std::string_view text) {
 }
 
 bool CsvJob::Take(const CsvBatch& batch, BatchResult& result) {
+    takenInput_ = inputs_.front();
+    inputs_.pop_front();
     const std::size_t count = totals_->Add(result);
     if (result.sink) {
         collected_->Merge(static_cast<AggregateCollector&>(*result.sink));
@@ -389,7 +401,7 @@ int CsvJob::Finish() {
     }
     if (const auto& stop = totals_->stop()) {
         std::cerr << "lvrcalc: "
-                  << (stop->first == kExitInputOutput ? *options_.csvPath + ": " : "")
+                  << (stop->first == kExitInputOutput ? options_.inputs[takenInput_] + ": " : "")
                   << stop->second << "\n";
         return stop->first;
     }
