@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Build entry point.
 #   ./build.sh test   install missing build packages, configure, build, run the whole suite
-#   ./build.sh run    install missing build packages, build, run lvrcalc on the sample data
+#   ./build.sh run    install missing build packages, build lvrcalc, run it on the sample data
 #   ./build.sh bench  also install the benchmark packages, build the release preset with the
 #                     benchmarks, run them and print the table (arguments go to the program)
 #   ./build.sh python also install the Python packages, install the module lvrutl with pip into
@@ -60,10 +60,12 @@ ensure_test_locale() {
     localedef -i de_DE -f UTF-8 "$TEST_LOCALE" || echo "build.sh: could not generate $TEST_LOCALE"
 }
 
+# Configures the preset and builds what the remaining arguments name (--target ...), or all.
 configure_and_build() {
     local preset=$1
+    shift
     cmake --preset "$preset" -DLVRUTL_WERROR="${LVRUTL_WERROR:-OFF}"
-    cmake --build --preset "$preset" --parallel "$(nproc)"
+    cmake --build --preset "$preset" --parallel "$(nproc)" "$@"
 }
 
 cmd_test() {
@@ -75,11 +77,11 @@ cmd_test() {
 }
 
 # The main job: lvrcalc computes a few columns for every interval of the sample assay table
-# and keeps the rock below the overburden.
+# and keeps the rock below the overburden. Only the library and lvrcalc are built, not the suite.
 cmd_run() {
     local preset=${PRESET:-default}
     install_packages "${PACKAGES[@]}"
-    configure_and_build "$preset"
+    configure_and_build "$preset" --target lvrcalc
     local output="build/$preset/assays-computed.csv"
     "build/$preset/tools/lvrcalc/lvrcalc" --csv examples/assays.csv \
         --add 'length=to - from' \

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "LVRUTLCommon/diagnostics/internal/LoggerState.h"
-#include "LVRUTLCommon/files/LVRUTLProcess.h"
 #include "LVRUTLCommon/platform/ZURFileSystem.h"
+#include "LVRUTLCommon/platform/ZURProcessServices.h"
 
 namespace lvrutl::internal {
 namespace {
@@ -32,7 +32,8 @@ ZURUnicodeString LogFolder() {
 unsigned int OpenLogFile() {
     tzset();
     ZURUnicodeString path = LogFolder();
-    ZURUnicodeString name = ZURUnicodeString("LVR_") + LVRUTLProcess::getPidToString() + ".log";
+    const std::string fileName = "LVR_" + std::to_string(ZURGetCurrentProcessId()) + ".log";
+    ZURUnicodeString name(fileName.c_str());
     ZURMakePath(&path, &name);
     unsigned int handle = 0;
     ZURFOpenOwnFile(path, &handle);

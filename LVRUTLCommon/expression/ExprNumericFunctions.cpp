@@ -173,8 +173,9 @@ bool ExprEvalCutBound(LVRUTL_EXPR_OP op, const double* x, double* out) {
     return true;
 }
 
-// One operation per statement, so that no compiler fuses the multiplication and the addition
-// into one rounding.
+// (x - origin) * factor + origin, each operation rounded on its own. Separate statements do not
+// ensure that: where the target has fused multiply-add, an optimiser may still join the product
+// and the sum into one rounding. The build's -ffp-contract=off, set for the whole project, does.
 bool ExprEvalScale(LVRUTL_EXPR_OP /*op*/, const double* x, double* out) {
     const double factor = x[1];
     const double origin = x[2];

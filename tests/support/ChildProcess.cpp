@@ -15,8 +15,11 @@ extern char** environ;
 
 namespace {
 
+// The logger's variables, and GoogleTest's sharding: run in a shard, the caller would pass it on,
+// and the child would run its one case only if it fell in the same shard.
 bool IsReplaced(const std::string& entry, const ChildEnvironment& environment) {
-    for (const char* name : {"LOGFILE_LOCATION", "TEMP", "TMP", "TZ"}) {
+    for (const char* name : {"LOGFILE_LOCATION", "TEMP", "TMP", "TZ", "GTEST_TOTAL_SHARDS",
+                             "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"}) {
         if (entry.rfind(std::string(name) + "=", 0) == 0)
             return true;
     }

@@ -18,8 +18,9 @@ struct ChildRun {
 
 using ChildEnvironment = std::vector<std::pair<std::string, std::string>>;
 
-// The environment of this process without LOGFILE_LOCATION, TEMP, TMP and TZ, plus environment;
-// standard output goes to outFile, and the case runs in folder when it is not empty.
+// The environment of this process without LOGFILE_LOCATION, TEMP, TMP and TZ (nor GoogleTest's
+// sharding variables), plus environment; standard output goes to outFile, and the case runs in
+// folder when it is not empty.
 ChildRun RunChildCase(const std::string& gtestCase, const ChildEnvironment& environment,
                       const std::string& outFile, const std::string& folder = "");
 

@@ -187,7 +187,7 @@ const std::vector<std::string> kMoreExpressions = {
 // read the clocks.
 std::vector<std::string> ComparedExpressions() {
     std::vector<std::string> expressions = kMoreExpressions;
-    for (const char* folder : {"fuzz/corpus/program", "fuzz/corpus/eval"}) {
+    for (const char* folder : {"fuzz/corpus/program", "fuzz/corpus/parse", "fuzz/corpus/eval"}) {
         const std::filesystem::path path = std::filesystem::path(LVRCALC_SOURCE_DIR) / folder;
         for (const auto& entry : std::filesystem::directory_iterator(path)) {
             const std::string input = SourceFile(folder + ("/" + entry.path().filename().string()));

@@ -1,6 +1,7 @@
 #include "LvrcalcRunner.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -106,8 +107,18 @@ int LvrcalcRunner::Spawn(std::vector<std::string> words, const std::string& stdi
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, Path(kStderr).c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addchdir_np(&actions, folder_.c_str());
+    // Every signal starts with its default action: one that this process ignores (a shell's
+    // background job ignores SIGINT and SIGQUIT) would stay ignored across exec, and the signal
+    // tests would wait for an lvrcalc that never stops.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t everySignal;
+    sigfillset(&everySignal);
+    posix_spawnattr_setsigdefault(&attributes, &everySignal);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         throw std::runtime_error("cannot start " + words[0]);
