@@ -12,8 +12,10 @@ scratch folder when npm is on the machine. Each command reads the table by its n
 /dev/null; the best of R wall times counts, process start included. Jobs: pass-through (read and
 write every field), the README's interval job (two computed columns and a filter) and build.sh
 run's grade-class job; lvrcalc with 1, 2, 4, 8 and all processors, and once reading the table
-from a pipe. Then the peak memory of lvrcalc on the interval job over tables of --memory-rows
-rows. Prints Markdown tables.
+from a pipe. The aggregates: a group-by (count and mean of cu_pct per hole) beside DuckDB (SQL
+GROUP BY), pandas (groupby) and mlr (stats1), and 2 m downhole composites beside DuckDB and
+pandas, lvrcalc with 1 and 8 threads. Then the peak memory of lvrcalc on the interval job over
+tables of --memory-rows rows. Prints Markdown tables.
 """
 
 import argparse
@@ -94,6 +96,58 @@ DUCKDB_PASS = "COPY (SELECT * FROM read_csv('%s')) TO '/dev/null' (FORMAT csv)"
 DUCKDB_INTERVALS = (
     "COPY (SELECT *, \"to\" - \"from\" AS length, (\"to\" - \"from\") * cu_pct AS metres_cu "
     "FROM read_csv('%s') WHERE lithology <> 'overburden') TO '/dev/null' (FORMAT csv)")
+
+# The aggregate jobs. lvrcalc writes its groups in order of first appearance; the peers are
+# not asked to, which only spares them work.
+GROUP_BY = ["--group-by", "hole_id", "--agg", "n=count(cu_pct)", "--agg", "cu=mean(cu_pct)"]
+COMPOSITE = ["--composite", "2", "--agg", "cu=mean(cu_pct)", "--agg", "n=count(cu_pct)"]
+MLR_GROUP_BY = ["stats1", "-a", "count,mean", "-f", "cu_pct", "-g", "hole_id"]
+PANDAS_GROUP_BY = """
+import sys, pandas as pd
+t = pd.read_csv(sys.argv[1])
+t.groupby("hole_id", sort=False)["cu_pct"].agg(["count", "mean"]).to_csv("/dev/null")
+"""
+# Each sample is repeated once per composite it touches, its overlap computed, and the parts
+# grouped by hole and composite; the dropping rule is lvrcalc's (covered at least half). On the
+# shipped table it gives lvrcalc's composites, value for value.
+PANDAS_COMPOSITE = """
+import sys, numpy as np, pandas as pd
+L = 2.0
+t = pd.read_csv(sys.argv[1], usecols=["hole_id", "from", "to", "cu_pct"])
+t["start"] = t.groupby("hole_id", sort=False)["from"].transform("min")
+first = np.floor((t["from"] - t["start"]) / L).astype(int)
+last = np.ceil((t["to"] - t["start"]) / L).astype(int)
+p = t.loc[t.index.repeat((last - first).clip(lower=1))].copy()
+p["i"] = first.loc[p.index] + p.groupby(level=0).cumcount()
+lo = p["start"] + p["i"] * L
+p["o"] = np.minimum(p["to"], lo + L) - np.maximum(p["from"], lo)
+p = p[p["o"] > 0]
+p["w"] = p["o"].where(p["cu_pct"].notna(), 0.0)
+p["m"] = (p["cu_pct"] * p["o"]).fillna(0.0)
+g = p.groupby(["hole_id", "i"], sort=False).agg(covered=("o", "sum"), m=("m", "sum"),
+                                                w=("w", "sum"), n=("cu_pct", "count"))
+g = g[g["covered"] >= 0.5 * L]
+g["cu"] = g["m"] / g["w"].replace(0.0, np.nan)
+g[["covered", "cu", "n"]].to_csv("/dev/null")
+"""
+DUCKDB_GROUP_BY = (
+    "COPY (SELECT hole_id, count(cu_pct) AS n, avg(cu_pct) AS cu FROM read_csv('%s') "
+    "GROUP BY hole_id) TO '/dev/null' (FORMAT csv)")
+# The composites of every hole by a range join of the samples on the composites they overlap.
+DUCKDB_COMPOSITE = """
+COPY (
+  WITH s AS (SELECT hole_id, "from" AS f, "to" AS t, cu_pct FROM read_csv('%s')),
+  h AS (SELECT hole_id, min(f) AS start, max(t) AS stop FROM s GROUP BY hole_id),
+  c AS (SELECT hole_id, start + 2 * i AS lo, start + 2 * (i + 1) AS hi
+        FROM (SELECT hole_id, start, unnest(range(0, CAST(ceil((stop - start) / 2) AS BIGINT)))
+              AS i FROM h)),
+  p AS (SELECT c.hole_id, lo, hi, least(t, hi) - greatest(f, lo) AS o, cu_pct
+        FROM c JOIN s ON s.hole_id = c.hole_id AND s.f < c.hi AND s.t > c.lo)
+  SELECT hole_id, lo, hi, sum(o) AS covered,
+         sum(cu_pct * o) / sum(CASE WHEN cu_pct IS NULL THEN NULL ELSE o END) AS cu,
+         count(cu_pct) AS n
+  FROM p GROUP BY hole_id, lo, hi HAVING sum(o) >= 1) TO '/dev/null' (FORMAT csv)
+"""
 
 
 def make_table(path, rows):
@@ -219,6 +273,35 @@ def peer_runs(path, notes):
     return runs
 
 
+def aggregate_runs(lvrcalc, path, peers):
+    """The group-by and composite jobs of lvrcalc and, with peers, of its peers that are there
+    (peer_runs tells of those that are not)."""
+    runs = []
+    for job, steps in (("group-by", GROUP_BY), ("composites", COMPOSITE)):
+        for jobs in (1, 8):
+            runs.append((job, "lvrcalc -j %d" % jobs,
+                         [lvrcalc, "--csv", path] + steps + ["-j", str(jobs)], None))
+    if not peers:
+        return runs
+    node, duckdb = duckdb_client()
+    if node:
+        program = os.path.join(FOLDER, "duckdb", "run.js")
+        with open(program, "w") as f:
+            f.write(DUCKDB_PROGRAM)
+        for job, sql in (("group-by", DUCKDB_GROUP_BY), ("composites", DUCKDB_COMPOSITE)):
+            for threads in (1, 8):
+                runs.append((job, "DuckDB, %d thread%s" % (threads, "s" if threads > 1 else ""),
+                             [node, program, duckdb, str(threads), sql % path], None))
+    mlr = shutil.which("mlr")
+    if mlr:
+        runs.append(("group-by", "mlr", [mlr, "--icsv", "--ocsv"] + MLR_GROUP_BY + [path], None))
+    python = pandas_python()
+    if python:
+        runs += [("group-by", "pandas", [python, "-c", PANDAS_GROUP_BY, path], None),
+                 ("composites", "pandas", [python, "-c", PANDAS_COMPOSITE, path], None)]
+    return runs
+
+
 def print_speed(runs, repeat):
     print("| job | tool | seconds | MB/s | rows/s (M) |")
     print("|---|---|---:|---:|---:|")
@@ -247,6 +330,10 @@ def print_goals(results):
           % ratio("intervals", "DuckDB, 8 threads", "lvrcalc -j 8"))
     print("- pass-through: lvrcalc -j 1 / lvrcalc -j 8 = %s (goal >= 2)"
           % ratio("pass-through", "lvrcalc -j 1", "lvrcalc -j 8"))
+    print("- group-by: DuckDB 1 thread / lvrcalc -j 1 = %s (goal > 1)"
+          % ratio("group-by", "DuckDB, 1 thread", "lvrcalc -j 1"))
+    print("- group-by: DuckDB 8 threads / lvrcalc -j 8 = %s (goal >= 1.5)"
+          % ratio("group-by", "DuckDB, 8 threads", "lvrcalc -j 8"))
 
 
 def print_memory(lvrcalc, rows_list, cores):
@@ -284,7 +371,9 @@ def main():
     runs = speed_runs(os.path.abspath(args.lvrcalc), path, cores)
     if not args.no_peers:
         runs += peer_runs(path, notes)
-    runs.sort(key=lambda run: ("pass-through", "intervals", "classes").index(run[0]))
+    runs += aggregate_runs(os.path.abspath(args.lvrcalc), path, not args.no_peers)
+    jobs = ("pass-through", "intervals", "classes", "group-by", "composites")
+    runs.sort(key=lambda run: jobs.index(run[0]))
 
     print("%d rows, %.1f MB, %d processors, best of %d" % (ROWS, SIZE / 1e6, cores, args.repeat))
     print()

@@ -64,6 +64,15 @@ const std::vector<std::string> kReadmeJobs[] = {
     {"--add", "ratio=cu_pct / (au_gpt - 0.14)", "--strict"},
     {"--add", "x=cu_pct * 2 + to", "--add", "y=x > 1", "--decimal-comma", "--null", "0.0"},
     {"--add", "w=-D_weight * (to - from)", "-D", "D_weight=2", "--drop", "density"},
+    // The aggregates evaluate their expressions as steps, on both paths.
+    {"--where", "lithology ne \"overburden\"", "--group-by", "lithology,hole_id", "--agg",
+     "n=count(cu_pct)", "--agg", "cu=wmean(cu_pct, to - from)", "--agg", "sd=stddev(au_gpt * 2)",
+     "--agg", "nm=count_missing(cu_pct / (au_gpt - 0.14))", "--agg", "hi=max(nr)", "-j", "3"},
+    {"--let", "cueq=cu_pct + 0.6 * coalesce(au_gpt, 0)", "--composite", "5", "--agg",
+     "cueq=mean(cueq)", "--agg", "cut=wmean(cu_pct, density)", "--agg", "n=count(au_gpt)",
+     "--min-coverage", "0.3"},
+    {"--set", "cu_pct=cu_pct * 10000", "--set", "lithology=lithology . \"-\" . nr", "--add",
+     "ppm2=cu_pct * 2", "--head", "3000"},
 };
 
 TEST(LvrcalcColumnPath, ReadmeJobsMatchTheWalker) {

@@ -1,6 +1,7 @@
 // End-to-end runs of lvrcalc --csv on small files.
 
 #include "LvrcalcRunner.h"
+#include "output/GzipDeflater.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -329,42 +330,61 @@ TEST_F(LvrcalcCsv, BracketedNewColumnIsNamedWithoutBrackets) {
     EXPECT_EQ(run.out, "a,z x,y=2\n1,2,4\n");
 }
 
-// What is wrong with inputs that are not one CSV file is said plainly.
-TEST_F(LvrcalcCsv, InputsThatAreNotOneCsvFileAreNamed) {
+// Several inputs are read as one table under the first one's header; gzip's, told by the
+// bytes, are read through; what cannot be read on is named.
+TEST_F(LvrcalcCsv, InputsAreOneTableAndTheOneThatFailsIsNamed) {
     runner.Write("in.csv", "a\n1\n");
     runner.Write("more.csv", "a\n2\n");
-    // A gzip header, with the ; and tab that would otherwise bring the delimiter hint.
-    const std::string gzip("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03;\t\"x\n", 14);
+    runner.Write("other.csv", "b\n3\n");
+    runner.Write("two.csv", "a,b\n1,2\n");
+    runner.Write("bad.csv", "a,b\n3,4\n5\n");
+    std::string gzip;
+    lvrcalc::GzipDeflater deflater;
+    deflater.Compress("a\n4\n", gzip);
+    deflater.Finish(gzip);
+    runner.Write("whole.gz", gzip);
+    gzip.resize(gzip.size() / 2);
     runner.Write("in.csv.gz", gzip);
-    const std::string two =
-        "lvrcalc: --csv reads one file, not 2 (in.csv and more.csv): join them "
-        "under one header first, or run lvrcalc once per file\n";
-    const std::string compressed =
-        ": the file is compressed with gzip, which lvrcalc does not read: decompress it first, or "
-        "pipe it in (zcat FILE | lvrcalc --csv - ...)\n";
+    const std::string cut = ": the gzip data ends early: the file is cut short\n";
     struct Case {
         std::vector<std::string> args;
         std::string input;
         int status;
         std::string err;
+        std::string out;
     };
     const Case cases[] = {
-        {{"--csv", "in.csv", "more.csv"}, "", 2, two},
-        {{"--csv", "in.csv", "--csv", "more.csv"}, "", 2, two},
+        {{"--csv", "in.csv", "more.csv"}, "", 0, "", "a\n1\n2\n"},
+        {{"--csv", "whole.gz", "in.csv"}, "", 0, "", "a\n4\n1\n"},
+        {{"--csv", "in.csv", "--csv", "more.csv", "--csv", "-"}, "a\n3\n", 0, "", "a\n1\n2\n3\n"},
         {{"--csv", "in.csv", "a + 1"},
          "",
          2,
-         "lvrcalc: with --csv, an expression goes with --add NAME=EXPR, --let NAME=EXPR or "
-         "--where EXPR: \"a + 1\" is none of them\n"},
-        {{"--csv", "in.csv.gz"}, "", 3, "lvrcalc: in.csv.gz" + compressed},
-        {{"--csv", "-"}, gzip, 3, "lvrcalc: -" + compressed},
+         "lvrcalc: with --csv, an expression goes with --add NAME=EXPR, --let NAME=EXPR, --set "
+         "NAME=EXPR or --where EXPR: \"a + 1\" is none of them\n",
+         ""},
+        {{"--csv", "in.csv", "other.csv"},
+         "",
+         3,
+         "lvrcalc: other.csv: its header is not that of in.csv; the inputs are read as one "
+         "table, under one header\n",
+         "a\n1\n"},
+        // Rows count on through the inputs; lines are the input's own.
+        {{"--csv", "two.csv", "bad.csv"},
+         "",
+         3,
+         "lvrcalc: bad.csv: row 3 (line 3) has 1 fields, the header 2 (--allow-ragged reads the "
+         "fields a row lacks as missing)\n",
+         "a,b\n1,2\n3,4\n"},
+        {{"--csv", "in.csv.gz"}, "", 3, "lvrcalc: in.csv.gz" + cut, ""},
+        {{"--csv", "-"}, gzip, 3, "lvrcalc: -" + cut, ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.args.back());
+        SCOPED_TRACE(CommandLine(c.args));
         const LvrcalcRun run = runner.Run(c.args, c.input);
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.err, c.err);
-        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.out, c.out);
     }
 }
 
@@ -536,8 +556,10 @@ TEST_F(LvrcalcCsv, BadInputAndOptionsFailCleanly) {
         {{"--csv", "in.csv", "--add", "a=b"},
          2,
          "--add a: a column or variable \"a\" exists already, and --add and --let only make new "
-         "ones (a --set that replaces a column in place comes later): give it another name, with "
-         "--drop a to leave the old column out\n"},
+         "ones: --set a=EXPR replaces it in place, or give the new one another name\n"},
+        {{"--csv", "in.csv", "--set", "c=b"},
+         2,
+         "--set c: no column \"c\" to replace (--add makes a new one)\n"},
         {{"--csv", "in.csv", "--add", "=b"}, 2, "--add =b: expected NAME=EXPR\n"},
         {{"--csv", "in.csv", "-D", "a=1"}, 2, "-D a: in.csv has a column of that name\n"},
         {{"--csv", "in.csv", "--bogus"}, 2, "--bogus"},

@@ -28,10 +28,12 @@ public:
     };
 
     // Waits for the pieces before sequence, then counts this one's records and, for a chunk,
-    // its line ends; returns where it starts.
-    Place Count(std::uint64_t sequence, std::size_t records, std::uint64_t lines) {
+    // its line ends, from restartLine when it starts another input; returns where it starts.
+    Place Count(std::uint64_t sequence, std::size_t records, std::uint64_t lines,
+                std::uint64_t restartLine) {
         std::unique_lock<std::mutex> lock(mutex_);
         counted_.wait(lock, [&] { return next_ == sequence; });
+        line_ = restartLine != 0 ? restartLine : line_;
         const Place place{row_, line_};
         row_ += records;
         line_ += lines;
@@ -56,8 +58,8 @@ void ProcessPiece(const BatchSteps& steps, PlaceCounter& places, RecordEvaluator
                   Slot& slot) {
     InputPiece& piece = slot.piece;
     const ChunkParse parse = piece.parsed ? ChunkParse{} : steps.parse(piece);
-    const PlaceCounter::Place place =
-        places.Count(slot.sequence, piece.batch.size(), piece.parsed ? 0 : parse.lines);
+    const PlaceCounter::Place place = places.Count(
+        slot.sequence, piece.batch.size(), piece.parsed ? 0 : parse.lines, piece.restartLine);
     if (!piece.parsed) {
         piece.batch.ShiftLines(place.line - 1);
     }

@@ -22,6 +22,9 @@ struct InputPiece {
     CsvBatch batch;
     CsvChunk chunk;
     bool parsed = false;  // whether batch holds the records (and chunk nothing)
+    // A chunk that starts another input (--csv a b): the line of its first record there; 0 for
+    // a chunk that goes on where the one before ended.
+    std::uint64_t restartLine = 0;
 };
 
 struct BatchSteps {

@@ -1,11 +1,13 @@
 #include "Options.h"
 
 #include "ExitStatus.h"
+#include "aggregate/AggregateSpec.h"
 #include "fields/NumberText.h"
 
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 
@@ -21,8 +23,13 @@ constexpr const char* kFooter =
     "Modes:\n"
     "  lvrcalc [-D NAME=VALUE]... [--dump | --type] EXPR\n"
     "      prints the value of EXPR (or its canonical form, or its type)\n"
-    "  lvrcalc --csv FILE [--where EXPR | --add NAME=EXPR | --let NAME=EXPR]... [-o OUT]\n"
+    "  lvrcalc --csv FILE... [--where EXPR | --add NAME=EXPR | --let NAME=EXPR |\n"
+    "                        --set NAME=EXPR]... [-o OUT]\n"
     "      writes FILE with the added columns, keeping the rows that every --where keeps\n"
+    "  lvrcalc --csv FILE... [STEPS]... [--group-by A,B] --agg NAME=FUNC(EXPR)...\n"
+    "      writes one row per group (or one for the table) of the records that the steps keep\n"
+    "  lvrcalc --csv FILE... [STEPS]... --composite LENGTH --agg NAME=FUNC(EXPR)...\n"
+    "      writes the downhole composites of every hole\n"
     "  lvrcalc < FILE\n"
     "      evaluates each line of standard input as an expression; a blank or failing line\n"
     "      prints an empty line, so that the results stay aligned with the lines\n"
@@ -47,11 +54,26 @@ constexpr const char* kFooter =
     "--strict fails on text in a column of numbers. --missing-as-zero reads missing fields as\n"
     "null, which the language counts as 0, and text as text, as lvrcalc did before.\n"
     "\n"
-    "Steps: --where, --add and --let run in the order given. A record that a --where drops\n"
-    "reaches no later step, and a step may use only the file's columns and those of the steps\n"
-    "before it. A column whose name is not an identifier is written [name]. Rows are counted\n"
-    "from 1, the header not included. An expression that starts with - goes after --. ^ is\n"
-    "bitwise exclusive or, an error unless --allow-xor is given; a power is written **.\n"
+    "Aggregates: --agg NAME=FUNC(EXPR[, WEIGHT]) aggregates EXPR over the records that the\n"
+    "steps keep, one row per group of --group-by (in order of first appearance) or one for the\n"
+    "table; missing values are skipped (count_missing counts them); -j gives the same bytes\n"
+    "whatever its number. --composite LENGTH: per hole (--hole, default hole_id), intervals of\n"
+    "LENGTH from the hole's smallest --from (default from) or from --composite-start, each with\n"
+    "the --agg values of the samples' parts inside it, weighted by their lengths (wmean: by\n"
+    "length times WEIGHT); a composite covered less than --min-coverage of LENGTH (default\n"
+    "0.5), or not at all, is left out. Columns: hole, from, to, covered, then the --agg names.\n"
+    "\n"
+    "Interval checks: nr is the record's number (from 1) and prev(x) the value of x for the\n"
+    "record before in the input, within its hole with --hole or its group with --group-by\n"
+    "(missing for the first): --hole hole_id --where 'from != prev(to)' lists the gaps and\n"
+    "overlaps. A run with prev() evaluates its records in order, on one thread.\n"
+    "\n"
+    "Steps: --where, --add, --let and --set run in the order given. A record that a --where\n"
+    "drops reaches no later step, and a step may use only the file's columns and those of the\n"
+    "steps before it; --set NAME=EXPR replaces a column in place, and the steps after it read\n"
+    "the new value. A column whose name is not an identifier is written [name]. Rows are\n"
+    "counted from 1, the header not included. An expression that starts with - goes after --.\n"
+    "^ is bitwise exclusive or, an error unless --allow-xor is given; a power is written **.\n"
     "\n"
     "Files: -o and --errors are written under a temporary name beside the target and renamed\n"
     "over it when complete (a symbolic link is followed, permissions are kept, a device or FIFO\n"
@@ -60,7 +82,9 @@ constexpr const char* kFooter =
     "and one with other hard links, which would keep the old content (status 3). A failed\n"
     "write, a full disk or too little memory ends the run with status 3; the temporary file is\n"
     "removed then, and when a signal ends the run. --ofmt applies to every real printed, EXPR\n"
-    "included; its width and precision are at most 1074. A gzip file is refused.\n"
+    "included; its width and precision are at most 1074. An input compressed with gzip is\n"
+    "read as its text (told by its bytes), and -o FILE.gz is written compressed. --ojsonl\n"
+    "writes one JSON object per record, numbers as numbers and missing values as null.\n"
     "\n"
     "Exit status: 0 success; 1 some records failed to evaluate (their fields are left\n"
     "empty), or --strict stopped; 2 bad command line or expression; 3 a file could not be read\n"
@@ -92,7 +116,7 @@ std::vector<StepOption> InOrder(const CLI::App& app, std::vector<StepSource> sou
     for (const CLI::Option* option : app.parse_order()) {
         for (StepSource& source : sources) {
             if (option == source.option && source.next < source.texts->size()) {
-                steps.push_back({source.kind, (*source.texts)[source.next++]});
+                steps.push_back({source.kind, (*source.texts)[source.next++], ""});
             }
         }
     }
@@ -138,8 +162,9 @@ std::string Listed(const std::vector<std::string>& names, const char* separator 
     return text;
 }
 
-// --csv reads one file, and an expression given on its own goes without one: what is wrong with
-// the inputs (the --csv files) and words (the arguments that are no option), or empty.
+// An expression given on its own goes without a file, and with --csv every expression goes with
+// a step: what is wrong with the inputs (the --csv files) and words (the arguments that are no
+// option), or empty.
 std::string InputProblem(const std::vector<std::string>& inputs,
                          const std::vector<std::string>& words) {
     if (inputs.empty() && words.size() > 1) {
@@ -149,21 +174,33 @@ std::string InputProblem(const std::vector<std::string>& inputs,
     if (inputs.empty()) {
         return "";
     }
-    const bool filesAfter =
-        !words.empty() && std::all_of(words.begin(), words.end(), [](const std::string& word) {
-            std::error_code ignored;
-            return std::filesystem::is_regular_file(word, ignored);
-        });
-    if (inputs.size() > 1 || filesAfter) {
-        std::vector<std::string> files = inputs;
-        files.insert(files.end(), words.begin(), words.end());
-        return "--csv reads one file, not " + std::to_string(files.size()) + " (" + Listed(files) +
-               "): join them under one header first, or run lvrcalc once per file";
+    // --csv takes the words after it as files: one that is no file is an expression misplaced.
+    std::vector<std::string> misplaced = words;
+    for (std::size_t i = 1; i < inputs.size(); ++i) {
+        std::error_code ignored;
+        if (inputs[i] != "-" && !std::filesystem::exists(inputs[i], ignored)) {
+            misplaced.push_back(inputs[i]);
+        }
     }
-    if (!words.empty()) {
-        return "with --csv, an expression goes with --add NAME=EXPR, --let NAME=EXPR or --where "
-               "EXPR: \"" +
-               words.front() + "\" is none of them";
+    if (misplaced.empty()) {
+        return "";
+    }
+    return "with --csv, an expression goes with --add NAME=EXPR, --let NAME=EXPR, --set "
+           "NAME=EXPR or --where EXPR: \"" +
+           misplaced.front() + "\" is none of them";
+}
+
+// What is wrong with the aggregate options that needs no file, or empty.
+std::string AggregateProblem(const Options& options) {
+    if (options.compositeLength &&
+        !(std::isfinite(*options.compositeLength) && *options.compositeLength > 0.0)) {
+        return "--composite: the length is a number above 0";
+    }
+    if (!(options.minCoverage >= 0.0 && options.minCoverage <= 1.0)) {
+        return "--min-coverage: a share of the composite's length, from 0 to 1";
+    }
+    if (options.compositeStart && !std::isfinite(*options.compositeStart)) {
+        return "--composite-start: a depth, a finite number";
     }
     return "";
 }
@@ -190,10 +227,11 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
         ->excludes(dump);
     app.add_flag("--allow-xor", options.allowXor, "accept ^ (bitwise exclusive or)");
 
-    std::vector<std::string> inputs;
-    CLI::Option* csv = app.add_option("--csv", inputs, "CSV file to read, - for standard input")
-                           ->type_name("FILE")
-                           ->allow_extra_args(false);
+    CLI::Option* csv =
+        app.add_option("--csv", options.inputs,
+                       "CSV files to read (gzip's too), - for standard input; several are read "
+                       "one after another and must have the same header")
+            ->type_name("FILE");
     std::vector<std::string> adds;
     std::vector<std::string> lets;
     std::vector<std::string> wheres;
@@ -205,6 +243,13 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
                            ->type_name("NAME=EXPR")
                            ->allow_extra_args(false)
                            ->needs(csv);
+    std::vector<std::string> sets;
+    CLI::Option* set =
+        app.add_option("--set", sets,
+                       "replace the column NAME in place; the steps after it read the new value")
+            ->type_name("NAME=EXPR")
+            ->allow_extra_args(false)
+            ->needs(csv);
     CLI::Option* where =
         app.add_option("--where", wheres, "keep only the records for which EXPR is true")
             ->type_name("EXPR")
@@ -212,17 +257,89 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
             ->needs(csv);
     std::vector<std::string> select;
     std::vector<std::string> drop;
-    app.add_option("--select", select, "write only these columns, in this order")
-        ->type_name("A,B,...")
-        ->allow_extra_args(false)
-        ->needs(csv);
-    app.add_option("--drop", drop, "leave these columns out")
-        ->type_name("A,B,...")
-        ->allow_extra_args(false)
-        ->needs(csv);
+    CLI::Option* selectOption =
+        app.add_option("--select", select, "write only these columns, in this order")
+            ->type_name("A,B,...")
+            ->allow_extra_args(false)
+            ->needs(csv);
+    CLI::Option* dropOption = app.add_option("--drop", drop, "leave these columns out")
+                                  ->type_name("A,B,...")
+                                  ->allow_extra_args(false)
+                                  ->needs(csv);
+    std::vector<std::string> groupBy;
+    CLI::Option* agg =
+        app.add_option("--agg", options.aggregates,
+                       "aggregate the records (after the steps) into one row, one per group "
+                       "with --group-by, or one per composite with --composite; FUNC is " +
+                           AggregateFunctionNames(false) +
+                           "; missing values are skipped and counted")
+            ->type_name("NAME=FUNC(EXPR[, WEIGHT])")
+            ->allow_extra_args(false)
+            ->needs(csv)
+            ->excludes(selectOption)
+            ->excludes(dropOption);
+    CLI::Option* groupByOption =
+        app.add_option("--group-by", groupBy,
+                       "one row per group of records with the same fields in these columns, in "
+                       "order of first appearance")
+            ->type_name("A,B,...")
+            ->allow_extra_args(false)
+            ->needs(agg);
+    CLI::Option* composite =
+        app.add_option("--composite", options.compositeLength,
+                       "per hole, regular intervals of LENGTH from the hole's first from, each "
+                       "with the length-weighted --agg over the samples' parts inside it (" +
+                           AggregateFunctionNames(true) + ")")
+            ->type_name("LENGTH")
+            ->needs(csv)
+            ->excludes(groupByOption)
+            ->excludes(selectOption)
+            ->excludes(dropOption);
+    CLI::Option* hole = app.add_option("--hole", options.holeColumn,
+                                       "the column naming the hole (default hole_id); prev() "
+                                       "looks within the hole")
+                            ->type_name("COL")
+                            ->needs(csv);
+    app.add_option("--from", options.fromColumn,
+                   "the column of the samples' top depths (default from)")
+        ->type_name("COL")
+        ->needs(composite);
+    app.add_option("--to", options.toColumn,
+                   "the column of the samples' bottom depths (default to)")
+        ->type_name("COL")
+        ->needs(composite);
+    app.add_option("--composite-start", options.compositeStart,
+                   "start every hole's composites at this depth")
+        ->type_name("DEPTH")
+        ->needs(composite);
+    app.add_option("--min-coverage", options.minCoverage,
+                   "leave out a composite whose samples cover less than this share of its "
+                   "length (default 0.5); one that nothing covers is never written")
+        ->type_name("F")
+        ->needs(composite);
+    groupByOption->excludes(hole);
     app.add_option("-o,--output", options.outputPath,
-                   "write the CSV to FILE, which appears only when complete")
+                   "write the CSV to FILE, which appears only when complete; FILE.gz is "
+                   "compressed with gzip")
         ->type_name("FILE")
+        ->needs(csv);
+    app.add_option("--head", options.head, "read no more than the first N records")
+        ->type_name("N")
+        ->needs(csv);
+    std::string outputDelimiter;
+    CLI::Option* odelimiter = app.add_option("--odelimiter", outputDelimiter,
+                                             "the delimiter written (default: the input's)")
+                                  ->type_name("CHAR")
+                                  ->check(CheckDelimiter)
+                                  ->needs(csv);
+    bool otsv = false;
+    CLI::Option* otsvOption = app.add_flag("--otsv", otsv, "write fields separated by tabs")
+                                  ->excludes(odelimiter)
+                                  ->needs(csv);
+    app.add_flag("--ojsonl", options.jsonLines,
+                 "write one JSON object per record: numbers as numbers, missing values as null")
+        ->excludes(odelimiter)
+        ->excludes(otsvOption)
         ->needs(csv);
     app.add_option("--errors", options.errorsPath,
                    "write the row, line and reason of each failed evaluation to FILE, which "
@@ -287,27 +404,38 @@ std::optional<int> ParseOptions(int argc, const char* const* argv, Options& opti
                   << "Run lvrcalc --help for the options.\n";
         return kExitUsage;
     }
-    if (const std::string problem = InputProblem(inputs, words); !problem.empty()) {
+    if (const std::string problem = InputProblem(options.inputs, words); !problem.empty()) {
         std::cerr << "lvrcalc: " << problem << "\n";
         return kExitUsage;
     }
-    if (!inputs.empty()) {
-        options.csvPath = inputs.front();
+    if (!options.inputs.empty()) {
+        options.csvPath = options.inputs.front();
+    }
+    if (const std::string problem = AggregateProblem(options); !problem.empty()) {
+        std::cerr << "lvrcalc: " << problem << "\n";
+        return kExitUsage;
     }
     if (!words.empty()) {
         options.expression = words.front();
     }
     options.steps = InOrder(app, {{add, StepOption::Kind::Add, &adds},
                                   {let, StepOption::Kind::Let, &lets},
+                                  {set, StepOption::Kind::Set, &sets},
                                   {where, StepOption::Kind::Where, &wheres}});
     options.typing.belowLimit = LimitReadingOf(belowLimit);
     options.typing.overLimit = LimitReadingOf(overLimit);
     options.select = SplitNames(select);
     options.drop = SplitNames(drop);
+    options.groupBy = SplitNames(groupBy);
     if (tsv || delimiter == "\\t" || delimiter == "tab") {
         options.delimiter = '\t';
     } else if (!delimiter.empty()) {
         options.delimiter = delimiter.front();
+    }
+    if (otsv || outputDelimiter == "\\t" || outputDelimiter == "tab") {
+        options.outputDelimiter = '\t';
+    } else if (!outputDelimiter.empty()) {
+        options.outputDelimiter = outputDelimiter.front();
     }
     return std::nullopt;
 }

@@ -5,6 +5,7 @@
 
 #include "fields/FieldValue.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,11 +13,15 @@
 namespace lvrcalc {
 
 // One step of a --csv run: --add NAME=EXPR (a column written), --let NAME=EXPR (a column
-// computed, not written) or --where EXPR (a filter).
+// computed, not written), --set NAME=EXPR (a column replaced in place) or --where EXPR (a
+// filter).
 struct StepOption {
-    enum class Kind { Add, Let, Where };
+    enum class Kind { Add, Let, Set, Where };
     Kind kind;
     std::string text;
+    // How messages name the step; empty for the option and its name ("--add z"). The steps
+    // that lvrcalc adds of its own (the expressions of --agg) are named after their option.
+    std::string label;
 };
 
 struct Options {
@@ -40,6 +45,22 @@ struct Options {
     std::vector<std::string> drop;    // --drop
     std::string realFormat;           // --ofmt; empty for the shortest text
     unsigned jobs = 0;                // -j; 0 for one per processor
+
+    std::vector<std::string> inputs;      // every --csv FILE, in order; csvPath is the first
+    std::optional<std::uint64_t> head;    // --head N: the records read at most
+    std::optional<char> outputDelimiter;  // --odelimiter, --otsv; otherwise the input's
+    bool jsonLines = false;               // --ojsonl
+
+    // --group-by and --agg, or --composite with --agg.
+    std::vector<std::string> groupBy;     // column names
+    std::vector<std::string> aggregates;  // NAME=FUNC(EXPR[, WEIGHT]), in order
+    std::optional<double> compositeLength;
+    std::optional<double> compositeStart;
+    double minCoverage = 0.5;
+    // --hole, --from, --to; empty for the defaults hole_id, from and to.
+    std::string holeColumn;
+    std::string fromColumn;
+    std::string toColumn;
 };
 
 // Reads argv into options. Returns the exit status when the program should stop at once: 0

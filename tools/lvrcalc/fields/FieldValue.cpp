@@ -127,6 +127,10 @@ FieldKind StoreCommaNumber(std::string_view text, LVRUTLExprValue* value) {
 
 }  // namespace
 
+bool ReadNumberText(std::string_view text, double* real) {
+    return ReadReal(text, real);
+}
+
 FieldKind StoreFieldValue(std::string_view text, const FieldTyping& typing, bool numbersColumn,
                           LVRUTLExprValue* value) {
     if (text.empty() ||

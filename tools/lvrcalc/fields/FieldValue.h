@@ -45,6 +45,10 @@ struct FieldTyping {
 FieldKind StoreFieldValue(std::string_view text, const FieldTyping& typing, bool numbersColumn,
                           LVRUTLExprValue* value);
 
+// The number that text is written as, blanks around it allowed, as a field of NumericText
+// reads; false when it is none.
+bool ReadNumberText(std::string_view text, double* real);
+
 // A missing value is a NaN real, so that arithmetic carries it on without failing. A null value
 // (any missing value with --missing-as-zero) counts as missing too, and so does the empty text,
 // which is written as an empty field and so reads back as missing.

@@ -81,7 +81,12 @@ bool CsvReader::Open(const std::string& path, char delimiter) {
         size_ = static_cast<std::uint64_t>(info.st_size);
     }
     buffer_.resize(kBlockSize);
+    source_ = std::make_unique<ByteSource>(fd_, path);
     return true;
+}
+
+std::uint64_t CsvReader::bytesRead() const {
+    return source_ ? source_->bytesRead() : 0;
 }
 
 bool CsvReader::Read(CsvBatch& batch, std::size_t maxRecords, std::size_t maxText) {
@@ -304,42 +309,29 @@ bool CsvReader::Fill() {
 }
 
 bool CsvReader::ReadMore(std::size_t room) {
-    // read() rather than fread(): records that arrive through a pipe are handed on as soon as
-    // they come, not when a whole block has filled.
-    ssize_t got = 0;
-    do {
-        got = read(fd_, buffer_.data() + end_, room);
-    } while (got < 0 && errno == EINTR);
+    // Records that arrive through a pipe are handed on as soon as they come, not when a whole
+    // block has filled.
+    const long got = source_->Read(buffer_.data() + end_, room);
     if (got < 0) {
-        error_ = "cannot read " + path_ + ": " + std::strerror(errno);
+        error_ = source_->error();
         return false;
     }
     const auto length = static_cast<std::size_t>(got);
-    bytesRead_ += length;
     end_ += length;
     atEnd_ = length == 0;
     return true;
 }
 
-// What the input starts with is known once enough bytes have come to tell, which through a pipe
+// What the text starts with is known once enough bytes have come to tell, which through a pipe
 // may take several reads of a byte or two: spreadsheets often start UTF-8 files with a
-// byte-order mark, which is not part of the header, and a gzip file starts with its magic
-// number, which no text does.
+// byte-order mark, which is not part of the header.
 void CsvReader::SettleStart() {
     const std::string_view start(buffer_.data(), end_);
-    const Match gzip = StartMatch(start, "\x1F\x8B");
-    if (gzip == Match::Yes) {
-        error_ = path_ +
-                 ": the file is compressed with gzip, which lvrcalc does not read: "
-                 "decompress it first, or pipe it in (zcat FILE | lvrcalc --csv - ...)";
-        startSettled_ = true;
-        return;
-    }
     const Match mark = StartMatch(start, kByteOrderMark);
     if (mark == Match::Yes) {
         begin_ = kByteOrderMark.size();
     }
-    startSettled_ = atEnd_ || (gzip == Match::No && mark != Match::Partly);
+    startSettled_ = atEnd_ || mark != Match::Partly;
 }
 
 }  // namespace lvrcalc

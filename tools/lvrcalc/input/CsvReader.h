@@ -1,16 +1,20 @@
 // CsvReader: reads CSV text (RFC 4180: fields separated by a delimiter, fields with the
 // delimiter, quotes or line ends quoted, quotes doubled; LF, CRLF or CR line ends) from a file or
-// standard input, batch by batch. Fields are kept byte for byte, blanks and NUL bytes included; a
-// UTF-8 byte-order mark before the first record is dropped, and a gzip file is an error. A blank
-// line is skipped, except in a file of one column, where it is a record of one empty field. The
-// input is read record by record (Read) or, for parsing on several threads, cut into chunks of
-// whole records (ReadChunk) that ParseChunk parses. Owns its file; one thread, but ParseChunk,
-// which reads only what Open and SetBlankLineIsRecord set, may run on any thread meanwhile.
+// standard input, batch by batch, through a ByteSource, which inflates gzip's. Fields are kept
+// byte for byte, blanks and NUL bytes included; a UTF-8 byte-order mark before the first record
+// is dropped. A blank line is skipped, except in a file of one column, where it is a record of
+// one empty field. The input is read record by record (Read) or, for parsing on several threads,
+// cut into chunks of whole records (ReadChunk) that ParseChunk parses. Owns its file; one
+// thread, but ParseChunk, which reads only what Open and SetBlankLineIsRecord set, may run on
+// any thread meanwhile.
 #pragma once
+
+#include "input/ByteSource.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,8 +101,9 @@ public:
     std::uint64_t line() const { return line_; }
 
     const std::string& error() const { return error_; }
-    // Bytes read from the input so far, and its size when known (a regular file), 0 otherwise.
-    std::uint64_t bytesRead() const { return bytesRead_; }
+    // Bytes read from the input so far (compressed ones for gzip's), and its size when known (a
+    // regular file), 0 otherwise.
+    std::uint64_t bytesRead() const;
     std::uint64_t size() const { return size_; }
 
 private:
@@ -115,11 +120,11 @@ private:
     bool ReadMore(std::size_t room);
     // Reads more input behind the unparsed rest; false on an error. Sets atEnd_ at the end.
     bool Fill();
-    // Skips a byte-order mark at the start, and refuses a gzip file, once enough bytes have
-    // come to tell.
+    // Skips a byte-order mark at the start, once enough bytes have come to tell.
     void SettleStart();
 
     int fd_ = -1;
+    std::unique_ptr<ByteSource> source_;
     bool ownsFile_ = false;
     char delimiter_ = ',';
     std::array<bool, 256> stops_{};  // the bytes that end an unquoted field
@@ -130,7 +135,6 @@ private:
     bool atEnd_ = false;
     bool startSettled_ = false;  // whether the start was checked for a mark or gzip
     std::uint64_t line_ = 1;     // the line at begin_
-    std::uint64_t bytesRead_ = 0;
     std::uint64_t size_ = 0;
     std::string path_;
     std::string error_;

@@ -81,13 +81,40 @@ LVRUTLExprValue* Coalesce(RecordHost& host, LVRUTL_EXPR* node) {
     return value;
 }
 
-constexpr std::array<HostFunction, 3> kHostFunctions = {{
+// prev(x): the value x had for the record before, within the record's group; missing for the
+// first.
+LVRUTLExprValue* Prev(RecordHost& host, LVRUTL_EXPR* node) {
+    return host.Previous(node);
+}
+
+constexpr std::array<HostFunction, 4> kHostFunctions = {{
     {"isnull", 1, 1, LVRUTL_TYPE_BOOL, &IsNull},
     {"isnumber", 1, 1, LVRUTL_TYPE_BOOL, &IsNumber},
     {"coalesce", 1, -1, LVRUTL_TYPE_UNSET, &Coalesce},
+    {"prev", 1, 1, LVRUTL_TYPE_UNSET, &Prev},
 }};
+const HostFunction& kPrev = kHostFunctions[3];
 
 }  // namespace
+
+bool IsPreviousCall(const LVRUTL_EXPR* node) {
+    return node->op == LVRUTL_OP_EXTERNAL_CALL && node->data == &kPrev;
+}
+
+bool CallsPrevious(const LVRUTL_EXPR* tree) {
+    if (tree == nullptr) {
+        return false;
+    }
+    if (IsPreviousCall(tree)) {
+        return true;
+    }
+    for (const LVRUTL_EXPR* child : tree->args) {
+        if (CallsPrevious(child)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 const HostFunction* FindHostFunction(const char* name) {
     for (const HostFunction& function : kHostFunctions) {

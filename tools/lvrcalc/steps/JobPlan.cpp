@@ -2,6 +2,7 @@
 
 #include "ExitStatus.h"
 #include "Options.h"
+#include "steps/HostFunctions.h"
 #include "steps/RecordHost.h"
 
 #include <algorithm>
@@ -24,10 +25,18 @@ private:
     int ParseSteps();
     std::optional<ParsedExpression> ParseOne(std::size_t step, const std::string& label,
                                              const std::string& text);
+    // The host position of the column that --set name replaces: an input column or one that a
+    // step before computes. False when there is none.
+    bool SetTarget(const std::string& name, std::size_t* position) const;
     // The label of the step after step that computes name; empty when none does.
     std::string LaterStep(std::size_t step, const std::string& name) const;
+    void AddRecordNumber();
     void Bind();
+    // The groups within which prev() looks.
+    int GroupPrevious();
     int ChooseOutputs();
+    // How an input column is written: from the last --set that replaces it, or as read.
+    OutputColumn Written(OutputColumn input) const;
     // The output column called name; nothing when there is none.
     std::optional<OutputColumn> Find(const std::string& name) const;
 
@@ -44,14 +53,20 @@ int PlanBuilder::Build(const std::vector<std::string>& columns) {
                           ? ValueText::Shortest(plan_.typing.decimalComma)
                           : *ValueText::WithFormat(options_.realFormat, plan_.typing.decimalComma);
     plan_.delimiter = options_.delimiter;
+    plan_.outputDelimiter = options_.outputDelimiter.value_or(options_.delimiter);
+    plan_.jsonLines = options_.jsonLines;
     plan_.allowRagged = options_.allowRagged;
     if (const int status = DefineColumns(columns); status != kExitOk) {
         return status;
     }
+    AddRecordNumber();
     if (const int status = ParseSteps(); status != kExitOk) {
         return status;
     }
     Bind();
+    if (const int status = GroupPrevious(); status != kExitOk) {
+        return status;
+    }
     return ChooseOutputs();
 }
 
@@ -80,6 +95,8 @@ const char* KindOption(StepOption::Kind kind) {
             return "--add";
         case StepOption::Kind::Let:
             return "--let";
+        case StepOption::Kind::Set:
+            return "--set";
         case StepOption::Kind::Where:
             break;
     }
@@ -97,24 +114,37 @@ int PlanBuilder::ParseSteps() {
             err_ << "lvrcalc: " << kind << " " << option.text << ": expected NAME=EXPR\n";
             return kExitUsage;
         }
-        const std::string label = filters ? kind : kind + " " + name;
+        const std::string label = !option.label.empty() ? option.label
+                                  : filters             ? kind
+                                                        : kind + " " + name;
         // Parsed before the column exists, so that an expression cannot refer to its own
         // column; the columns of the steps after it do not exist yet either.
         std::optional<ParsedExpression> expression = ParseOne(step, label, text);
         if (!expression) {
             return kExitUsage;
         }
-        if (!filters && host_.AddVariable(name) == nullptr) {
+        std::size_t position = 0;
+        if (option.kind == StepOption::Kind::Set) {
+            if (!SetTarget(name, &position)) {
+                err_ << "lvrcalc: " << label << ": no column \"" << name
+                     << "\" to replace (--add makes a new one)\n";
+                return kExitUsage;
+            }
+        } else if (!filters && host_.AddVariable(name) == nullptr) {
             err_ << "lvrcalc: " << label << ": a column or variable \"" << name
-                 << "\" exists already, and --add and --let only make new ones (a --set that "
-                    "replaces a column in place comes later): give it another name, with --drop "
-                 << name << " to leave the old column out\n";
+                 << "\" exists already, and --add and --let only make new ones: --set " << name
+                 << "=EXPR replaces it in place, or give the new one another name\n";
             return kExitUsage;
+        } else if (!filters) {
+            position = host_.size() - 1;
         }
-        const std::size_t position = filters ? 0 : host_.size() - 1;
         plan_.steps.push_back({label, name, std::move(*expression), position, option.kind});
     }
     return kExitOk;
+}
+
+bool PlanBuilder::SetTarget(const std::string& name, std::size_t* position) const {
+    return host_.Find(name, position) && *position >= plan_.firstColumn;
 }
 
 std::optional<ParsedExpression> PlanBuilder::ParseOne(std::size_t step, const std::string& label,
@@ -151,6 +181,38 @@ std::string PlanBuilder::LaterStep(std::size_t step, const std::string& name) co
     return "";
 }
 
+// nr is a variable of the host's; an input column or -D variable of that name keeps it.
+void PlanBuilder::AddRecordNumber() {
+    if (host_.AddVariable("nr") != nullptr) {
+        plan_.recordNumber = host_.size() - 1;
+        plan_.readsRecordNumber = true;  // until Bind knows better
+    }
+}
+
+int PlanBuilder::GroupPrevious() {
+    for (const PlannedStep& step : plan_.steps) {
+        plan_.readsPrevious = plan_.readsPrevious || CallsPrevious(step.expression.tree());
+    }
+    if (!plan_.readsPrevious) {
+        return kExitOk;
+    }
+    std::vector<std::string> names = options_.groupBy;
+    if (!options_.holeColumn.empty() || options_.compositeLength) {
+        names = {options_.holeColumn.empty() ? "hole_id" : options_.holeColumn};
+    }
+    for (const std::string& name : names) {
+        const auto input = std::find(plan_.columns.begin(), plan_.columns.end(), name);
+        if (input == plan_.columns.end()) {
+            err_ << "lvrcalc: prev() looks within the group of each record, which the input's "
+                    "columns key: \""
+                 << name << "\" is none of them\n";
+            return kExitUsage;
+        }
+        plan_.previousGroup.push_back(static_cast<std::size_t>(input - plan_.columns.begin()));
+    }
+    return kExitOk;
+}
+
 // Columns that no expression reads need no value, unless a computed name may reach any of them;
 // --summary counts the text in every column.
 void PlanBuilder::Bind() {
@@ -174,7 +236,8 @@ void PlanBuilder::Bind() {
         }
     }
     for (const PlannedStep& step : plan_.steps) {
-        if (!step.filters()) {
+        if (!step.filters() &&
+            std::find(plan_.live.begin(), plan_.live.end(), step.position) == plan_.live.end()) {
             plan_.live.push_back(step.position);
         }
     }
@@ -183,7 +246,8 @@ void PlanBuilder::Bind() {
 std::optional<OutputColumn> PlanBuilder::Find(const std::string& name) const {
     const auto input = std::find(plan_.columns.begin(), plan_.columns.end(), name);
     if (input != plan_.columns.end()) {
-        return OutputColumn{false, static_cast<std::size_t>(input - plan_.columns.begin())};
+        return Written(
+            OutputColumn{false, static_cast<std::size_t>(input - plan_.columns.begin())});
     }
     for (std::size_t i = 0; i < plan_.steps.size(); ++i) {
         if (!plan_.steps[i].filters() && plan_.steps[i].name == name) {
@@ -191,6 +255,16 @@ std::optional<OutputColumn> PlanBuilder::Find(const std::string& name) const {
         }
     }
     return std::nullopt;
+}
+
+OutputColumn PlanBuilder::Written(OutputColumn input) const {
+    for (std::size_t i = plan_.steps.size(); i-- > 0;) {
+        if (plan_.steps[i].kind == StepOption::Kind::Set &&
+            plan_.steps[i].position == plan_.firstColumn + input.index) {
+            return OutputColumn{true, i};
+        }
+    }
+    return input;
 }
 
 int PlanBuilder::ChooseOutputs() {
@@ -204,7 +278,7 @@ int PlanBuilder::ChooseOutputs() {
     }
     if (options_.select.empty()) {
         for (std::size_t i = 0; i < plan_.columns.size(); ++i) {
-            plan_.outputs.push_back({false, i});
+            plan_.outputs.push_back(Written({false, i}));
         }
         for (std::size_t i = 0; i < plan_.steps.size(); ++i) {
             if (plan_.steps[i].kind == StepOption::Kind::Add) {
@@ -223,6 +297,12 @@ int PlanBuilder::ChooseOutputs() {
         };
         plan_.outputs.erase(std::remove_if(plan_.outputs.begin(), plan_.outputs.end(), same),
                             plan_.outputs.end());
+    }
+    for (const OutputColumn& column : plan_.outputs) {
+        if (plan_.jsonLines) {
+            plan_.outputNames.push_back(column.computed ? plan_.steps[column.index].name
+                                                        : plan_.columns[column.index]);
+        }
     }
     plan_.inputsFirst = plan_.outputs.size() >= plan_.columns.size();
     for (std::size_t i = 0; i < plan_.columns.size() && plan_.inputsFirst; ++i) {

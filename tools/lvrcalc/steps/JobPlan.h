@@ -53,12 +53,25 @@ struct JobPlan {
     std::vector<bool> numberColumns;  // per input column: it holds numbers
     std::vector<PlannedStep> steps;
     std::vector<OutputColumn> outputs;
+    // nr, the record's number, when no input column or variable has that name: its host
+    // position, and whether an expression reads it.
+    std::size_t recordNumber = 0;
+    bool readsRecordNumber = false;
+    // Whether a step calls prev(), and the input columns whose fields key its groups (--hole,
+    // or --group-by; none for the whole table).
+    bool readsPrevious = false;
+    std::vector<std::size_t> previousGroup;
     // Whether the outputs start with every input column in order, so that a plain record's
     // fields are written as one piece.
     bool inputsFirst = false;
+    // The names of the outputs, in order: the keys of --ojsonl (empty without it, so that a
+    // table of a million columns does not hold them twice).
+    std::vector<std::string_view> outputNames;
     FieldTyping typing;
     ValueText valueText;
     char delimiter = ',';
+    char outputDelimiter = ',';  // --odelimiter, --otsv; the input's otherwise
+    bool jsonLines = false;      // --ojsonl
     bool allowRagged = false;
 };
 

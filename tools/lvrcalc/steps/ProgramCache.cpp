@@ -1,6 +1,7 @@
 #include "steps/ProgramCache.h"
 
 #include "steps/ColumnBlock.h"
+#include "steps/HostFunctions.h"
 #include "steps/JobPlan.h"
 #include "steps/RecordHost.h"
 
@@ -101,7 +102,8 @@ std::vector<ProgramCache::Read> ReadsOf(const LVRUTL_EXPR* tree, const RecordHos
 bool EvaluatesInAnyOrder(const JobPlan& plan) {
     for (const PlannedStep& step : plan.steps) {
         const LVRUTL_EXPR* tree = step.expression.tree();
-        if (LVRUTLExprAnalysis::AnyVariesBetweenEvaluations(tree) || HasComputedName(tree)) {
+        if (LVRUTLExprAnalysis::AnyVariesBetweenEvaluations(tree) || HasComputedName(tree) ||
+            CallsPrevious(tree)) {
             return false;
         }
     }

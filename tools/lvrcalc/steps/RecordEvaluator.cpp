@@ -1,7 +1,7 @@
 #include "steps/RecordEvaluator.h"
 
 #include "input/CsvReader.h"
-#include "output/CsvWriter.h"
+#include "output/RowWriter.h"
 #include "steps/JobPlan.h"
 #include "steps/RecordHost.h"
 
@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace lvrcalc {
 namespace {
@@ -58,9 +59,10 @@ void FieldCount::Merge(const FieldCount& later) {
 }
 
 RecordEvaluator::RecordEvaluator(const JobPlan& plan, std::unique_ptr<RecordHost> host,
-                                 ProgramCache* programs)
+                                 ProgramCache* programs, SinkFactory makeSink)
     : plan_(plan),
       host_(std::move(host)),
+      makeSink_(std::move(makeSink)),
       verdict_(LVR::ExprValueNew(host_->chain())),
       scratch_(LVR::ExprValueNew(host_->chain())),
       programs_(programs),
@@ -71,9 +73,14 @@ RecordEvaluator::RecordEvaluator(const JobPlan& plan, std::unique_ptr<RecordHost
         stored.push_back(plan_.firstColumn + i);
     }
     for (const PlannedStep& step : plan_.steps) {
-        if (!step.filters()) {
+        // A --set writes a position that is stored already.
+        if (!step.filters() &&
+            std::find(stored.begin(), stored.end(), step.position) == stored.end()) {
             stored.push_back(step.position);
         }
+    }
+    if (plan_.readsRecordNumber) {
+        stored.push_back(plan_.recordNumber);
     }
     const std::vector<std::size_t> none;
     block_ = std::make_unique<ColumnBlock>(
@@ -93,7 +100,12 @@ void RecordEvaluator::Process(const CsvBatch& batch, std::uint64_t firstRow, Bat
     result.firstRow = firstRow;
     result.tallies.resize(plan_.countedColumns.size());
     firstRow_ = firstRow;
-    CsvWriter writer(result.output, plan_.delimiter);
+    if (makeSink_) {
+        result.sink = makeSink_();
+    }
+    RowWriter writer(result.output,
+                     plan_.jsonLines ? RowWriter::Format::JsonLines : RowWriter::Format::Csv,
+                     plan_.outputDelimiter, &plan_.outputNames);
     for (std::size_t start = 0; start < batch.size(); start += blockRecords_) {
         const std::size_t count = std::min(blockRecords_, batch.size() - start);
         const std::size_t stored = StoreBlock(batch, start, count, result);
@@ -101,7 +113,11 @@ void RecordEvaluator::Process(const CsvBatch& batch, std::uint64_t firstRow, Bat
         for (std::size_t r = 0; r < stored; ++r) {
             if (kept_[r]) {
                 host_->SeekRecord(r);
-                Write(batch, start + r, writer);
+                if (result.sink) {
+                    result.sink->Take(batch, start + r, *host_);
+                } else {
+                    Write(batch, start + r, writer);
+                }
                 ++result.written;
             }
             result.outputEnds.push_back(result.output.size());
@@ -160,7 +176,40 @@ std::size_t RecordEvaluator::StoreBlock(const CsvBatch& batch, std::size_t start
     for (const std::size_t i : plan_.typedColumns) {
         block_->Seal(plan_.firstColumn + i, stored);
     }
+    if (plan_.readsRecordNumber) {
+        StoreRecordNumbers(firstRow_ + start, stored);
+    }
+    if (plan_.readsPrevious && stored > 0) {
+        SetPreviousGroup(batch, start);
+    }
     return stored;
+}
+
+void RecordEvaluator::StoreRecordNumbers(std::uint64_t firstRow, std::size_t count) {
+    for (std::size_t r = 0; r < count; ++r) {
+        host_->SeekRecord(r);
+        const std::uint64_t row = firstRow + r;
+        LVRUTLExprValue* value = host_->current(plan_.recordNumber);
+        if (row <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
+            LVR::ExprValueSetInt(value, static_cast<int>(row));
+        } else {
+            LVR::ExprValueSetReal(value, static_cast<double>(row));
+        }
+    }
+    block_->Seal(plan_.recordNumber, count);
+}
+
+// prev() evaluates a block of one record: its group is that record's.
+void RecordEvaluator::SetPreviousGroup(const CsvBatch& batch, std::size_t record) {
+    group_.clear();
+    for (const std::size_t column : plan_.previousGroup) {
+        const std::string_view field =
+            column < batch.FieldCount(record) ? batch.Field(record, column) : std::string_view();
+        group_ += std::to_string(field.size());
+        group_ += ':';
+        group_ += field;
+    }
+    host_->SetGroup(group_);
 }
 
 void RecordEvaluator::EvaluateBlock(const CsvBatch& batch, std::size_t start, std::size_t count,
@@ -168,10 +217,17 @@ void RecordEvaluator::EvaluateBlock(const CsvBatch& batch, std::size_t start, st
     const std::size_t firstFailure = result.failures.size();
     std::fill(kept_, kept_ + count, true);
     for (std::size_t i = 0; i < plan_.steps.size(); ++i) {
+        // prev() is the record before in the input: a record that an earlier step dropped
+        // still hands its values on (a block holds one record then).
+        const bool reached = count == 0 || kept_[0];
         if (plan_.steps[i].filters()) {
             Filter(batch, start, count, i, result);
         } else {
             ComputeColumn(batch, start, count, i, result);
+        }
+        if (plan_.readsPrevious && !reached) {
+            host_->SeekRecord(0);
+            host_->CatchUpPrevious(plan_.steps[i].expression.tree());
         }
     }
     std::stable_sort(result.failures.begin() + static_cast<std::ptrdiff_t>(firstFailure),
@@ -179,12 +235,19 @@ void RecordEvaluator::EvaluateBlock(const CsvBatch& batch, std::size_t start, st
                      [](const Failure& a, const Failure& b) { return a.row < b.row; });
 }
 
+// A --set writes the column that its expression may read: its results go through a scratch
+// column, so that every record reads the value it had before the step.
 void RecordEvaluator::ComputeColumn(const CsvBatch& batch, std::size_t start, std::size_t count,
                                     std::size_t expression, BatchResult& result) {
     const std::size_t position = plan_.steps[expression].position;
+    const bool replaces = plan_.steps[expression].kind == StepOption::Kind::Set;
     LVRUTL_EXPR_TYPE type = LVRUTL_TYPE_UNSET;
-    const bool ran = RunProgram(expression, count, block_->numbers(position), &type);
+    double* numbers = block_->numbers(position);
+    const bool ran = RunProgram(expression, count, replaces ? replaced_ : numbers, &type);
     if (ran) {
+        if (replaces) {
+            std::copy(replaced_, replaced_ + count, numbers);
+        }
         block_->TakeNumbers(position, count, type, redo_);
     }
     bool walked = !ran;
@@ -195,7 +258,11 @@ void RecordEvaluator::ComputeColumn(const CsvBatch& batch, std::size_t start, st
             SetMissing(block_->value(position, r));
             walked = true;
         } else if (!ran || redo_[r]) {
-            EvaluateRecord(batch, start, r, expression, block_->value(position, r), result);
+            LVRUTLExprValue* value = block_->value(position, r);
+            EvaluateRecord(batch, start, r, expression, replaces ? scratch_ : value, result);
+            if (replaces) {
+                LVR::ExprValueSetValue(value, scratch_);
+            }
             walked = true;
         }
     }
@@ -288,9 +355,12 @@ bool RecordEvaluator::Evaluate(std::size_t expression, LVRUTLExprValue* value, s
                                std::uint64_t line, BatchResult& result) {
     reports_.Clear();
     host_->StartEvaluation();
+    LVRUTL_EXPR* tree = plan_.steps[expression].expression.tree();
     const bool ok =
-        LVR::ExprEval(host_->hooks(), host_->ctx(), plan_.steps[expression].expression.tree(),
-                      value, nullptr, host_->chain());
+        LVR::ExprEval(host_->hooks(), host_->ctx(), tree, value, nullptr, host_->chain());
+    if (plan_.readsPrevious) {
+        host_->CatchUpPrevious(tree);
+    }
     const bool missingRule = !plan_.typing.missingAsZero;
     if (host_->readMissing() || (ok && missingRule && IsMissing(value))) {
         SetMissing(value);
@@ -312,27 +382,57 @@ std::string RecordEvaluator::Reason(std::size_t expression) const {
     return readAs.empty() ? reason : reason + " (" + readAs + ")";
 }
 
-void RecordEvaluator::Write(const CsvBatch& batch, std::size_t record, CsvWriter& writer) {
+void RecordEvaluator::Write(const CsvBatch& batch, std::size_t record, RowWriter& writer) {
     const std::size_t fields = batch.FieldCount(record);
     auto column = plan_.outputs.begin();
-    if (plan_.inputsFirst && fields == plan_.columns.size() && batch.Plain(record)) {
+    if (plan_.inputsFirst && writer.csv() && plan_.outputDelimiter == plan_.delimiter &&
+        fields == plan_.columns.size() && batch.Plain(record)) {
         writer.WriteJoined(batch.Joined(record), static_cast<int>(fields));
         column += static_cast<std::ptrdiff_t>(fields);
     }
     for (; column != plan_.outputs.end(); ++column) {
         if (!column->computed) {
-            writer.WriteField(column->index < fields ? batch.Field(record, column->index)
-                                                     : std::string_view());
+            const std::string_view text =
+                column->index < fields ? batch.Field(record, column->index) : std::string_view();
+            if (writer.csv()) {
+                writer.WriteText(text);
+            } else {
+                WriteTyped(text, column->index, writer);
+            }
             continue;
         }
-        text_.clear();
-        LVRUTLExprValue* value = host_->current(plan_.steps[column->index].position);
-        if (plan_.typing.missingAsZero || !IsMissing(value)) {
-            plan_.valueText.Append(text_, value);
-        }
-        writer.WriteField(text_);
+        WriteValue(host_->current(plan_.steps[column->index].position), writer);
     }
     writer.EndRecord();
+}
+
+void RecordEvaluator::WriteTyped(std::string_view text, std::size_t column, RowWriter& writer) {
+    StoreFieldValue(text, plan_.typing, plan_.numberColumns[column], scratch_);
+    WriteValue(scratch_, writer);
+}
+
+void RecordEvaluator::WriteValue(LVRUTLExprValue* value, RowWriter& writer) {
+    if (!plan_.typing.missingAsZero && IsMissing(value)) {
+        writer.WriteMissing();
+        return;
+    }
+    text_.clear();
+    plan_.valueText.Append(text_, value);
+    switch (LVR::ExprValueType(value)) {
+        case LVRUTL_TYPE_NULL:
+            writer.WriteMissing();
+            return;
+        case LVRUTL_TYPE_BOOL:
+            writer.WriteBool(LVR::ExprValueBool(value), text_);
+            return;
+        case LVRUTL_TYPE_INT:
+        case LVRUTL_TYPE_REAL:
+            writer.WriteNumber(text_, LVR::ExprValueReal(value));
+            return;
+        default:
+            writer.WriteText(text_);
+            return;
+    }
 }
 
 }  // namespace lvrcalc

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,7 +26,7 @@ struct LVRUTLExprValue;
 namespace lvrcalc {
 
 class CsvBatch;
-class CsvWriter;
+class RowWriter;
 class RecordHost;
 struct JobPlan;
 
@@ -57,13 +58,24 @@ struct Failure {
     std::string reason;
 };
 
+// Takes the records that a batch keeps in place of their CSV text: an aggregate's partial
+// result. Made for each batch on the thread that evaluates it; one thread at a time.
+class RecordSink {
+public:
+    virtual ~RecordSink() = default;
+    // Takes record of batch as host shows it after the steps.
+    virtual void Take(const CsvBatch& batch, std::size_t record, RecordHost& host) = 0;
+};
+using SinkFactory = std::function<std::unique_ptr<RecordSink>()>;
+
 struct BatchResult {
     std::uint64_t firstRow = 0;
     std::string output;
     std::vector<std::size_t> outputEnds;  // the end of each record's output (kept or not)
     std::vector<Failure> failures;        // in row order
     std::vector<ColumnTally> tallies;     // per counted column (JobPlan::countedColumns)
-    std::uint64_t written = 0;
+    std::uint64_t written = 0;            // the records kept
+    std::unique_ptr<RecordSink> sink;     // with a sink, the kept records went there, not to output
     // A record that cannot be read (a wrong number of fields): the message, and the index of the
     // record, where the batch stops.
     std::string error;
@@ -73,8 +85,9 @@ struct BatchResult {
 class RecordEvaluator {
 public:
     // programs may be null (the walker evaluates every step); otherwise EvaluatesInAnyOrder(plan)
-    // must hold.
-    RecordEvaluator(const JobPlan& plan, std::unique_ptr<RecordHost> host, ProgramCache* programs);
+    // must hold. With makeSink, each batch's kept records go to a sink of its own.
+    RecordEvaluator(const JobPlan& plan, std::unique_ptr<RecordHost> host, ProgramCache* programs,
+                    SinkFactory makeSink = {});
     ~RecordEvaluator();
     RecordEvaluator(const RecordEvaluator&) = delete;
     RecordEvaluator& operator=(const RecordEvaluator&) = delete;
@@ -96,6 +109,9 @@ private:
     // does not fit; returns how many were stored.
     std::size_t StoreBlock(const CsvBatch& batch, std::size_t start, std::size_t count,
                            BatchResult& result);
+    // nr for the first count records of the block, whose first is row firstRow.
+    void StoreRecordNumbers(std::uint64_t firstRow, std::size_t count);
+    void SetPreviousGroup(const CsvBatch& batch, std::size_t record);
     void EvaluateBlock(const CsvBatch& batch, std::size_t start, std::size_t count,
                        BatchResult& result);
     void ComputeColumn(const CsvBatch& batch, std::size_t start, std::size_t count,
@@ -114,15 +130,20 @@ private:
     // The block path's evaluation of record start + r by the walker, the host seeked to r.
     bool EvaluateRecord(const CsvBatch& batch, std::size_t start, std::size_t r,
                         std::size_t expression, LVRUTLExprValue* value, BatchResult& result);
-    void Write(const CsvBatch& batch, std::size_t record, CsvWriter& writer);
+    void Write(const CsvBatch& batch, std::size_t record, RowWriter& writer);
+    // An input field of a JSON line: the value it is typed as.
+    void WriteTyped(std::string_view text, std::size_t column, RowWriter& writer);
+    void WriteValue(LVRUTLExprValue* value, RowWriter& writer);
     std::string Reason(std::size_t expression) const;
 
     const JobPlan& plan_;
     std::unique_ptr<RecordHost> host_;
+    SinkFactory makeSink_;
     ReportCollector reports_;
     LVRUTLExprValue* verdict_;
-    LVRUTLExprValue* scratch_;  // the value of a field that is only counted
+    LVRUTLExprValue* scratch_;  // the value of a field that is only counted, or of a --set
     std::string text_;          // a computed value's text, kept for its capacity
+    std::string group_;         // prev(): the key of the record's group
     std::uint64_t firstRow_ = 0;
 
     // The block path's own: the cache, the block, this evaluator's states of the programs it
@@ -137,6 +158,7 @@ private:
     bool redo_[ColumnBlock::kRecords] = {};
     bool kept_[ColumnBlock::kRecords] = {};
     double verdicts_[ColumnBlock::kRecords] = {};
+    double replaced_[ColumnBlock::kRecords] = {};  // a --set's results
 };
 
 }  // namespace lvrcalc

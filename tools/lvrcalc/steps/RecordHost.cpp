@@ -5,6 +5,8 @@
 
 #include "LVRUTLCommon/diagnostics/LVRUTLMessage.h"
 
+#include <algorithm>
+
 namespace lvrcalc {
 namespace {
 
@@ -54,6 +56,9 @@ RecordHost::RecordHost(Names names)
 }
 
 RecordHost::~RecordHost() {
+    for (auto& [call, value] : previous_) {
+        LVR::ExprValueDelete(value, &chain_);
+    }
     for (Variable& variable : variables_) {
         if (Owns(variable)) {
             LVR::ExprValueDelete(variable.value, &chain_);
@@ -139,6 +144,46 @@ RecordHost::Outcome RecordHost::EvaluateArgument(LVRUTL_EXPR* node, LVRUTLExprVa
         return Outcome::Missing;
     }
     return ok ? Outcome::Value : Outcome::Failed;
+}
+
+LVRUTLExprValue* RecordHost::Previous(LVRUTL_EXPR* call) {
+    LVRUTLExprValue* result = LVR::ExprValueNew(&chain_);
+    LVRUTLExprValue*& kept = previous_[{call, group_}];
+    if (kept == nullptr || IsMissing(kept)) {
+        SetMissingResult(result);
+    } else {
+        LVR::ExprValueSetValue(result, kept);
+    }
+    KeepPrevious(call, kept);
+    previousSeen_.push_back(call);
+    return result;
+}
+
+void RecordHost::KeepPrevious(LVRUTL_EXPR* call, LVRUTLExprValue*& kept) {
+    if (kept == nullptr) {
+        kept = LVR::ExprValueNew(&chain_);
+    }
+    if (EvaluateArgument(LVR::ExprExternalFunctionGetArg(call, 0), kept) != Outcome::Value) {
+        SetMissing(kept);
+    }
+}
+
+void RecordHost::CatchUpPrevious(LVRUTL_EXPR* tree) {
+    CatchUpCalls(tree);
+    previousSeen_.clear();
+}
+
+void RecordHost::CatchUpCalls(LVRUTL_EXPR* tree) {
+    if (tree == nullptr) {
+        return;
+    }
+    for (LVRUTL_EXPR* child : tree->args) {
+        CatchUpCalls(child);
+    }
+    if (IsPreviousCall(tree) &&
+        std::find(previousSeen_.begin(), previousSeen_.end(), tree) == previousSeen_.end()) {
+        KeepPrevious(tree, previous_[{tree, group_}]);
+    }
 }
 
 void RecordHost::SetMissingResult(LVRUTLExprValue* value) {

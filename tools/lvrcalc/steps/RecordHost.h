@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,6 +56,14 @@ public:
     Outcome EvaluateArgument(LVRUTL_EXPR* node, LVRUTLExprValue* value);
     // Makes value the missing result of a host function, which the evaluation then reads.
     void SetMissingResult(LVRUTLExprValue* value);
+
+    // prev(): the group of the record about to be evaluated (its key; empty for the whole
+    // table), the value of a call of prev() for it, and after an evaluation of tree, the values
+    // of the calls it did not evaluate (a branch not taken), so that every call hands on the
+    // value of every record that reaches it.
+    void SetGroup(std::string_view key) { group_.assign(key.data(), key.size()); }
+    LVRUTLExprValue* Previous(LVRUTL_EXPR* call);
+    void CatchUpPrevious(LVRUTL_EXPR* tree);
 
     // Adds a variable that holds no value of its own: it reads null here, and a Clone that is
     // told it is live holds one. False when a variable of that name exists already.
@@ -119,6 +128,10 @@ private:
     // Whether a subscripted pattern such as grade[,] can match any variable (one whose name
     // starts with grade[).
     bool HasSubscripted(const std::string& pattern) const;
+    // Evaluates call's argument for the current record into the value the call hands on.
+    void KeepPrevious(LVRUTL_EXPR* call, LVRUTLExprValue*& kept);
+    void CatchUpCalls(LVRUTL_EXPR* tree);
+
     // The variable behind a node's data word, looked up on first use.
     const Variable* Resolve(const char* name, void** data) const;
 
@@ -139,6 +152,11 @@ private:
     LVRUTLExprValue* absent_;  // null, read at every position a clone does not hold
     std::string rejectedName_;
     std::size_t record_ = 0;
+    // prev(): per call and group the value the call hands on, and the calls evaluated since the
+    // last catch-up.
+    std::map<std::pair<const LVRUTL_EXPR*, std::string>, LVRUTLExprValue*> previous_;
+    std::vector<const LVRUTL_EXPR*> previousSeen_;
+    std::string group_;
     bool trackMissing_ = false;
     bool readMissing_ = false;
 };
