@@ -17,7 +17,8 @@ readonly PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev lo
                    libeigen3-dev libgsl-dev  # geometry's linear algebra; the spline tests' reference
                    nlohmann-json3-dev
                    libcli11-dev libedit-dev zlib1g-dev  # lvrcalc; zlib for its .gz files
-                   help2man)  # lvrcalc's man page, made from its --help
+                   help2man  # lvrcalc's man page, made from its --help
+                   libasmjit-dev)  # compiled programs as machine code (LVRUTL_NATIVE_CODE)
 # Only the benchmarks need these: Google Benchmark and the peer libraries they compare with.
 readonly BENCH_PACKAGES=(libbenchmark-dev libmuparser-dev libmuparserx-dev libssl-dev
                         miller)  # lvrcalc_bench.py's peer

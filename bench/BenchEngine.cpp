@@ -29,6 +29,8 @@ const std::vector<EngineKind>& EngineKinds() {
         {"lvrutl", "LVRUTLCommon", MakeLvrutlEngine},
         {"muparser", "muparser", MakeMuparserEngine},
         {"muparserx", "muparserx", MakeMuparserxEngine},
+        {"exprtk", "exprtk", MakeExprtkEngine},
+        {"tinyexpr", "tinyexpr", MakeTinyexprEngine},
         {"cxx", "compiled C++", MakeCompiledEngine},
     };
     return kinds;

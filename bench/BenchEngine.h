@@ -57,6 +57,20 @@ public:
     }
 };
 
+// The reals a, b and c that an engine binds by address: the host copies each record's values in
+// before it evaluates.
+struct BoundReals {
+    double a = 1.0;
+    double b = 1.0;
+    double c = 1.0;
+
+    void Take(const BenchRecord& record) {
+        a = record.a;
+        b = record.b;
+        c = record.c;
+    }
+};
+
 struct EngineKind {
     const char* name;   // in benchmark names: eval/E1/<name>
     const char* label;  // the table's column heading
@@ -66,6 +80,8 @@ struct EngineKind {
 std::unique_ptr<BenchEngine> MakeLvrutlEngine();
 std::unique_ptr<BenchEngine> MakeMuparserEngine();
 std::unique_ptr<BenchEngine> MakeMuparserxEngine();
+std::unique_ptr<BenchEngine> MakeExprtkEngine();
+std::unique_ptr<BenchEngine> MakeTinyexprEngine();
 std::unique_ptr<BenchEngine> MakeCompiledEngine();
 // An engine that refuses every formula with why: the stand-in for a peer not built in.
 std::unique_ptr<BenchEngine> MakeAbsentEngine(const char* why);

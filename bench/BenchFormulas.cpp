@@ -58,6 +58,9 @@ void OverColumns(const double* a, const double* b, const double* c, std::size_t 
         out[i] = formula(a[i], b[i], c[i]);
 }
 
+constexpr const char* kE3 = "sqrt(a*a + b*b) + sin(c) * cos(a)";
+constexpr const char* kE5 = "((a + 1) * (b + 2) * (c + 3)) / (a + b + c + 1)";
+
 // L1 mixes the constructs of E1-E5 with min, abs and a further quotient: 40 operands in all.
 constexpr const char* kL1 =
     "max(a, 2) * 3 + a * b - c / 4 + 2.5 * b + sqrt(a * a + b * b) + sin(c) * cos(a)"
@@ -68,23 +71,20 @@ constexpr const char* kL1 =
 
 const std::vector<BenchFormula>& BenchFormulas() {
     // The peers read the numeric formulas as this library does; muparserx joins texts with //
-    // and has no format(), which its engine supplies.
+    // and has no format(), which its engine supplies; tinyexpr has no comparisons, conditional
+    // or min, and max is its engine's.
     static const std::vector<BenchFormula> formulas = {
-        {"E1", "max(a, 2) * 3", "max(a, 2) * 3", "max(a, 2) * 3", OfRecord<E1Of>, nullptr,
-         OverColumns<E1Of>},
-        {"E2", "a + b * 2.5 - c / 4", "a + b * 2.5 - c / 4", "a + b * 2.5 - c / 4", OfRecord<E2Of>,
-         nullptr, OverColumns<E2Of>},
-        {"E3", "sqrt(a*a + b*b) + sin(c) * cos(a)", "sqrt(a*a + b*b) + sin(c) * cos(a)",
-         "sqrt(a*a + b*b) + sin(c) * cos(a)", OfRecord<E3Of>, nullptr, OverColumns<E3Of>},
+        {"E1", "max(a, 2) * 3", "max(a, 2) * 3", "max(a, 2) * 3", "max(a, 2) * 3", "max(a, 2) * 3",
+         OfRecord<E1Of>, nullptr, OverColumns<E1Of>},
+        {"E2", "a + b * 2.5 - c / 4", "a + b * 2.5 - c / 4", "a + b * 2.5 - c / 4",
+         "a + b * 2.5 - c / 4", "a + b * 2.5 - c / 4", OfRecord<E2Of>, nullptr, OverColumns<E2Of>},
+        {"E3", kE3, kE3, kE3, kE3, kE3, OfRecord<E3Of>, nullptr, OverColumns<E3Of>},
         {"E4", "a > b ? a * 2 : b - 1", "a > b ? a * 2 : b - 1", "a > b ? a * 2 : b - 1",
-         OfRecord<E4Of>, nullptr, OverColumns<E4Of>},
-        {"E5", "((a + 1) * (b + 2) * (c + 3)) / (a + b + c + 1)",
-         "((a + 1) * (b + 2) * (c + 3)) / (a + b + c + 1)",
-         "((a + 1) * (b + 2) * (c + 3)) / (a + b + c + 1)", OfRecord<E5Of>, nullptr,
-         OverColumns<E5Of>},
-        {"S1", "name . \"-\" . format(a, 2)", nullptr, "name // \"-\" // format(a, 2)", nullptr, S1,
-         nullptr},
-        {"L1", kL1, kL1, kL1, OfRecord<L1Of>, nullptr, OverColumns<L1Of>},
+         "a > b ? a * 2 : b - 1", nullptr, OfRecord<E4Of>, nullptr, OverColumns<E4Of>},
+        {"E5", kE5, kE5, kE5, kE5, kE5, OfRecord<E5Of>, nullptr, OverColumns<E5Of>},
+        {"S1", "name . \"-\" . format(a, 2)", nullptr, "name // \"-\" // format(a, 2)", nullptr,
+         nullptr, nullptr, S1, nullptr},
+        {"L1", kL1, kL1, kL1, kL1, nullptr, OfRecord<L1Of>, nullptr, OverColumns<L1Of>},
     };
     return formulas;
 }

@@ -16,6 +16,8 @@ struct BenchFormula {
     const char* text;       // in this library's expression language
     const char* muparser;   // null when muparser cannot express it
     const char* muparserx;  // null when muparserx cannot express it
+    const char* exprtk;     // null when exprtk cannot express it
+    const char* tinyexpr;   // null when tinyexpr cannot express it (max is the engine's)
     // The compiled formula: exactly one of the two is set, which also says whether the formula
     // yields a real or a text. The text one builds its result in buffer.
     double (*compiled)(const BenchRecord& record);

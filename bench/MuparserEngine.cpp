@@ -15,9 +15,9 @@ public:
             return false;
         }
         try {
-            parser_.DefineVar("a", &a_);
-            parser_.DefineVar("b", &b_);
-            parser_.DefineVar("c", &c_);
+            parser_.DefineVar("a", &reals_.a);
+            parser_.DefineVar("b", &reals_.b);
+            parser_.DefineVar("c", &reals_.c);
             parser_.SetExpr(formula.muparser);
             parser_.Eval();
         } catch (const mu::Parser::exception_type& error) {
@@ -28,18 +28,14 @@ public:
     }
 
     bool EvaluateRecord(const BenchRecord& record, BenchResult* result) {
-        a_ = record.a;
-        b_ = record.b;
-        c_ = record.c;
+        reals_.Take(record);
         result->real = parser_.Eval();
         return true;
     }
 
 private:
     mu::Parser parser_;
-    double a_ = 1.0;
-    double b_ = 1.0;
-    double c_ = 1.0;
+    BoundReals reals_;
 };
 
 }  // namespace

@@ -132,16 +132,20 @@ void Count(benchmark::State& state, std::size_t records, std::uint64_t allocatio
 }
 
 // Skips a text formula, which a program reads only as a real, and a formula that fails its
-// checks; otherwise the ready program.
-CompiledFormula* Ready(benchmark::State& state, const BenchFormula& formula) {
-    static std::map<const BenchFormula*, std::unique_ptr<CompiledFormula>> compiled;
+// checks; otherwise the ready program, as machine code where the build has it unless native is
+// false.
+CompiledFormula* Ready(benchmark::State& state, const BenchFormula& formula, bool native = true) {
+    static std::map<std::pair<const BenchFormula*, bool>, std::unique_ptr<CompiledFormula>>
+        compiled;
     if (formula.IsText()) {
         state.SkipWithError("a text formula: programs compute reals");
         return nullptr;
     }
-    std::unique_ptr<CompiledFormula>& entry = compiled[&formula];
+    std::unique_ptr<CompiledFormula>& entry = compiled[{&formula, native}];
     if (entry == nullptr) {
+        LVRUTLExprProgram::SetNativeCode(native);
         entry = std::make_unique<CompiledFormula>(formula);
+        LVRUTLExprProgram::SetNativeCode(true);
         std::string why;
         if (entry->program() == nullptr ||
             !AgreesWithCompiled(formula, *entry->program(), entry->ctx(), &why)) {
@@ -153,8 +157,8 @@ CompiledFormula* Ready(benchmark::State& state, const BenchFormula& formula) {
     return entry.get();
 }
 
-void RecordBenchmark(benchmark::State& state, const BenchFormula& formula) {
-    CompiledFormula* compiled = Ready(state, formula);
+void RecordBenchmark(benchmark::State& state, const BenchFormula& formula, bool native) {
+    CompiledFormula* compiled = Ready(state, formula, native);
     if (compiled == nullptr)
         return;
     const LVRUTLExprProgram& program = *compiled->program();
@@ -235,9 +239,11 @@ void CompiledColumnsBenchmark(benchmark::State& state, const BenchFormula& formu
     Count(state, n, 0);
 }
 
-// Compiling a parsed tree; the programs are released outside the clock readings.
-void CompileBenchmark(benchmark::State& state, const BenchFormula& formula) {
+// Compiling a parsed tree, into machine code where the build has it or for the record executor
+// alone; the programs are released outside the clock readings.
+void CompileBenchmark(benchmark::State& state, const BenchFormula& formula, bool native) {
     CompiledFormula compiled(formula);
+    LVRUTLExprProgram::SetNativeCode(native);
     if (compiled.program() == nullptr) {
         state.SkipWithError(compiled.why().c_str());
         return;
@@ -253,6 +259,7 @@ void CompileBenchmark(benchmark::State& state, const BenchFormula& formula) {
             program.reset();
         state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
     }
+    LVRUTLExprProgram::SetNativeCode(true);
     state.counters[kPerParseCounter] = benchmark::Counter(
         static_cast<double>(kBatch),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -299,15 +306,23 @@ void RegisterProgramBenchmarks() {
     AddTablePrinter(PrintProgramTable);
     for (const BenchFormula& formula : BenchFormulas()) {
         const std::string id = formula.id;
-        benchmark::RegisterBenchmark(
-            ("program/" + id + "/compile").c_str(),
-            [&formula](benchmark::State& state) { CompileBenchmark(state, formula); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(
-            ("program/" + id + "/record").c_str(),
-            [&formula](benchmark::State& state) { RecordBenchmark(state, formula); })
-            ->Unit(benchmark::kMicrosecond);
+        for (const bool native : {true, false}) {
+            benchmark::RegisterBenchmark(
+                ("program/" + id + (native ? "/compile" : "/compile-executor")).c_str(),
+                [&formula, native](benchmark::State& state) {
+                    CompileBenchmark(state, formula, native);
+                })
+                ->UseManualTime()
+                ->Unit(benchmark::kMicrosecond);
+        }
+        for (const bool native : {true, false}) {
+            benchmark::RegisterBenchmark(
+                ("program/" + id + (native ? "/record" : "/record-executor")).c_str(),
+                [&formula, native](benchmark::State& state) {
+                    RecordBenchmark(state, formula, native);
+                })
+                ->Unit(benchmark::kMicrosecond);
+        }
         for (const std::size_t n : {kSmall, kLarge}) {
             const std::string size = SizeName(n);
             benchmark::RegisterBenchmark(

@@ -1,6 +1,7 @@
 // The compiled-program family's tables: per formula the compile and parse costs, the record path
 // beside muparser's per-record evaluation, the column path beside muparser's bulk mode and the
-// compiled loop, with the ratios the goals are stated in; then the column path's thread scaling.
+// compiled loop, with the ratios the goals are stated in; the record path beside exprtk, tinyexpr
+// and the C++ function; then the column path's thread scaling.
 #include "ProgramBenchmarks.h"
 
 #include "BenchFormulas.h"
@@ -65,6 +66,35 @@ void PrintFormulas(const FigureTable& table, std::ostream& out) {
     }
 }
 
+// One record at a time, beside the peers' per-record evaluation and the C++ function called
+// through a pointer (the eval/ family's engines, in the same run), and compiling beside parsing.
+void PrintPerRecord(const FigureTable& table, std::ostream& out) {
+    out << "\nOne record at a time: ns per record; compile and parse in µs\n\n"
+           "| formula | program, per record | record executor | exprtk | tinyexpr | muparser | "
+           "C++ function | "
+           "program / exprtk | program / C++ function | compile µs | compile µs, record "
+           "executor only | parse µs | compile / parse |\n"
+           "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+    for (const BenchFormula& formula : BenchFormulas()) {
+        const std::string id = formula.id;
+        const std::string p = "program/" + id + "/";
+        if (formula.IsText() || !table.HasRunWithPrefix(p))
+            continue;
+        const std::string eval = "eval/" + id + "/";
+        const std::string parse = "parse/" + id;
+        out << "| " << id << " | " << WithAllocations(table, p + "record") << " | "
+            << Nanoseconds(table, p + "record-executor") << " | "
+            << Nanoseconds(table, eval + "exprtk") << " | " << Nanoseconds(table, eval + "tinyexpr")
+            << " | " << Nanoseconds(table, eval + "muparser") << " | "
+            << Nanoseconds(table, eval + "cxx") << " | "
+            << RatioCell(table, p + "record", eval + "exprtk", kPerRecordCounter) << " | "
+            << RatioCell(table, p + "record", eval + "cxx", kPerRecordCounter) << " | "
+            << Microseconds(table, p + "compile") << " | "
+            << Microseconds(table, p + "compile-executor") << " | " << Microseconds(table, parse)
+            << " | " << RatioCell(table, p + "compile", parse, kPerParseCounter) << " |\n";
+    }
+}
+
 void PrintThreads(const FigureTable& table, std::ostream& out) {
     if (!table.HasRunWithPrefix("program/threads/"))
         return;
@@ -90,6 +120,7 @@ void PrintProgramTable(const FigureTable& table, std::ostream& out) {
     if (!table.HasRunWithPrefix("program/"))
         return;
     PrintFormulas(table, out);
+    PrintPerRecord(table, out);
     PrintThreads(table, out);
 }
 

@@ -3,7 +3,8 @@
 // columns a, b, c and d (real, int, bool, or a text that no column holds), and values mixed into
 // a pool of edge values (zeros of both signs, negatives, NaN, infinities, huge, tiny) from which
 // the records are drawn. The tree is evaluated with ExprEvalReal on every record, then through
-// the program one record at a time and over the columns; any difference in success, value bits
+// the program one record at a time (as machine code where the build has it, and through the
+// record executor) and over the columns; any difference in success, value bits
 // (NaN for NaN) or reports (their reasons and subjects, in order) ends the process.
 
 #include "FuzzInput.h"
@@ -144,6 +145,25 @@ struct Outcome {
     Reports reports;
 };
 
+// The program one record at a time, against the walker's outcome on each.
+void CheckRecordPath(const LVRUTLExprProgram& program, Host& host,
+                     const std::vector<Outcome>& walker) {
+    LVRUTLExprProgramState state(program, &host);
+    std::vector<double> record(kColumns);
+    for (std::size_t r = 0; r < walker.size(); ++r) {
+        host.record = r;
+        for (std::size_t k = 0; k < kColumns; ++k)
+            record[k] = host.values[k][r];
+        const LVRUTLReportCapture capture;
+        double value = 0.0;
+        const bool ok = program.EvalRecord(state, record.data(), &value);
+        Require(ok == walker[r].ok, "a record succeeds where the walker succeeds");
+        Require(!ok || SameValue(value, walker[r].value), "a record's value is the walker's");
+        Require(ReportsOf(capture) == walker[r].reports,
+                "a record reports what the walker reports");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -174,9 +194,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LVRUTL_EXPR_BINDER binder;
     binder.Column = Bind;
     binder.Seek = Seek;
+    // As machine code where the build has it, and for the record executor alone.
     std::unique_ptr<LVRUTLExprProgram> program =
         LVRUTLExprProgram::Compile(&hooks, &host, tree, binder, nullptr);
-    Require(program != nullptr, "every tree the parser builds compiles");
+    LVRUTLExprProgram::SetNativeCode(false);
+    std::unique_ptr<LVRUTLExprProgram> executor =
+        LVRUTLExprProgram::Compile(&hooks, &host, tree, binder, nullptr);
+    LVRUTLExprProgram::SetNativeCode(true);
+    Require(program != nullptr && executor != nullptr, "every tree the parser builds compiles");
+    Require(!executor->RunsNativeCode(), "the switch keeps a program from machine code");
 
     const std::size_t n = host.values[0].size();
     std::vector<Outcome> walker;
@@ -191,20 +217,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         walker.push_back(outcome);
     }
 
+    CheckRecordPath(*program, host, walker);
+    CheckRecordPath(*executor, host, walker);
+
     LVRUTLExprProgramState state(*program, &host);
-    std::vector<double> record(kColumns);
-    for (std::size_t r = 0; r < n; ++r) {
-        host.record = r;
-        for (std::size_t k = 0; k < kColumns; ++k)
-            record[k] = host.values[k][r];
-        const LVRUTLReportCapture capture;
-        double value = 0.0;
-        const bool ok = program->EvalRecord(state, record.data(), &value);
-        Require(ok == walker[r].ok, "a record succeeds where the walker succeeds");
-        Require(!ok || SameValue(value, walker[r].value), "a record's value is the walker's");
-        Require(ReportsOf(capture) == walker[r].reports,
-                "a record reports what the walker reports");
-    }
 
     const double* columns[kColumns];
     for (std::size_t k = 0; k < kColumns; ++k)
@@ -224,6 +240,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(failures == walkerFailures, "the columns count the walker's failures");
 
     program.reset();
+    executor.reset();
     LVR::ExprCleanup(&host.chain);
     LVR::ExprDestroy(&hooks, &host, tree);
     return 0;

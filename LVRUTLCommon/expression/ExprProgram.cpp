@@ -6,12 +6,16 @@
 #include "LVRUTLCommon/expression/internal/ExprProgramCode.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace in = lvrutl::internal;
 
 namespace {
 
 constexpr std::size_t kBlock = LVRUTLExprProgram::kBlockRecords;
+
+// Whether Compile translates programs into machine code; a switch for tests and benchmarks.
+std::atomic<bool> nativeCode{true};
 
 // The columns' slots at record first of each column.
 void PointColumns(const LVRUTLExprProgram::Code& code, LVRUTLExprProgramState::Registers& state,
@@ -59,6 +63,8 @@ std::unique_ptr<LVRUTLExprProgram> LVRUTLExprProgram::Compile(LVRUTL_EXPR_HOOKS*
     }
     if (!in::ExprCompileProgram(*code, reason))
         return nullptr;
+    if (nativeCode.load(std::memory_order_relaxed))
+        in::ExprTranslateNative(*code);
     return std::unique_ptr<LVRUTLExprProgram>(new LVRUTLExprProgram(std::move(code)));
 }
 
@@ -68,6 +74,14 @@ int LVRUTLExprProgram::Columns() const {
 
 bool LVRUTLExprProgram::CallsWalker() const {
     return code_->callsWalker;
+}
+
+bool LVRUTLExprProgram::RunsNativeCode() const {
+    return code_->native != nullptr;
+}
+
+void LVRUTLExprProgram::SetNativeCode(bool enabled) {
+    nativeCode.store(enabled, std::memory_order_relaxed);
 }
 
 std::size_t LVRUTLExprProgram::EvalColumns(LVRUTLExprProgramState& state,

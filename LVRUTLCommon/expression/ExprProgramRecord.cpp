@@ -178,18 +178,16 @@ template <bool kHandlers>
     }
 }
 
-// With the walker's handlers: their reports held back, and any report fails the record. Out of
-// line, so that the plain path keeps a small frame.
-[[gnu::noinline]] bool RunHeld(const Code& code, double* values, double* out) {
+// run(scope) with the walker's handlers given scope, their reports held back, and errno clear
+// at the start: false when it fails or anything was reported. Out of line, so that the plain
+// paths keep a small frame.
+template <typename Run>
+[[gnu::noinline]] bool WithReportsHeld(const Code& code, const Run& run) {
     const ExprReportHold hold;
     LVRUTLExprValue* noChain = nullptr;
     const ExprEvalScope scope{code.hooks, code.ctx, &noChain, &ThreadSlot<ExprEvalDepth>()};
     errno = 0;
-    double value = 0.0;
-    if (!RunSteps<true>(code.record.steps.data(), values, &scope, &value) || hold.Held())
-        return false;
-    *out = value;
-    return true;
+    return run(&scope) && !hold.Held();
 }
 
 // The columns into their slots: the first three, which most programs read at most, one by one,
@@ -217,11 +215,18 @@ inline void CopyColumns(int count, const double* record, double* columns) {
 // One try over the record code, the columns copied into their slots first.
 inline bool RunFast(const Code& code, double* values, const double* record, double* out) {
     CopyColumns(code.columns, record, values + code.record.firstColumn);
-    if (code.record.callsHandlers)
-        return RunHeld(code, values, out);
-    if (code.record.testsErrno)
-        errno = 0;
-    return RunSteps<false>(code.record.steps.data(), values, nullptr, out);
+    if (!code.record.callsHandlers) {
+        if (code.record.testsErrno)
+            errno = 0;
+        return RunSteps<false>(code.record.steps.data(), values, nullptr, out);
+    }
+    double value = 0.0;
+    if (!WithReportsHeld(code, [&](const ExprEvalScope* scope) {
+            return RunSteps<true>(code.record.steps.data(), values, scope, &value);
+        }))
+        return false;
+    *out = value;
+    return true;
 }
 
 // The record as the walker evaluates it, with the reports, the columns' slots pointing into it.
@@ -343,21 +348,65 @@ private:
     bool landedOn_ = false;          // a jump lands on the next step
 };
 
+// The machine code of a watched record code (ExprNativeWatched), then the exact executor where
+// it could not finish: errno cleared and tested around the code, as the record code tests it,
+// and the handlers' reports held back where it calls them; the result written only when the
+// record is done. Out of line, so that the plain code's callers keep a small frame.
+[[gnu::noinline]] bool RunNativeWatched(const Code& code, LVRUTLExprProgramState::Registers& state,
+                                        void* ctx, const double* record, double* out) {
+    double value = 0.0;
+    const auto run = [&](const ExprEvalScope* scope) {
+        return code.native(record, &value, scope, &code, &state, ctx) &&
+               !(code.record.testsErrno && errno != 0);
+    };
+    bool done = false;
+    if (code.record.callsHandlers) {
+        done = WithReportsHeld(code, run);
+    } else {
+        errno = 0;
+        done = run(nullptr);
+    }
+    if (!done)
+        return RunExact(code, state, ctx, record, out);
+    *out = value;
+    return true;
+}
+
+// The record executor's try, then the exact executor's where it could not finish. Out of
+// line, so that the machine code's callers keep a small frame.
+[[gnu::noinline]] bool RunRecordCode(const Code& code, LVRUTLExprProgramState::Registers& state,
+                                     void* ctx, const double* record, double* out) {
+    return RunFast(code, state.record.data(), record, out) ||
+           RunExact(code, state, ctx, record, out);
+}
+
 }  // namespace
 
 void ExprTranslateRecord(Code& code) {
     RecordTranslator(code).Run();
 }
 
+bool ExprRedoExactly(const double* record, double* out, const ExprEvalScope* /*scope*/,
+                     const Code* code, LVRUTLExprProgramState::Registers* registers, void* ctx) {
+    return RunExact(*code, *registers, ctx, record, out);
+}
+
 }  // namespace lvrutl::internal
 
-// Here rather than with the other evaluations, so that the fast try runs in this one call.
+// Here rather than with the other evaluations, so that the fast tries run in this one call.
 bool LVRUTLExprProgram::EvalRecord(LVRUTLExprProgramState& state, const double* record,
                                    double* out) const {
     namespace in = lvrutl::internal;
     const Code& code = *code_;
     LVRUTLExprProgramState::Registers& registers = *state.registers_;
-    if (in::ExprFastPathsAllowed(code) && in::RunFast(code, registers.record.data(), record, out))
-        return true;
-    return in::RunExact(code, registers, state.ctx_, record, out);
+    // Only a program that calls no walker has machine code; a plain one finishes every record
+    // itself, the exact executor's way where it must.
+    if (code.native != nullptr && in::ExprDepthAllowsFastPaths(code)) {
+        if (in::ExprNativeWatched(code.record))
+            return in::RunNativeWatched(code, registers, state.ctx_, record, out);
+        return code.native(record, out, nullptr, &code, &registers, state.ctx_);
+    }
+    if (!in::ExprFastPathsAllowed(code))
+        return in::RunExact(code, registers, state.ctx_, record, out);
+    return in::RunRecordCode(code, registers, state.ctx_, record, out);
 }

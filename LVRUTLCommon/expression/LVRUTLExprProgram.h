@@ -99,6 +99,16 @@ public:
     int Columns() const;
     // Whether some subtree is evaluated by calling back into the walker.
     bool CallsWalker() const;
+    // Whether EvalRecord runs this program as machine code, translated when compiling: only
+    // in a build with native code (LVRUTL_NATIVE_CODE), on a processor it writes for, for a
+    // program that calls no walker, while SetNativeCode allowed it. The answers are the same
+    // either way.
+    bool RunsNativeCode() const;
+
+    // Whether programs compiled from now on are translated into machine code where they can be
+    // (the default) or always run the record executor, so that tests and benchmarks can set
+    // both side by side. Programs already compiled keep what they have. Any thread.
+    static void SetNativeCode(bool enabled);
 
     struct Code;
 

@@ -8,6 +8,7 @@
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 #include "LVRUTLCommon/expression/internal/ExprFunctionTable.h"
 #include "expression/ExprEvalTestSupport.h"
+#include "support/NativeCode.h"
 #include "support/ParseOrFail.h"
 #include "support/ScopedReports.h"
 
@@ -219,17 +220,24 @@ struct Case {
     bool callsWalker;
 };
 
-// text compiled with the host's binder, against the walker on the host's records.
+// text compiled with the host's binder, against the walker on the host's records: as machine
+// code where the build has it (every program that calls no walker), and for the record
+// executor.
 void ExpectCompiledAsTheWalker(ColumnHost& host, const Case& c) {
     SCOPED_TRACE(c.text);
     LVRUTL_EXPR* tree = lvrutltest::ParseOrFail(host.hooks(), host.ctx(), c.text);
-    std::string why;
-    std::unique_ptr<Program> program =
-        Program::Compile(host.hooks(), host.ctx(), tree, host.binder, &why);
-    ASSERT_NE(program, nullptr) << why;
-    EXPECT_EQ(program->CallsWalker(), c.callsWalker);
-    ExpectSameAsWalker(host, tree, *program);
-    program.reset();
+    for (const bool native : {true, false}) {
+        SCOPED_TRACE(native ? "native code on" : "native code off");
+        const lvrutltest::ScopedNativeCode setting(native);
+        std::string why;
+        std::unique_ptr<Program> program =
+            Program::Compile(host.hooks(), host.ctx(), tree, host.binder, &why);
+        ASSERT_NE(program, nullptr) << why;
+        EXPECT_EQ(program->CallsWalker(), c.callsWalker);
+        EXPECT_EQ(program->RunsNativeCode(),
+                  native && lvrutltest::kNativeCodeBuilt && !c.callsWalker);
+        ExpectSameAsWalker(host, tree, *program);
+    }
     LVR::ExprDestroy(host.hooks(), host.ctx(), tree);
 }
 
@@ -340,7 +348,30 @@ TEST(ExprProgram, RecordPathFormsAnswerAsTheWalker) {
         {"iif(a < b, a + 1, b) + iif(a <= b, 1, c * 2) + iif(a >= c, a - b, 4)", false},
         {"iif(a == b, 5, a / b) * iif(a != b, b * c, 8)", false},
         {"a / (b - c) + c - a * b + a * (b + c) + 1 / (a * b)", false},
+        {"a / i + i / b - f / c", false},
     });
+}
+
+// More values held at once than the machine code has registers for, across calls of the
+// mathematics routines and of the walker's handlers, and a conditional deep inside: each
+// operand on the left waits for the whole side on its right.
+TEST(ExprProgram, ManyValuesHeldAcrossCallsAnswerAsTheWalker) {
+    const char* const held[] = {"a * b", "a - c", "b / c", "c * c + a", "i * 3", "f + b"};
+    const char* const inner[] = {"sin(c) * cos(a) + sign(a, b) + cut(a, b, c)",
+                                 "iif(a < b, sqrt(b) / c, a % i) - atan2(a, c)",
+                                 "max(a, b, i) ** 2 + min(f, c) - exp(b)"};
+    std::vector<std::string> texts;
+    for (const char* innermost : inner) {
+        std::string text;
+        for (int k = 0; k < 20; ++k)
+            text += std::string("(") + held[k % 6] + ") " + "+-*/"[k % 4] + " (";
+        text += innermost + std::string(20, ')');
+        texts.push_back(text);
+    }
+    std::vector<Case> cases;
+    for (const std::string& text : texts)
+        cases.push_back({text.c_str(), false});
+    RunCases(cases);
 }
 
 TEST(ExprProgram, WhatHasNoNumericFormCallsTheWalker) {
@@ -463,51 +494,67 @@ TEST(ExprProgram, FailuresInsideBlocksAreRedoneRecordByRecord) {
         ExpectCompiledAsTheWalker(host, {text, false});
 }
 
-// The deepest tree the walker takes compiles; evaluated from inside a host function, where the
-// walk starts deeper, the program fails exactly where the walker does.
+// The deepest tree the walker takes compiles, over a constant and over a bound column (machine
+// code where the build has it);
+// evaluated from inside a host function, where the walk starts deeper, the program fails
+// exactly where the walker does.
 TEST(ExprProgram, KeepsTheWalkersDepthLimit) {
     ExprTestHost testHost;
-    exprtest::Tree deepest(testHost, exprtest::NegateOver(199, exprtest::Num(1.5)));
-    std::unique_ptr<Program> program =
-        Program::Compile(testHost.hooks(), testHost.ctx(), deepest.get(), {}, nullptr);
-    ASSERT_NE(program, nullptr);
-    LVRUTLExprProgramState state(*program, testHost.ctx());
-    double value = 0.0;
-    ASSERT_TRUE(program->EvalRecord(state, nullptr, &value));
-    EXPECT_EQ(value, -1.5);
+    testHost.variables["x"] = 1.5;
+    LVRUTL_EXPR_BINDER binder;
+    binder.Column = [](void*, const char* name) {
+        return std::strcmp(name, "x") == 0 ? 0 : Program::kNotBound;
+    };
+    const double record[] = {1.5};
+    for (const bool bound : {false, true}) {
+        SCOPED_TRACE(bound ? "over a bound column" : "over a constant");
+        // A variable is two levels: its node and its name's.
+        exprtest::Tree deepest(testHost, bound ? exprtest::NegateOver(198, exprtest::Var("x"))
+                                               : exprtest::NegateOver(199, exprtest::Num(1.5)));
+        std::unique_ptr<Program> program =
+            Program::Compile(testHost.hooks(), testHost.ctx(), deepest.get(),
+                             bound ? binder : LVRUTL_EXPR_BINDER{}, nullptr);
+        ASSERT_NE(program, nullptr);
+        EXPECT_FALSE(program->CallsWalker());
+        EXPECT_EQ(program->RunsNativeCode(), lvrutltest::kNativeCodeBuilt);
+        LVRUTLExprProgramState state(*program, testHost.ctx());
+        double value = 0.0;
+        ASSERT_TRUE(program->EvalRecord(state, record, &value));
+        EXPECT_EQ(value, bound ? 1.5 : -1.5);
 
-    struct Nested {
-        bool ok;
-        double value;
-        std::vector<std::string> reports;
-    };
-    auto nested = [&](bool compiled) {
-        Nested result{false, 0.0, {}};
-        testHost.functions["inner"] = {
-            0, 0, LVRUTL_TYPE_REAL,
-            [&](ExprTestHost& h, LVRUTL_EXPR*) -> std::optional<ExprTestValue> {
-                lvrutltest::ScopedReports reports;
-                LVRUTLExprValue* chain = nullptr;
-                result.ok = compiled ? program->EvalRecord(state, nullptr, &result.value)
-                                     : LVR::ExprEvalReal(h.hooks(), h.ctx(), deepest.get(),
-                                                         &result.value, &chain);
-                LVR::ExprCleanup(&chain);
-                result.reports = reports.Subjects();
-                return 0;
-            }};
-        exprtest::Tree outer(testHost, exprtest::NegateOver(3, exprtest::Ext("inner")));
-        LVRUTLExprValue* chain = nullptr;
-        double ignored = 0.0;
-        static_cast<void>(
-            LVR::ExprEvalReal(testHost.hooks(), testHost.ctx(), outer.get(), &ignored, &chain));
-        LVR::ExprCleanup(&chain);
-        return result;
-    };
-    const Nested walker = nested(false);
-    const Nested compiled = nested(true);
-    EXPECT_FALSE(walker.ok);
-    EXPECT_EQ(compiled.ok, walker.ok);
-    EXPECT_EQ(compiled.reports, walker.reports);
+        struct Nested {
+            bool ok;
+            double value;
+            std::vector<std::string> reports;
+        };
+        auto nested = [&](bool compiled) {
+            Nested result{false, 0.0, {}};
+            testHost.functions["inner"] = {
+                0, 0, LVRUTL_TYPE_REAL,
+                [&](ExprTestHost& h, LVRUTL_EXPR*) -> std::optional<ExprTestValue> {
+                    lvrutltest::ScopedReports reports;
+                    LVRUTLExprValue* chain = nullptr;
+                    result.ok = compiled ? program->EvalRecord(state, record, &result.value)
+                                         : LVR::ExprEvalReal(h.hooks(), h.ctx(), deepest.get(),
+                                                             &result.value, &chain);
+                    LVR::ExprCleanup(&chain);
+                    result.reports = reports.Subjects();
+                    return 0;
+                }};
+            exprtest::Tree outer(testHost, exprtest::NegateOver(3, exprtest::Ext("inner")));
+            LVRUTLExprValue* chain = nullptr;
+            double ignored = 0.0;
+            static_cast<void>(
+                LVR::ExprEvalReal(testHost.hooks(), testHost.ctx(), outer.get(), &ignored, &chain));
+            LVR::ExprCleanup(&chain);
+            return result;
+        };
+        const Nested walker = nested(false);
+        const Nested compiled = nested(true);
+        EXPECT_FALSE(walker.ok);
+        EXPECT_EQ(compiled.ok, walker.ok);
+        EXPECT_EQ(compiled.reports, walker.reports);
+    }
 }
 
 // One program, eight threads, each with its own state over the same columns.

@@ -11,6 +11,7 @@
 #include "LVRUTLCommon/expression/internal/ExprKernels.h"
 #include "LVRUTLCommon/expression/internal/ExprNumericFunctions.h"
 #include "LVRUTLCommon/expression/internal/ExprStep.h"
+#include "LVRUTLCommon/platform/internal/ExecutablePages.h"
 #include "LVRUTLCommon/platform/internal/ThreadSlot.h"
 
 #include <cstddef>
@@ -82,6 +83,27 @@ struct ExprRecordCode {
     bool callsHandlers = false;     // some step is kReal or kValue
 };
 
+// A program's record code as machine code, true with *out set when it finishes the record.
+// Where it cannot (or might not give the walker's answer), a code that needs watching (its
+// record code tests errno or calls handlers) answers false, for its caller to look at errno and
+// the held reports and to redo the record; any other code redoes it itself, by a tail call of
+// ExprRedoExactly with the same arguments, and answers what that answers. Its handler steps
+// compute with scope, their reports held back by the caller; errno is the caller's to clear and
+// test, as for the record code.
+using ExprNativeEntry = bool (*)(const double* record, double* out, const ExprEvalScope* scope,
+                                 const LVRUTLExprProgram::Code* code,
+                                 LVRUTLExprProgramState::Registers* registers, void* ctx);
+
+// The record redone by the exact executor, with ctx for the hooks (ExprProgramRecord.cpp).
+bool ExprRedoExactly(const double* record, double* out, const ExprEvalScope* scope,
+                     const LVRUTLExprProgram::Code* code,
+                     LVRUTLExprProgramState::Registers* registers, void* ctx);
+
+// Whether a record code's machine code needs its caller to watch errno or hold reports.
+inline bool ExprNativeWatched(const ExprRecordCode& record) {
+    return record.testsErrno || record.callsHandlers;
+}
+
 }  // namespace lvrutl::internal
 
 // Slots number the registers first, then the constants, then the columns.
@@ -100,6 +122,8 @@ struct LVRUTLExprProgram::Code {
     int depth = 0;             // the tree's levels
     bool callsWalker = false;  // then the column path runs record by record
     bool byWalker = false;     // the whole tree is one call back into the walker
+    lvrutl::internal::ExecutablePages nativePages;       // the record code as machine code
+    lvrutl::internal::ExprNativeEntry native = nullptr;  // its entry, when translated
 
     std::uint32_t ConstantSlot(std::size_t k) const {
         return registers + static_cast<std::uint32_t>(k);
@@ -131,11 +155,15 @@ namespace lvrutl::internal {
 // record failed or might have, with out untouched; otherwise out[0, n) holds the results.
 bool ExprRunBlock(const LVRUTLExprProgram::Code& code, LVRUTLExprProgramState::Registers& state,
                   std::size_t n, double* out);
-// Whether the block and record executors may run now: the program calls no walker, and no
-// record can reach the depth limit (evaluations from inside a hook start deeper).
+// Whether no record of the program can reach the depth limit now (evaluations from inside a
+// hook start deeper).
+inline bool ExprDepthAllowsFastPaths(const LVRUTLExprProgram::Code& code) {
+    return ThreadSlot<ExprEvalDepth>().levels + code.depth <= kExprMaxTreeDepth;
+}
+// Whether the block and record executors, and the machine code, may run now: the program calls
+// no walker, and no record can reach the depth limit.
 inline bool ExprFastPathsAllowed(const LVRUTLExprProgram::Code& code) {
-    return !code.callsWalker &&
-           ThreadSlot<ExprEvalDepth>().levels + code.depth <= kExprMaxTreeDepth;
+    return !code.callsWalker && ExprDepthAllowsFastPaths(code);
 }
 
 // Record first of the slots' blocks as the walker evaluates it, with its reports: false when it
@@ -165,5 +193,10 @@ bool ExprCompileProgram(LVRUTLExprProgram::Code& code, std::string* reason);
 void ExprPlanBlockSteps(LVRUTLExprProgram::Code& code);
 // Fills code.record from code.instructions (ExprProgramRecord.cpp), in one pass.
 void ExprTranslateRecord(LVRUTLExprProgram::Code& code);
+// Translates code.record into machine code (ExprNativeX64.cpp), filling code.nativePages and
+// code.native; false, with both left empty, for a program that has no record code, has a step
+// the translation has no form for, or runs where no machine code is written (a build without
+// LVRUTL_NATIVE_CODE: ExprNativeAbsent.cpp; a processor other than x86-64).
+bool ExprTranslateNative(LVRUTLExprProgram::Code& code);
 
 }  // namespace lvrutl::internal
