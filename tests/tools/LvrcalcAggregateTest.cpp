@@ -2,7 +2,7 @@
 // order of first appearance.
 
 #include "aggregate/Accumulator.h"
-#include "aggregate/AggregateSpec.h"
+#include "aggregate/AggregateDefinition.h"
 #include "aggregate/GroupTable.h"
 
 #include <gmock/gmock.h>
@@ -39,7 +39,7 @@ double Accumulate(AggregateFunction function, const std::vector<double>& values,
     return accumulator.Result(function);
 }
 
-TEST(LvrcalcAggregateSpec, ReadsNameFunctionAndArguments) {
+TEST(LvrcalcAggregateDefinition, ReadsNameFunctionAndArguments) {
     struct Case {
         const char* text;
         const char* name;
@@ -59,17 +59,17 @@ TEST(LvrcalcAggregateSpec, ReadsNameFunctionAndArguments) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        lvrcalc::AggregateSpec spec;
+        lvrcalc::AggregateDefinition definition;
         std::string problem;
-        ASSERT_TRUE(lvrcalc::ReadAggregateSpec(c.text, &spec, &problem)) << problem;
-        EXPECT_EQ(spec.name, c.name);
-        EXPECT_EQ(spec.function, c.function);
-        EXPECT_EQ(spec.expression, c.expression);
-        EXPECT_EQ(spec.weight, c.weight);
+        ASSERT_TRUE(lvrcalc::ReadAggregateDefinition(c.text, &definition, &problem)) << problem;
+        EXPECT_EQ(definition.name, c.name);
+        EXPECT_EQ(definition.function, c.function);
+        EXPECT_EQ(definition.expression, c.expression);
+        EXPECT_EQ(definition.weight, c.weight);
     }
 }
 
-TEST(LvrcalcAggregateSpec, SaysWhatIsWrong) {
+TEST(LvrcalcAggregateDefinition, SaysWhatIsWrong) {
     const std::pair<const char*, const char*> cases[] = {
         {"mean(cu)", "NAME=FUNC(EXPR)"},
         {"cu=cu_pct", "applied to an expression"},
@@ -81,9 +81,9 @@ TEST(LvrcalcAggregateSpec, SaysWhatIsWrong) {
     };
     for (const auto& [text, message] : cases) {
         SCOPED_TRACE(text);
-        lvrcalc::AggregateSpec spec;
+        lvrcalc::AggregateDefinition definition;
         std::string problem;
-        EXPECT_FALSE(lvrcalc::ReadAggregateSpec(text, &spec, &problem));
+        EXPECT_FALSE(lvrcalc::ReadAggregateDefinition(text, &definition, &problem));
         EXPECT_THAT(problem, HasSubstr(message));
     }
 }

@@ -1,7 +1,7 @@
 #include "Options.h"
 
 #include "ExitStatus.h"
-#include "aggregate/AggregateSpec.h"
+#include "aggregate/AggregateDefinition.h"
 #include "fields/NumberText.h"
 
 #include <CLI/CLI.hpp>

@@ -4,7 +4,7 @@
 // thread at a time.
 #pragma once
 
-#include "aggregate/AggregateSpec.h"
+#include "aggregate/AggregateDefinition.h"
 
 #include <cstdint>
 

@@ -68,8 +68,8 @@ AggregateCollector::AggregateCollector(const AggregatePlan& aggregate, const Job
     : aggregate_(aggregate),
       plan_(plan),
       groups_(GroupFunctions(aggregate, total)),
-      values_(aggregate.specs.size()),
-      weights_(aggregate.specs.size(), 1.0),
+      values_(aggregate.definitions.size()),
+      weights_(aggregate.definitions.size(), 1.0),
       names_(aggregate.ColumnNames()),
       keys_(names_.begin(), names_.end()) {}
 
@@ -89,8 +89,8 @@ void AggregateCollector::Take(const CsvBatch& batch, std::size_t record, RecordH
         key_.Append(text_);
     }
     const std::size_t group = groups_.Find(key_.text());
-    for (std::size_t a = 0; a < aggregate_.specs.size(); ++a) {
-        const AggregateFunction function = aggregate_.specs[a].function;
+    for (std::size_t a = 0; a < aggregate_.definitions.size(); ++a) {
+        const AggregateFunction function = aggregate_.definitions[a].function;
         values_[a] =
             InputOf(function, host.current(plan_.steps[aggregate_.valueSteps[a]].position));
         const std::size_t weightStep = aggregate_.weightSteps[a];
@@ -105,7 +105,7 @@ void AggregateCollector::Take(const CsvBatch& batch, std::size_t record, RecordH
         return;
     }
     if (group == holes_.size()) {
-        holes_.emplace_back(aggregate_.specs.size());
+        holes_.emplace_back(aggregate_.definitions.size());
     }
     holes_[group].Add(NumberOf(host.current(plan_.steps[aggregate_.fromStep].position)),
                       NumberOf(host.current(plan_.steps[aggregate_.toStep].position)),
@@ -118,7 +118,7 @@ void AggregateCollector::Merge(AggregateCollector& later) {
         for (std::size_t group = 0; group < later.groups_.size(); ++group) {
             into_.push_back(groups_.Find(later.groups_.key(group)));
         }
-        const std::size_t width = aggregate_.specs.size();
+        const std::size_t width = aggregate_.definitions.size();
         for (std::size_t r = 0; r < later.recordGroups_.size(); ++r) {
             const std::size_t group = into_[later.recordGroups_[r]];
             for (std::size_t a = 0; a < width; ++a) {
@@ -162,7 +162,7 @@ void AggregateCollector::WriteGroups(RowWriter& writer) const {
     }
     for (std::size_t group = 0; group < groups_.size(); ++group) {
         WriteKey(writer, groups_.key(group));
-        for (std::size_t a = 0; a < aggregate_.specs.size(); ++a) {
+        for (std::size_t a = 0; a < aggregate_.definitions.size(); ++a) {
             WriteNumber(writer, groups_.Result(group, a));
         }
         writer.EndRecord();

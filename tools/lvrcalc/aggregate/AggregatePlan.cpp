@@ -12,11 +12,11 @@ namespace {
 // The names of the steps lvrcalc adds start with a byte that no expression can name.
 const std::string kHidden = "\x01";
 
-std::string ValueName(std::size_t spec) {
-    return kHidden + "agg " + std::to_string(spec);
+std::string ValueName(std::size_t index) {
+    return kHidden + "agg " + std::to_string(index);
 }
-std::string WeightName(std::size_t spec) {
-    return kHidden + "weight " + std::to_string(spec);
+std::string WeightName(std::size_t index) {
+    return kHidden + "weight " + std::to_string(index);
 }
 const std::string kFromName = kHidden + "from";
 const std::string kToName = kHidden + "to";
@@ -60,10 +60,11 @@ std::optional<OutputColumn> ColumnNamed(const JobPlan& plan, const std::string& 
 }
 
 int CompositeProblem(const AggregatePlan& aggregate, std::ostream& err) {
-    for (const AggregateSpec& spec : aggregate.specs) {
-        if (!FunctionInfo(spec.function).composite) {
-            err << "lvrcalc: --agg " << spec.name << ": a composite holds length-weighted values, "
-                << "of which " << FunctionInfo(spec.function).name << " is none; --composite "
+    for (const AggregateDefinition& definition : aggregate.definitions) {
+        if (!FunctionInfo(definition.function).composite) {
+            err << "lvrcalc: --agg " << definition.name
+                << ": a composite holds length-weighted values, "
+                << "of which " << FunctionInfo(definition.function).name << " is none; --composite "
                 << "offers " << AggregateFunctionNames(true) << "\n";
             return kExitUsage;
         }
@@ -78,24 +79,24 @@ std::vector<std::string> AggregatePlan::ColumnNames() const {
     if (mode == Mode::Composites) {
         names.insert(names.end(), {fromName, toName, "covered"});
     }
-    for (const AggregateSpec& spec : specs) {
-        names.push_back(spec.name);
+    for (const AggregateDefinition& definition : definitions) {
+        names.push_back(definition.name);
     }
     return names;
 }
 
 int AppendAggregateSteps(Options& options, std::ostream& err) {
     for (std::size_t i = 0; i < options.aggregates.size(); ++i) {
-        AggregateSpec spec;
+        AggregateDefinition definition;
         std::string problem;
-        if (!ReadAggregateSpec(options.aggregates[i], &spec, &problem)) {
+        if (!ReadAggregateDefinition(options.aggregates[i], &definition, &problem)) {
             err << "lvrcalc: " << problem << "\n";
             return kExitUsage;
         }
-        const std::string label = "--agg " + spec.name;
-        AddStep(options, ValueName(i), spec.expression, label);
-        if (!spec.weight.empty()) {
-            AddStep(options, WeightName(i), spec.weight, label + " (weight)");
+        const std::string label = "--agg " + definition.name;
+        AddStep(options, ValueName(i), definition.expression, label);
+        if (!definition.weight.empty()) {
+            AddStep(options, WeightName(i), definition.weight, label + " (weight)");
         }
     }
     if (options.compositeLength) {
@@ -115,14 +116,15 @@ int BuildAggregatePlan(const Options& options, const JobPlan& plan, AggregatePla
     aggregate->mode =
         options.compositeLength ? AggregatePlan::Mode::Composites : AggregatePlan::Mode::Groups;
     for (std::size_t i = 0; i < options.aggregates.size(); ++i) {
-        AggregateSpec spec;
+        AggregateDefinition definition;
         std::string problem;
-        ReadAggregateSpec(options.aggregates[i], &spec, &problem);  // read before, without fault
+        ReadAggregateDefinition(options.aggregates[i], &definition,
+                                &problem);  // read before, without fault
         aggregate->valueSteps.push_back(*StepNamed(plan, ValueName(i)));
-        aggregate->weightSteps.push_back(spec.weight.empty() ? AggregatePlan::kNoStep
-                                                             : *StepNamed(plan, WeightName(i)));
-        aggregate->composite.functions.push_back(spec.function);
-        aggregate->specs.push_back(std::move(spec));
+        aggregate->weightSteps.push_back(
+            definition.weight.empty() ? AggregatePlan::kNoStep : *StepNamed(plan, WeightName(i)));
+        aggregate->composite.functions.push_back(definition.function);
+        aggregate->definitions.push_back(std::move(definition));
     }
     aggregate->keyNames = aggregate->mode == AggregatePlan::Mode::Composites
                               ? std::vector<std::string>{HoleName(options)}

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "Options.h"
-#include "aggregate/AggregateSpec.h"
+#include "aggregate/AggregateDefinition.h"
 #include "aggregate/Composites.h"
 #include "steps/JobPlan.h"
 
@@ -23,9 +23,9 @@ struct AggregatePlan {
     static constexpr std::size_t kNoStep = static_cast<std::size_t>(-1);
 
     Mode mode = Mode::Records;
-    std::vector<AggregateSpec> specs;
-    std::vector<std::size_t> valueSteps;   // per spec, the step that evaluates its EXPR
-    std::vector<std::size_t> weightSteps;  // per spec, its WEIGHT's step, or kNoStep
+    std::vector<AggregateDefinition> definitions;
+    std::vector<std::size_t> valueSteps;   // per definition, the step that evaluates its EXPR
+    std::vector<std::size_t> weightSteps;  // per definition, its WEIGHT's step, or kNoStep
     // The columns of a group's key (--group-by), or the hole's; input columns or computed ones.
     std::vector<OutputColumn> keys;
     std::vector<std::string> keyNames;

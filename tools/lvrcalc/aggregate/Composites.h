@@ -4,7 +4,7 @@
 // its composites over an LVRUTLIntervalList. Plain data; one thread at a time.
 #pragma once
 
-#include "aggregate/AggregateSpec.h"
+#include "aggregate/AggregateDefinition.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "aggregate/AggregateSpec.h"
+#include "aggregate/AggregateDefinition.h"
 
 #include "Options.h"
 
@@ -91,38 +91,39 @@ std::string AggregateFunctionNames(bool compositeOnly) {
     return names;
 }
 
-bool ReadAggregateSpec(const std::string& text, AggregateSpec* spec, std::string* problem) {
+bool ReadAggregateDefinition(const std::string& text, AggregateDefinition* definition,
+                             std::string* problem) {
     std::string call;
-    if (!SplitAssignment(text, &spec->name, &call)) {
+    if (!SplitAssignment(text, &definition->name, &call)) {
         *problem = "--agg takes NAME=FUNC(EXPR), for example cu=mean(cu_pct)";
         return false;
     }
     const std::string_view trimmed = Trimmed(call);
     const std::size_t open = trimmed.find('(');
     if (open == std::string_view::npos || trimmed.back() != ')') {
-        *problem = "--agg " + spec->name + ": FUNC(EXPR) is one of " +
+        *problem = "--agg " + definition->name + ": FUNC(EXPR) is one of " +
                    AggregateFunctionNames(false) + " applied to an expression";
         return false;
     }
     const std::string_view name = Trimmed(trimmed.substr(0, open));
     const std::optional<AggregateFunction> function = FindAggregateFunction(name);
     if (!function) {
-        *problem = "--agg " + spec->name + ": no aggregate function " + std::string(name) +
+        *problem = "--agg " + definition->name + ": no aggregate function " + std::string(name) +
                    "; there are " + AggregateFunctionNames(false);
         return false;
     }
-    spec->function = *function;
+    definition->function = *function;
     const std::string_view arguments = trimmed.substr(open + 1, trimmed.size() - open - 2);
     const std::size_t comma = ArgumentComma(arguments);
-    spec->expression = std::string(Trimmed(arguments.substr(0, comma)));
-    spec->weight = comma == std::string_view::npos
-                       ? std::string()
-                       : std::string(Trimmed(arguments.substr(comma + 1)));
+    definition->expression = std::string(Trimmed(arguments.substr(0, comma)));
+    definition->weight = comma == std::string_view::npos
+                             ? std::string()
+                             : std::string(Trimmed(arguments.substr(comma + 1)));
     const bool weighted = FunctionInfo(*function).weighted;
-    if (spec->expression.empty() || (weighted && spec->weight.empty()) ||
+    if (definition->expression.empty() || (weighted && definition->weight.empty()) ||
         (!weighted && comma != std::string_view::npos)) {
         *problem =
-            "--agg " + spec->name + ": " + std::string(name) +
+            "--agg " + definition->name + ": " + std::string(name) +
             (weighted ? " takes an expression and a weight: " + std::string(name) + "(EXPR, WEIGHT)"
                       : " takes one expression: " + std::string(name) + "(EXPR)");
         return false;

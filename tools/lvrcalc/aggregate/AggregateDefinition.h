@@ -37,17 +37,18 @@ std::optional<AggregateFunction> FindAggregateFunction(std::string_view name);
 // offers.
 std::string AggregateFunctionNames(bool compositeOnly);
 
-struct AggregateSpec {
+struct AggregateDefinition {
     std::string name;  // the output column
     AggregateFunction function = AggregateFunction::Count;
     std::string expression;
     std::string weight;  // empty unless the function is weighted
 };
 
-// Reads "NAME=FUNC(EXPR)" or "NAME=FUNC(EXPR, WEIGHT)" into spec: the arguments are split at
-// the first comma outside parentheses and string literals. False with problem set (spec then
+// Reads "NAME=FUNC(EXPR)" or "NAME=FUNC(EXPR, WEIGHT)" into definition: the arguments are split at
+// the first comma outside parentheses and string literals. False with problem set (definition then
 // partly filled) when the text is not of that form, names no function of the table, or gives
 // the function another number of arguments than it takes.
-bool ReadAggregateSpec(const std::string& text, AggregateSpec* spec, std::string* problem);
+bool ReadAggregateDefinition(const std::string& text, AggregateDefinition* definition,
+                             std::string* problem);
 
 }  // namespace lvrcalc
