@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <iterator>
 
 namespace {
 
@@ -42,7 +43,7 @@ void LVRUTLReportCapture::KeepOnThisThread(LVRUTLMessage::LVRMESSAGE_SEVERITY se
     // The handler reports failure by nothing at all; a report without memory is dropped.
     try {
         Report report{severity, reason, {}};
-        for (std::size_t i = 0; i < 6; ++i)
+        for (std::size_t i = 0; i < std::size(report.texts); ++i)
             report.texts[i] = Kept(*texts[i], capture->keptBytes_);
         capture->reports_.push_back(std::move(report));
     } catch (...) {

@@ -94,9 +94,7 @@ int OperandsRead(const ExprRecordStep& s) {
 }
 
 bool WritesResult(ExprStep step) {
-    return step != ExprStep::kJump && step != ExprStep::kJumpIfTrue &&
-           step != ExprStep::kJumpIfFalse && step != ExprStep::kEnd &&
-           step != ExprStep::kEndTestingErrno;
+    return !ExprIsJump(step) && step != ExprStep::kEnd && step != ExprStep::kEndTestingErrno;
 }
 
 bool Calls(ExprStep step) {

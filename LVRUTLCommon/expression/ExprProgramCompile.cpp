@@ -4,7 +4,6 @@
 // no numeric form becomes a call back into the walker.
 #include "LVRUTLCommon/expression/internal/ExprProgramCode.h"
 
-#include "LVRUTLCommon/expression/LVRUTLExprAnalysis.h"
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 #include "LVRUTLCommon/expression/internal/ExprNumericFunctions.h"
 #include "LVRUTLCommon/platform/internal/ThreadSlot.h"
@@ -195,7 +194,7 @@ private:
         if (column < 0)
             return std::nullopt;
         const LVRUTL_EXPR_TYPE type = TypeOf(node);
-        if (!LVRUTLExprAnalysis::IsNumberType(type))
+        if (!ExprIsNumberType(type))
             return Fail("the bound variable " + std::string(name) + " is not a bool, int or real");
         if (column >= code_.columns)
             code_.columns = column + 1;
@@ -225,7 +224,7 @@ private:
     // exact executor computes each by the handler.
     std::optional<Operand> RealOperation(LVRUTL_EXPR* node, int level, const ExprCodeRow& row) {
         Operands operands;
-        if (!kExprCodes[node->op].childrenIgnored) {
+        if (!row.childrenIgnored) {
             for (LVRUTL_EXPR* child : node->args)
                 operands.push_back(Read(child, level + 1, LVRUTL_TYPE_REAL));
         }
@@ -300,7 +299,7 @@ private:
     // form. The exact executor takes one branch, the block executor both and selects.
     std::optional<Operand> Conditional(LVRUTL_EXPR* node, int level) {
         const LVRUTL_EXPR_TYPE type = TypeOf(node);
-        if (!LVRUTLExprAnalysis::IsNumberType(type))
+        if (!ExprIsNumberType(type))
             return std::nullopt;
         const Operand condition = Read(node->args[0], level + 1, LVRUTL_TYPE_BOOL);
         if (condition.IsConstant()) {

@@ -18,11 +18,6 @@ namespace {
 
 using Code = LVRUTLExprProgram::Code;
 
-bool IsJump(ExprStep step) {
-    return step == ExprStep::kJump || step == ExprStep::kJumpIfTrue ||
-           step == ExprStep::kJumpIfFalse;
-}
-
 // select, and, or compute nothing on one record: the branch taken already wrote the slot.
 bool IsBlockOnly(ExprStep step) {
     return step == ExprStep::kSelect || step == ExprStep::kAnd || step == ExprStep::kOr;
@@ -265,7 +260,7 @@ public:
         landings_.back().landing = endStep;
         for (std::uint32_t k = 0; k < Steps(); ++k) {
             ExprRecordStep& step = record_.steps[k];
-            if (!IsJump(step.step) && !ExprIsRelationJump(step.step))
+            if (!ExprIsJump(step.step) && !ExprIsRelationJump(step.step))
                 continue;
             step.skip = landings_[step.skip].landing - k - 1;
             if (step.step == ExprStep::kJump && k + 1 + step.skip == endStep)
@@ -284,7 +279,7 @@ private:
     void MarkTargets() {
         const std::vector<ExprInstruction>& instructions = code_.instructions;
         for (const ExprInstruction& in : instructions) {
-            if (!IsJump(in.step))
+            if (!ExprIsJump(in.step))
                 continue;
             if (landings_.empty())
                 landings_.assign(instructions.size() + 1, Landing{0, false});
@@ -337,7 +332,7 @@ private:
         if (record_.steps.empty() || landedOn_)
             return nullptr;
         ExprRecordStep& before = record_.steps.back();
-        if (IsJump(before.step) || ExprIsRelationJump(before.step))
+        if (ExprIsJump(before.step) || ExprIsRelationJump(before.step))
             return nullptr;
         return &before;
     }

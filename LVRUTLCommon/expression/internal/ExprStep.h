@@ -74,6 +74,11 @@ constexpr bool ExprIsRelationStep(ExprStep step) {
     return step >= ExprStep::kLt && step <= ExprStep::kNe;
 }
 
+constexpr bool ExprIsJump(ExprStep step) {
+    return step == ExprStep::kJump || step == ExprStep::kJumpIfTrue ||
+           step == ExprStep::kJumpIfFalse;
+}
+
 constexpr bool ExprIsRelationJump(ExprStep step) {
     return step >= ExprStep::kJumpUnlessLt && step <= ExprStep::kJumpUnlessNe;
 }

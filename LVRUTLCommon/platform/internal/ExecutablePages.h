@@ -25,8 +25,6 @@ public:
     // Makes the reserved pages executable and no longer writable, for good: their start, or
     // null (and nothing held) when the system refuses or nothing is reserved.
     [[nodiscard]] const void* Seal();
-    // The start of the sealed code, or null while nothing is sealed.
-    const void* Code() const { return sealed_ ? start_ : nullptr; }
 
 private:
     void Release();
