@@ -154,7 +154,8 @@ int CsvJob::Run() {
 }
 
 int CsvJob::Prepare() {
-    if (const int status = AppendAggregateSteps(options_, std::cerr); status != kExitOk) {
+    if (const int status = AppendAggregateSteps(options_, &aggregate_, std::cerr);
+        status != kExitOk) {
         return status;
     }
     for (const std::string& input : options_.inputs) {

@@ -32,7 +32,7 @@ struct Options {
     bool allowXor = false;
 
     std::optional<std::string> csvPath;  // --csv FILE, "-" for standard input
-    std::vector<StepOption> steps;       // --add, --let and --where, in the order given
+    std::vector<StepOption> steps;       // --add, --let, --set and --where, in the order given
     std::string outputPath;              // -o FILE; empty for standard output
     std::string errorsPath;              // --errors FILE; empty for none
     bool strict = false;

@@ -85,7 +85,7 @@ std::vector<std::string> AggregatePlan::ColumnNames() const {
     return names;
 }
 
-int AppendAggregateSteps(Options& options, std::ostream& err) {
+int AppendAggregateSteps(Options& options, AggregatePlan* aggregate, std::ostream& err) {
     for (std::size_t i = 0; i < options.aggregates.size(); ++i) {
         AggregateDefinition definition;
         std::string problem;
@@ -98,6 +98,7 @@ int AppendAggregateSteps(Options& options, std::ostream& err) {
         if (!definition.weight.empty()) {
             AddStep(options, WeightName(i), definition.weight, label + " (weight)");
         }
+        aggregate->definitions.push_back(std::move(definition));
     }
     if (options.compositeLength) {
         AddStep(options, kFromName,
@@ -115,16 +116,12 @@ int BuildAggregatePlan(const Options& options, const JobPlan& plan, AggregatePla
     }
     aggregate->mode =
         options.compositeLength ? AggregatePlan::Mode::Composites : AggregatePlan::Mode::Groups;
-    for (std::size_t i = 0; i < options.aggregates.size(); ++i) {
-        AggregateDefinition definition;
-        std::string problem;
-        ReadAggregateDefinition(options.aggregates[i], &definition,
-                                &problem);  // read before, without fault
+    for (std::size_t i = 0; i < aggregate->definitions.size(); ++i) {
+        const AggregateDefinition& definition = aggregate->definitions[i];
         aggregate->valueSteps.push_back(*StepNamed(plan, ValueName(i)));
         aggregate->weightSteps.push_back(
             definition.weight.empty() ? AggregatePlan::kNoStep : *StepNamed(plan, WeightName(i)));
         aggregate->composite.functions.push_back(definition.function);
-        aggregate->definitions.push_back(std::move(definition));
     }
     aggregate->keyNames = aggregate->mode == AggregatePlan::Mode::Composites
                               ? std::vector<std::string>{HoleName(options)}

@@ -42,12 +42,13 @@ struct AggregatePlan {
     std::vector<std::string> ColumnNames() const;
 };
 
-// Adds to options.steps the steps that --agg and --composite need. Returns the exit status:
-// 0, or 2 after a --agg that cannot be read, told on err.
-int AppendAggregateSteps(Options& options, std::ostream& err);
+// Reads each --agg into aggregate->definitions and adds to options.steps the steps that --agg
+// and --composite need. Returns the exit status: 0, or 2 after a --agg that cannot be read, told
+// on err.
+int AppendAggregateSteps(Options& options, AggregatePlan* aggregate, std::ostream& err);
 
-// Fills aggregate from options and the plan, whose steps AppendAggregateSteps made. Returns the
-// exit status: 0, or 2 after a column that is not there, told on err.
+// Fills the rest of aggregate from options and the plan, whose steps AppendAggregateSteps made.
+// Returns the exit status: 0, or 2 after a column that is not there, told on err.
 int BuildAggregatePlan(const Options& options, const JobPlan& plan, AggregatePlan* aggregate,
                        std::ostream& err);
 

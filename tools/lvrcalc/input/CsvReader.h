@@ -133,7 +133,7 @@ private:
     std::size_t begin_ = 0;  // the first byte not yet parsed
     std::size_t end_ = 0;    // the end of the bytes read
     bool atEnd_ = false;
-    bool startSettled_ = false;  // whether the start was checked for a mark or gzip
+    bool startSettled_ = false;  // whether the start was checked for a byte-order mark
     std::uint64_t line_ = 1;     // the line at begin_
     std::uint64_t size_ = 0;
     std::string path_;

@@ -185,7 +185,7 @@ std::string PlanBuilder::LaterStep(std::size_t step, const std::string& name) co
 void PlanBuilder::AddRecordNumber() {
     if (host_.AddVariable("nr") != nullptr) {
         plan_.recordNumber = host_.size() - 1;
-        plan_.readsRecordNumber = true;  // until Bind knows better
+        plan_.readsRecordNumber = true;  // until Bind knows whether an expression reads it
     }
 }
 
@@ -226,6 +226,8 @@ void PlanBuilder::Bind() {
     for (std::size_t p = 0; p < plan_.firstColumn; ++p) {
         plan_.live.push_back(p);
     }
+    plan_.readsRecordNumber =
+        plan_.readsRecordNumber && (computedNames || referenced[plan_.recordNumber]);
     for (std::size_t i = 0; i < plan_.columns.size(); ++i) {
         if (plan_.referenced[i] || computedNames) {
             plan_.typedColumns.push_back(i);

@@ -1,5 +1,5 @@
 // JobPlan: what a --csv run does to every record, fixed before the first one: the input columns
-// and which of them are typed, the steps (--add, --let and --where in the order given, each
+// and which of them are typed, the steps (--add, --let, --set and --where in the order given, each
 // parsed once, their names bound to host positions, so that the trees are only read from then
 // on and may be shared by several threads), the columns written and how values are written.
 // Built on one thread; read-only afterwards, by any number of threads.

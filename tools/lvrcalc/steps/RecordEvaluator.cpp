@@ -118,7 +118,6 @@ void RecordEvaluator::Process(const CsvBatch& batch, std::uint64_t firstRow, Bat
                 } else {
                     Write(batch, start + r, writer);
                 }
-                ++result.written;
             }
             result.outputEnds.push_back(result.output.size());
         }
@@ -201,15 +200,12 @@ void RecordEvaluator::StoreRecordNumbers(std::uint64_t firstRow, std::size_t cou
 
 // prev() evaluates a block of one record: its group is that record's.
 void RecordEvaluator::SetPreviousGroup(const CsvBatch& batch, std::size_t record) {
-    group_.clear();
+    group_.Clear();
     for (const std::size_t column : plan_.previousGroup) {
-        const std::string_view field =
-            column < batch.FieldCount(record) ? batch.Field(record, column) : std::string_view();
-        group_ += std::to_string(field.size());
-        group_ += ':';
-        group_ += field;
+        group_.Append(column < batch.FieldCount(record) ? batch.Field(record, column)
+                                                        : std::string_view());
     }
-    host_->SetGroup(group_);
+    host_->SetGroup(group_.text());
 }
 
 void RecordEvaluator::EvaluateBlock(const CsvBatch& batch, std::size_t start, std::size_t count,

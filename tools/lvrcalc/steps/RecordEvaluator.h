@@ -8,6 +8,7 @@
 // one thread; several evaluators may share one plan and one cache.
 #pragma once
 
+#include "aggregate/GroupTable.h"
 #include "steps/ColumnBlock.h"
 #include "steps/ProgramCache.h"
 #include "steps/ReportCollector.h"
@@ -74,7 +75,6 @@ struct BatchResult {
     std::vector<std::size_t> outputEnds;  // the end of each record's output (kept or not)
     std::vector<Failure> failures;        // in row order
     std::vector<ColumnTally> tallies;     // per counted column (JobPlan::countedColumns)
-    std::uint64_t written = 0;            // the records kept
     std::unique_ptr<RecordSink> sink;     // with a sink, the kept records went there, not to output
     // A record that cannot be read (a wrong number of fields): the message, and the index of the
     // record, where the batch stops.
@@ -143,7 +143,7 @@ private:
     LVRUTLExprValue* verdict_;
     LVRUTLExprValue* scratch_;  // the value of a field that is only counted, or of a --set
     std::string text_;          // a computed value's text, kept for its capacity
-    std::string group_;         // prev(): the key of the record's group
+    GroupKey group_;            // prev(): the key of the record's group
     std::uint64_t firstRow_ = 0;
 
     // The block path's own: the cache, the block, this evaluator's states of the programs it
