@@ -7,10 +7,10 @@
 #include "LVRUTLCommon/expression/LVRUTLExpression.h"
 #include "expression/ExprEvalTestSupport.h"
 #include "support/NativeCode.h"
+#include "support/UnderCheckingTool.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -49,13 +49,6 @@ AnonymousCode CountAnonymousCode() {
     return count;
 }
 
-// Valgrind keeps its translations of the program's code in pages of its own, writable and
-// executable, which are none of the library's.
-bool UnderValgrind() {
-    const char* preload = std::getenv("LD_PRELOAD");
-    return preload != nullptr && std::strstr(preload, "vgpreload") != nullptr;
-}
-
 // A host with the reals a, b and c bound to columns 0-2.
 class BoundHost {
 public:
@@ -89,7 +82,8 @@ LVRUTL_EXPR* Parse(ExprTestHost& host, const char* text) {
 TEST(ExprProgramNative, CodePagesAreNeverWritableAndGoWithTheProgram) {
     if (!lvrutltest::kNativeCodeBuilt)
         GTEST_SKIP() << "the library is built without native code";
-    if (UnderValgrind())
+    // Valgrind keeps its translations of the program's code in pages of its own.
+    if (lvrutltest::UnderValgrind())
         GTEST_SKIP() << "valgrind's own code pages are writable and executable";
     BoundHost bound;
     exprtest::Tree tree(bound.host_, Parse(bound.host_, "a * b + sin(c) / (a - 1)"));

@@ -3,11 +3,10 @@
 // threads, and with a processor count overridden far beyond the machine's.
 
 #include "LvrcalcRunner.h"
+#include "support/UnderCheckingTool.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,19 +14,9 @@ namespace {
 
 constexpr long kGoalKilobytes = 300 * 1024;
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-constexpr bool kSanitized = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
-#else
-constexpr bool kSanitized = false;
-#endif
-
-// Under a sanitizer or valgrind (which preloads its own library into the programs it runs),
-// the tool's own memory is no measure of lvrcalc's.
+// Under a sanitizer or valgrind the tool's own memory is no measure of lvrcalc's.
 bool MeasuresMemory() {
-    const char* preload = std::getenv("LD_PRELOAD");
-    return !kSanitized && (preload == nullptr || std::strstr(preload, "vgpreload") == nullptr);
+    return !lvrutltest::UnderSanitizer() && !lvrutltest::UnderValgrind();
 }
 constexpr int kColumns = 1000000;
 

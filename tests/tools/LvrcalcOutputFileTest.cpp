@@ -3,6 +3,7 @@
 // ends early, however it ends, leaves nothing behind.
 
 #include "LvrcalcRunner.h"
+#include "support/UnderCheckingTool.h"
 
 #include <gtest/gtest.h>
 
@@ -28,15 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kUnderSanitizer = true;
-#elif defined(__has_feature)
-constexpr bool kUnderSanitizer =
-    __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
-#else
-constexpr bool kUnderSanitizer = false;
-#endif
 
 class LvrcalcOutput : public ::testing::Test {
 protected:
@@ -325,7 +317,7 @@ TEST_F(LvrcalcOutput, FileWithOtherNamesIsKept) {
 // An allocation that fails is a message and status 3, and the temporary file goes. A record of
 // 40 MiB needs more than the 60 MB of address space the run is given.
 TEST_F(LvrcalcOutput, OutOfMemoryIsAnError) {
-    if (kUnderSanitizer) {
+    if (lvrutltest::UnderSanitizer()) {
         GTEST_SKIP() << "a sanitizer needs more address space than the limit leaves";
     }
     runner.Write("in.csv", "a\n" + std::string(40 << 20, 'x') + "\n");
