@@ -49,3 +49,18 @@ void LVRUTLReportCapture::KeepOnThisThread(LVRUTLMessage::LVRMESSAGE_SEVERITY se
     } catch (...) {
     }
 }
+
+std::string LVRUTLReportCapture::Describe(const std::vector<Report>& reports) {
+    std::string line;
+    for (const Report& report : reports) {
+        std::string cause = report.subject();
+        if (report.reason != LVRUTLMessage::LVRMESSAGE_REASON_NONE) {
+            const std::string reason = LVRUTLMessage::ReasonText(report.reason);
+            cause = cause.empty() ? reason : reason + " (" + cause + ")";
+        }
+        if (cause.empty() || line.find(cause) != std::string::npos)
+            continue;
+        line += (line.empty() ? "" : "; ") + cause;
+    }
+    return line;
+}

@@ -44,6 +44,11 @@ public:
     bool empty() const { return reports_.empty(); }
     void Clear() { reports_.clear(); }
 
+    // What reports say went wrong, in a line for a user: each reason's text ("division by zero")
+    // with the subject in parentheses, or the subject alone for a report without a reason, each
+    // once, oldest first, joined by "; "; empty when no report tells anything.
+    static std::string Describe(const std::vector<Report>& reports);
+
 private:
     // The message handler hands every report to the reporting thread's innermost capture, if
     // any; texts points at the six texts.

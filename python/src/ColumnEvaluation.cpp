@@ -209,25 +209,6 @@ FailureCount WalkCells(const Formula& formula, const ColumnSet& columns, Range r
     return count;
 }
 
-// What the reports say went wrong: each reason's text ("division by zero") with its subject in
-// parentheses, or the subject alone for a report without a reason, each once, joined by "; ";
-// empty when no report tells anything.
-std::string Causes(const std::vector<LVRUTLReportCapture::Report>& reports) {
-    std::string line;
-    for (const LVRUTLReportCapture::Report& report : reports) {
-        std::string cause = report.subject();
-        if (report.reason != LVRUTLMessage::LVRMESSAGE_REASON_NONE) {
-            const std::string reason = LVRUTLMessage::ReasonText(report.reason);
-            cause = cause.empty() ? reason : reason + " (" + cause + ")";
-        }
-        if (cause.empty() || line.find(cause) != std::string::npos) {
-            continue;
-        }
-        line += (line.empty() ? "" : "; ") + cause;
-    }
-    return line;
-}
-
 }  // namespace
 
 FailureCount EvaluateNumbers(const Formula& formula, const ColumnSet& columns,
@@ -268,7 +249,7 @@ std::string FailureReason(const Formula& formula, const ColumnSet& columns, std:
         LVR::ExprValueDelete(value, &cursor.chain);
         return "the evaluation failed once and succeeded when repeated";
     }
-    const std::string causes = Causes(capture.reports());
+    const std::string causes = LVRUTLReportCapture::Describe(capture.reports());
     return causes.empty() ? "the evaluation failed, with no report" : causes;
 }
 

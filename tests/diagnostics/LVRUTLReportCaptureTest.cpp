@@ -117,4 +117,23 @@ TEST(LVRUTLReportCapture, CutsTextsLongerThanAsked) {
     EXPECT_EQ(texts, (std::vector<std::string>{"abcd", "", "ab", "abcd", "abcd", ""}));
 }
 
+// A line for a user: reason and subject, a subject alone, each cause once, and nothing for
+// reports that tell nothing.
+TEST(LVRUTLReportCapture, DescribesEachCauseOnce) {
+    using Report = LVRUTLReportCapture::Report;
+    const Severity error = LVRUTLMessage::LVRMESSAGE_SEVERITY_ERROR;
+    const Reason none = LVRUTLMessage::LVRMESSAGE_REASON_NONE;
+    const Reason zero = LVRUTLMessage::LVRMESSAGE_REASON_DIVISION_BY_ZERO;
+    const std::string byZero = LVRUTLMessage::ReasonText(zero);
+    const Report quotient{error, zero, {"", "", "a / b", "", "", ""}};
+    const Report bare{error, zero, {}};
+    const Report subjectOnly{error, none, {"", "", "sqrt(-1)", "", "", ""}};
+    const Report empty{error, none, {}};
+    EXPECT_EQ(LVRUTLReportCapture::Describe({}), "");
+    EXPECT_EQ(LVRUTLReportCapture::Describe({empty}), "");
+    EXPECT_EQ(LVRUTLReportCapture::Describe({quotient, subjectOnly, quotient}),
+              byZero + " (a / b); sqrt(-1)");
+    EXPECT_EQ(LVRUTLReportCapture::Describe({bare, empty, bare}), byZero);
+}
+
 }  // namespace
