@@ -39,12 +39,7 @@ SyntaxProblem DescribeProblem(const std::string& text, const char* cursor,
     if (text.find_first_not_of(" \t") == std::string::npos) {
         return {0, "the expression is empty"};
     }
-    const bool malformedLiteral =
-        FindReason(reports, M::LVRMESSAGE_REASON_MALFORMED_LITERAL) != nullptr ||
-        std::any_of(reports.begin(), reports.end(), [](const Report& r) {
-            return r.severity == M::LVRMESSAGE_SEVERITY_MALFORMED_LITERAL;
-        });
-    if (malformedLiteral) {
+    if (FindReason(reports, M::LVRMESSAGE_REASON_MALFORMED_LITERAL) != nullptr) {
         problem.message = ReasonText(M::LVRMESSAGE_REASON_MALFORMED_LITERAL);
         return problem;
     }

@@ -116,10 +116,7 @@ std::string Problem(const RecordHost& host, const std::string& text, const std::
     if (!unknownName.empty()) {
         return UnknownName(host, unknownName);
     }
-    if (HasReason(reports, LVRUTLMessage::LVRMESSAGE_REASON_MALFORMED_LITERAL) ||
-        std::any_of(reports.begin(), reports.end(), [](const ReportCollector::Report& r) {
-            return r.severity == LVRUTLMessage::LVRMESSAGE_SEVERITY_MALFORMED_LITERAL;
-        })) {
+    if (HasReason(reports, LVRUTLMessage::LVRMESSAGE_REASON_MALFORMED_LITERAL)) {
         return "malformed string literal";
     }
     if (HasReason(reports, LVRUTLMessage::LVRMESSAGE_REASON_TOO_DEEP)) {
