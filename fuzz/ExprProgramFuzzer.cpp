@@ -9,7 +9,6 @@
 
 #include "FuzzInput.h"
 #include "FuzzReports.h"
-#include "FuzzTree.h"
 
 #include "LVRUTLCommon/diagnostics/LVRUTLReportCapture.h"
 #include "LVRUTLCommon/expression/LVRUTLExprAnalysis.h"

@@ -99,30 +99,24 @@ void LVRUTLCubicSpline::setPoints(const std::vector<double>& x, const std::vecto
         refuse();
         return;
     }
+    // Points close together or far apart (x = 0, 1e-300, 2e-300, or -1e308, 0, 1e308) have a
+    // spline whose second derivatives or squared widths leave the range of doubles in their own
+    // scale. The same computation over the abscissae times a power of two is exact wherever it
+    // stays in range, and brings theirs near 1; it runs only when the first one overflows.
     try {
         xs_ = x;
         ys_ = y;
         count_ = static_cast<int>(x.size());
-        scale_ = 1.0;
-        computeSecondDerivatives();
+        for (const double scale : {1.0, ScaleNearOne(xs_)}) {
+            scale_ = scale;
+            computeSecondDerivatives();
+            computeEndSlopes();
+            if (hasFiniteCoefficients())
+                return;
+        }
     } catch (const std::exception&) {
-        refuse();
-        return;
     }
-    computeEndSlopes();
-    if (hasFiniteCoefficients()) {
-        return;
-    }
-    // Points close together or far apart (x = 0, 1e-300, 2e-300, or -1e308, 0, 1e308) have a
-    // spline whose second derivatives or squared widths leave the range of doubles in their own
-    // scale. The same computation over the abscissae times a power of two is exact wherever it
-    // stays in range, and brings theirs near 1.
-    scale_ = ScaleNearOne(xs_);
-    computeSecondDerivatives();
-    computeEndSlopes();
-    if (!hasFiniteCoefficients()) {
-        refuse();
-    }
+    refuse();
 }
 
 bool LVRUTLCubicSpline::hasFiniteCoefficients() const {

@@ -18,7 +18,9 @@
 namespace {
 
 using IO = LVRUTLBinaryFileIO;
+using lvrtest::BitsOf;
 using lvrtest::ContentsOf;
+using lvrtest::FromBits;
 using lvrtest::Hex;
 using lvrtest::MemoryFile;
 using lvrtest::ScratchFile;
@@ -160,19 +162,13 @@ TEST(BinaryFileIOArrays, WritesThatFailAreNotCounted) {
 struct ImagePair {
     const char* what;
     std::size_t size;
-    int (*writeDoubles)(double*, int, FILE*);
-    int (*readDoubles)(double*, int, FILE*);
+    DoubleWriter writeDoubles;
+    DoubleReader readDoubles;
     int (*writeInts)(int*, int, FILE*);
     int (*readInts)(int*, int, FILE*);
     void (*imageOf)(double value, int integer, unsigned char* image);
     std::uint64_t (*bitsRead)(const unsigned char* image);  // of the double or the integer
 };
-
-std::uint64_t BitsOf(double v) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    return bits;
-}
 
 std::uint64_t BitsOf(int v) {
     return static_cast<std::uint32_t>(v);
@@ -211,12 +207,6 @@ const ImagePair kPairs[] = {
          return BitsOf(IO::LSBIntToNative(const_cast<unsigned char*>(b)));
      }},
 };
-
-double FromBits(std::uint64_t bits) {
-    double v;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-}
 
 // Values of every kind, the hard ones among random ones: signed zeros, NaNs with payloads (a
 // signalling one too), infinities, subnormals, doubles that round to singles (ties, overflow,
@@ -402,8 +392,9 @@ TEST(BinaryFileIOArrays, ADeviceFillingUpHalfWayCountsWhatReachedIt) {
     std::vector<double> doubles = Doubles(4096);
     EXPECT_EQ(IO::WriteDouble2(doubles.data(), 4096, small.get()), 1125);
     EXPECT_NE(std::ferror(small.get()), 0);
-    // The room holds every counted image (fmemopen puts its own NUL on the very last byte).
-    for (std::size_t i = 0; i < 1124; ++i) {
+    // The room holds every counted image but the last byte of the last, where fmemopen puts its
+    // own NUL.
+    for (std::size_t i = 0; i + 1 < room.size() / 8; ++i) {
         unsigned char image[8];
         IO::NativeToIEEELSB(doubles[i], image);
         ASSERT_EQ(std::memcmp(&room[i * 8], image, 8), 0) << "item " << i;

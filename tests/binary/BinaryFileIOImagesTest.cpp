@@ -16,20 +16,10 @@
 namespace {
 
 using IO = LVRUTLBinaryFileIO;
+using lvrtest::BitsOf;
 using lvrtest::Bytes;
+using lvrtest::FromBits;
 using lvrtest::Hex;
-
-double FromBits(std::uint64_t bits) {
-    double v;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-}
-
-std::uint64_t BitsOf(double v) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    return bits;
-}
 
 std::string Hex32(std::uint32_t bits) {
     char hex[9];

@@ -1,13 +1,28 @@
-// What the binary tests share: byte images written as hexadecimal text ("3FF0..."), standard
-// I/O streams over given bytes or an empty scratch file, and reading back what a stream wrote.
+// What the binary tests share: byte images written as hexadecimal text ("3FF0..."), the bits of a
+// double, standard I/O streams over given bytes or an empty scratch file, and reading back what a
+// stream wrote.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace lvrtest {
+
+inline std::uint64_t BitsOf(double v) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+inline double FromBits(std::uint64_t bits) {
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
 
 // "0A0B" for the bytes 0A 0B; upper-case digits, no separators.
 std::string Hex(const unsigned char* bytes, std::size_t count);

@@ -132,18 +132,20 @@ TEST(LVRUTLIntervalList, CreateFromIncrementSizeRefusesEndlessOrHugeSeries) {
 // Only memory bounds a series: ten million and one intervals (240 MB) of either generator.
 TEST(LVRUTLIntervalList, GeneratorsAppendLongSeriesWhole) {
     constexpr int kLong = 10'000'001;
-    LVRUTLIntervalList increments;
-    increments.CreateFromIncrementSize(0.0, kLong - 1, 1.0);
-    ASSERT_EQ(increments.NumberIntervals(), static_cast<unsigned long long>(kLong));
-    EXPECT_EQ(increments.Get(kLong - 1).GetMax(), kLong);
-    EXPECT_EQ(increments.FindIndex(kLong - 0.5, false), kLong - 1u);
-    increments.Clear();
-
-    LVRUTLIntervalList counted;
-    counted.CreateFromIntervalCount(0.0, 1.0, kLong);
-    ASSERT_EQ(counted.NumberIntervals(), static_cast<unsigned long long>(kLong));
-    EXPECT_EQ(counted.FindIndex(0.0, false), 0u);
-    EXPECT_EQ(counted.FindIndex(0.9999999, false), 9'999'999u);
+    {  // one list at a time: each holds its 240 MB until its block ends
+        LVRUTLIntervalList increments;
+        increments.CreateFromIncrementSize(0.0, kLong - 1, 1.0);
+        ASSERT_EQ(increments.NumberIntervals(), static_cast<unsigned long long>(kLong));
+        EXPECT_EQ(increments.Get(kLong - 1).GetMax(), kLong);
+        EXPECT_EQ(increments.FindIndex(kLong - 0.5, false), kLong - 1u);
+    }
+    {
+        LVRUTLIntervalList counted;
+        counted.CreateFromIntervalCount(0.0, 1.0, kLong);
+        ASSERT_EQ(counted.NumberIntervals(), static_cast<unsigned long long>(kLong));
+        EXPECT_EQ(counted.FindIndex(0.0, false), 0u);
+        EXPECT_EQ(counted.FindIndex(0.9999999, false), 9'999'999u);
+    }
 }
 
 // A series that no memory can hold (24 PB of intervals) is refused whole, before any interval
